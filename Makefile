@@ -1,0 +1,33 @@
+# Thin wrapper over CMake presets. `make run` plays the headless demo, `make test` runs every test.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
+
+.PHONY: deps run test build bench fuzz format clean
+
+deps:
+	@./tools/install-deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/release/nighthaul --headless --script examples/demo.txt --prefs build/release/demo-prefs.db
+
+test: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/release/nh_bench
+
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	./build/fuzz/fuzz_scene_loader -max_total_time=60 fuzz/corpus
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build

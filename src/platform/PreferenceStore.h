@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nh {
+
+// The persistent key-value preference store: 32-bit integers and strings under case-sensitive keys.
+// Reading a missing integer gives 0. Every store is durable when the call returns.
+class PreferenceStore {
+ public:
+  virtual ~PreferenceStore() = default;
+  virtual int getInt(std::string_view key) const = 0;
+  virtual std::string getString(std::string_view key) const = 0;  // "" when missing
+  virtual bool hasKey(std::string_view key) const = 0;
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual void setString(std::string_view key, std::string_view value) = 0;
+  virtual void deleteKey(std::string_view key) = 0;
+};
+
+// Keeps everything in memory; used by tests and whenever no file is wanted.
+class MemoryPreferenceStore;
+
+}  // namespace nh
