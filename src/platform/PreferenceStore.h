@@ -20,7 +20,4 @@ class PreferenceStore {
   virtual void deleteKey(std::string_view key) = 0;
 };
 
-// Keeps everything in memory; used by tests and whenever no file is wanted.
-class MemoryPreferenceStore;
-
 }  // namespace nh

@@ -1,0 +1,25 @@
+#include "platform/AudioSource.h"
+
+#include "platform/Engine.h"
+
+namespace nh {
+
+void AudioSource::play() {
+  if (!isActiveAndEnabled()) return;
+  playing_ = true;
+  engine().events().add("audio-play " + object()->path() + " " +
+                        (clip.name.empty() ? std::string("none") : clip.name));
+}
+
+void AudioSource::stop() {
+  if (!object()) return;
+  playing_ = false;
+  engine().events().add("audio-stop " + object()->path());
+}
+
+void AudioSource::setEnabled(bool enabled) {
+  Component::setEnabled(enabled);
+  if (!enabled) playing_ = false;
+}
+
+}  // namespace nh

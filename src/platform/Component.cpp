@@ -1,0 +1,17 @@
+#include "platform/Component.h"
+
+#include "platform/Registry.h"
+#include "platform/SceneObject.h"
+
+namespace nh {
+
+const std::string& Component::className() const {
+  static const std::string kUnregistered = "?";
+  return class_ ? class_->name : kUnregistered;
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy();
+}
+
+}  // namespace nh

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace nh {
+
+class Engine;
+class SceneObject;
+struct ClassInfo;
+
+// Anything attached to a scene object. Components that can be switched on and off use `enabled`;
+// what switching means is up to the component (behaviours get their enable/disable steps).
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject* object() const { return object_; }
+  Engine& engine() const { return *engine_; }
+  const ClassInfo& classInfo() const { return *class_; }
+  const std::string& className() const;
+
+  bool enabled() const { return enabled_; }
+  virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+
+  // True when the component is enabled and its object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+ protected:
+  bool enabled_ = true;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class Registry;
+  SceneObject* object_ = nullptr;
+  Engine* engine_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+};
+
+}  // namespace nh

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Registry.h"
+
+namespace nh {
+
+class SpriteRenderer : public Component {
+ public:
+  Color color;
+
+  static void describe(ClassBuilder<SpriteRenderer>& c) { c.field("color", &SpriteRenderer::color); }
+};
+
+}  // namespace nh
