@@ -1,0 +1,9 @@
+#include "ads/AdsClasses.h"
+
+#include "platform/Registry.h"
+
+namespace nh {
+
+void registerAdsClasses(Registry& /*registry*/) {}
+
+}  // namespace nh

@@ -1,0 +1,9 @@
+#include "state/StateClasses.h"
+
+#include "platform/Registry.h"
+
+namespace nh {
+
+void registerStateClasses(Registry& /*registry*/) {}
+
+}  // namespace nh

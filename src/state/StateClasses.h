@@ -1,0 +1,10 @@
+#pragma once
+
+namespace nh {
+
+class Registry;
+
+// Registers every class of this folder with the engine's registry.
+void registerStateClasses(Registry& registry);
+
+}  // namespace nh
