@@ -6,7 +6,8 @@ using GameScenes = GameFixture;
 
 // Every scene of the build list loads and starts without an error line.
 TEST_F(GameScenes, EveryBuildSceneLoads) {
-  for (const auto& entry : engine->scenes().buildList()) {
+  const auto list = engine->scenes().buildList();  // a copy: each case restarts the engine
+  for (const auto& entry : list) {
     SCOPED_TRACE(entry.name);
     restart(true);
     load(entry.name);
