@@ -4,7 +4,10 @@
 #include "audio/AudioClasses.h"
 #include "behaviours/BehavioursClasses.h"
 #include "frontend/FrontendClasses.h"
+#include "frontend/Garage.h"
+#include "missions/GameManager.h"
 #include "missions/MissionsClasses.h"
+#include "parking/GameManagerParking.h"
 #include "parking/ParkingClasses.h"
 #include "state/StateClasses.h"
 
@@ -28,7 +31,17 @@ EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
   return config;
 }
 
+namespace {
+SceneObject* truckAt(const std::vector<SceneObject*>& trucks) {
+  const int i = Garage::_index;
+  return i >= 0 && static_cast<std::size_t>(i) < trucks.size() ? trucks[static_cast<std::size_t>(i)]
+                                                               : nullptr;
+}
+}  // namespace
+
 SceneObject* selectedTruck(Engine& engine) {
+  if (auto* game = engine.findBehaviour<GameManager>()) return truckAt(game->Player);
+  if (auto* park = engine.findBehaviour<GameManagerParking>()) return truckAt(park->Player);
   if (VehicleController* current = engine.vehicles().current()) return current->object();
   return nullptr;
 }

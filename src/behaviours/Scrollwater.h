@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Registry.h"
+
+namespace nh {
+
+// Scrolls its material's main texture sideways, for moving water.
+class Scrollwater : public Behaviour {
+ public:
+  float scrollSpeed = 0.5f;      // texture offset units per second of game time
+  MeshRenderer* rend = nullptr;  // this object's own renderer, cached at scene start
+
+  void start() override;
+  void frame() override;
+
+  static void describe(ClassBuilder<Scrollwater>& c) {
+    c.field("scrollSpeed", &Scrollwater::scrollSpeed).field("rend", &Scrollwater::rend);
+  }
+};
+
+}  // namespace nh

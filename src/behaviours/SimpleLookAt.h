@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Registry.h"
+
+namespace nh {
+
+// Turns its object towards a target every frame, after every other per-frame step.
+class SimpleLookAt : public Behaviour {
+ public:
+  SceneObject* _transf = nullptr;       // this object's own transform, cached
+  SceneObject* lookAtTarget = nullptr;  // the target to face
+
+  void onEnable() override;
+  void start() override;
+  void lateFrame() override;
+
+  static void describe(ClassBuilder<SimpleLookAt>& c) {
+    c.field("_transf", &SimpleLookAt::_transf).field("lookAtTarget", &SimpleLookAt::lookAtTarget);
+  }
+};
+
+}  // namespace nh

@@ -1,0 +1,80 @@
+#include "parking/Player_Park.h"
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Rigidbody.h"
+#include "state/Services.h"
+
+namespace nh {
+
+namespace {
+// Linear drag of the truck's body.
+constexpr float kHardStopDrag = 20;    // fail volumes and lifts
+constexpr float kFinishDrag = 12;      // braking to a stop at the finish
+constexpr float kDrivingDrag = 0.01f;  // normal driving, after the lift
+// Seconds of game time.
+constexpr double kFailurePictureSeconds = 1.3;
+constexpr double kFinishCameraAfter = 0.5;
+constexpr double kFinishPanelAfter = 4;
+constexpr double kInterstitialAfter = 3;
+constexpr double kCompleteAfter = 2;
+constexpr double kLiftHoldSeconds = 5;
+}  // namespace
+
+void Player_Park::setDrag(float drag) {
+  if (auto* body = object()->get<Rigidbody>()) body->drag = drag;
+}
+
+SceneObject* Player_Park::gamePanel(int index) const {
+  return Game ? GameManagerParking::at(Game->Panels, index) : nullptr;
+}
+
+void Player_Park::triggerEnter(Collider& other) {
+  SceneObject* volume = other.object();
+  if (!volume) return;
+  // Three independent checks; tags compare exactly, letter case included.
+  if (volume->compareTag("Fail")) {
+    setDrag(kHardStopDrag);
+    if (Game) GameManagerParking::setActive(Game->parking_UI, false);
+    GameManagerParking::setActive(gamePanel(GameManagerParking::kFailurePicture), true);
+    startSequence(Delayforfialpng());
+  }
+  if (volume->compareTag("Finish") && !finishStarted_) {
+    finishStarted_ = true;
+    setDrag(kFinishDrag);
+    if (Game) GameManagerParking::setActive(Game->parking_UI, false);
+    GameManagerParking::setActive(volume->child(0), true);
+    startSequence(DelayForLevelComplete());
+    engine().vehicles().stopEngine();
+  }
+  if (volume->compareTag("LiftUP")) {
+    setDrag(kHardStopDrag);
+    if (Game && Game->lift) Game->lift->setEnabled(true);
+    startSequence(DelayLitUpp(volume));
+  }
+}
+
+Sequence Player_Park::Delayforfialpng() {
+  co_await wait(kFailurePictureSeconds);
+  GameManagerParking::setActive(this->gamePanel(GameManagerParking::kFailurePicture), false);
+  if (this->Game) this->Game->GameFail();
+}
+
+Sequence Player_Park::DelayForLevelComplete() {
+  co_await wait(kFinishCameraAfter);
+  if (this->Game) GameManagerParking::setActive(this->Game->brexcam, false);
+  GameManagerParking::setActive(this->object()->child(0), true);  // the truck's finish camera
+  co_await wait(kFinishPanelAfter);
+  GameManagerParking::setActive(this->gamePanel(GameManagerParking::kFinishPanel), true);
+  co_await wait(kInterstitialAfter);
+  request(&AdManager::ShowInterstitial);
+  co_await wait(kCompleteAfter);
+  if (this->Game) this->Game->GameComplete();
+}
+
+Sequence Player_Park::DelayLitUpp(SceneObject* /*liftVolume*/) {
+  co_await wait(kLiftHoldSeconds);
+  this->setDrag(kDrivingDrag);
+}
+
+}  // namespace nh

@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/scenenightParking.json, the parking scene.
+
+Five parking levels (the parking level selection offers five), five trucks (vehicle indexes 0..4,
+the garage's index space), the chase camera rig, the seven panels and the on-screen controls.
+Run from anywhere: python3 tools/scenes/gen_scene_parking.py
+"""
+import json
+import os
+
+LEVEL_COUNT = 5
+TRUCK_COUNT = 5
+LIFT_LEVEL = 2  # 0-based index of the level whose bay sits on a lift deck
+
+MANAGER = "/GameManager#GameManagerParking"
+
+
+def obj(name, components=None, children=None, tag=None, active=None, position=None,
+        rotation=None, scale=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def trigger(size):
+    return {"type": "BoxCollider", "isTrigger": True, "size": size}
+
+
+def call(op, target=MANAGER):
+    return {"target": target, "op": op}
+
+
+def switch(path, active):
+    return {"target": path, "setActive": active}
+
+
+def button(name, on_click=None, on_press=None, on_release=None, label=None, active=None):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    if on_press:
+        b["onPress"] = on_press
+    if on_release:
+        b["onRelease"] = on_release
+    comps = [b]
+    if label:
+        comps.append({"type": "Text", "text": label})
+    return obj(name, comps, active=active)
+
+
+def sprite(name, color, position=None, scale=None):
+    return obj(name, [{"type": "SpriteRenderer", "color": color}], position=position, scale=scale)
+
+
+# Per level: spawn point, bay position, fail volumes (kerbs, walls, parked cars) of the layout.
+LAYOUTS = [
+    {"spawn": [0, 0, -30], "spawn_rot": [0, 0, 0], "bay": [0, 0, 20],
+     "fails": [("Kerb_Left", [-6, 0, 0], [1, 1, 60]), ("Kerb_Right", [6, 0, 0], [1, 1, 60]),
+               ("Wall_End", [0, 0, 28], [12, 3, 1])]},
+    {"spawn": [-20, 0, -25], "spawn_rot": [0, 90, 0], "bay": [25, 0, 15],
+     "fails": [("ParkedCar_A", [18, 0, 15], [2, 2, 5]), ("ParkedCar_B", [32, 0, 15], [2, 2, 5]),
+               ("Kerb_North", [0, 0, 22], [60, 1, 1]), ("Kerb_South", [0, 0, -32], [60, 1, 1])]},
+    {"spawn": [0, 0, -40], "spawn_rot": [0, 0, 0], "bay": [0, 8, 30],
+     "fails": [("Rail_Left", [-5, 0, 0], [1, 2, 70]), ("Rail_Right", [5, 0, 0], [1, 2, 70]),
+               ("Deck_Edge", [0, 8, 36], [12, 2, 1])]},
+    {"spawn": [30, 0, -30], "spawn_rot": [0, -45, 0], "bay": [-20, 0, 25],
+     "fails": [("Barrier_A", [10, 0, 0], [1, 2, 20]), ("Barrier_B", [-5, 0, 10], [20, 2, 1]),
+               ("Container", [-28, 0, 25], [3, 3, 12]), ("Kerb_East", [40, 0, 0], [1, 1, 80])]},
+    {"spawn": [-35, 0, -35], "spawn_rot": [0, 45, 0], "bay": [35, 0, 35],
+     "fails": [("Pillar_A", [-10, 0, -10], [2, 4, 2]), ("Pillar_B", [0, 0, 0], [2, 4, 2]),
+               ("Pillar_C", [10, 0, 10], [2, 4, 2]), ("ParkedTruck", [28, 0, 35], [3, 3, 10]),
+               ("Wall_North", [0, 0, 45], [90, 3, 1])]},
+]
+
+BAY_GREEN = [0.2, 1, 0.3, 1]
+LINE_WHITE = [1, 1, 1, 1]
+
+
+def level(index):
+    lay = LAYOUTS[index]
+    bay = lay["bay"]
+    lvl_path = "/Levels/Level%d" % (index + 1)
+    fails = [obj(n, [trigger(s)], tag="Fail", position=p) for (n, p, s) in lay["fails"]]
+    children = [
+        obj("SpawnPoint", position=lay["spawn"], rotation=lay["spawn_rot"]),
+        obj("Ground", [{"type": "MeshRenderer", "mesh": "parking_lot_%d" % (index + 1)}]),
+        obj("FailVolumes", children=fails),
+        # The bay outline pulses cyan to yellow so the goal stands out at night.
+        obj("BayMarker", [{"type": "ColorChange"}], position=bay, children=[
+            sprite("Line_Left", LINE_WHITE, position=[-2, 0.05, 0], scale=[0.2, 1, 8]),
+            sprite("Line_Right", LINE_WHITE, position=[2, 0.05, 0], scale=[0.2, 1, 8]),
+            sprite("Line_Back", LINE_WHITE, position=[0, 0.05, 4], scale=[4, 1, 0.2]),
+        ]),
+        # Child 0 of the finish volume is the "parked" sign it shows; the sign faces the camera.
+        obj("Finish", [trigger([3.5, 3, 7])], tag="Finish", position=bay, children=[
+            obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN},
+                               {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
+                active=False, position=[0, 4, 0]),
+        ]),
+        # A board with the level number, turned once towards the player's camera.
+        obj("LevelBoard", [{"type": "Text", "text": "PARKING %d" % (index + 1)},
+                           {"type": "LookAtCamera", "lookOnlyOnAwake": True}],
+            position=[lay["spawn"][0] + 6, 3, lay["spawn"][2] + 8]),
+        # A floodlight on a pole that keeps aiming at the bay.
+        obj("Floodlight", [{"type": "SimpleLookAt", "lookAtTarget": lvl_path + "/Finish"}],
+            position=[bay[0] + 8, 9, bay[2] - 6]),
+    ]
+    if index == LIFT_LEVEL:
+        # The bay is on the upper deck; driving onto the platform starts the lift's animation,
+        # which carries the truck up while it is held for 5 s.
+        children.append(obj("Lift", position=[0, 0, 10], children=[
+            obj("LiftPlatform", [{"type": "Animator", "enabled": False},
+                                 {"type": "MeshRenderer", "mesh": "lift_platform"}], children=[
+                obj("LiftUP", [trigger([4, 2, 8])], tag="LiftUP"),
+            ]),
+        ]))
+    return obj("Level%d" % (index + 1), active=False, children=children)
+
+
+def truck(index):
+    return obj("Truck%d" % index, [
+        {"type": "Rigidbody", "drag": 0.01, "mass": 9000},
+        {"type": "BoxCollider", "size": [2.6, 3.4, 7.5]},
+        {"type": "VehicleController"},
+        {"type": "Player_Park", "Game": MANAGER},
+        {"type": "MeshRenderer", "mesh": "truck_%d" % index},
+    ], tag="Player", active=False, children=[
+        # Child 0: the finish camera that replaces the chase camera once the truck is parked.
+        obj("FinishCamera", [{"type": "Camera", "farClip": 300}], active=False,
+            position=[6, 5, 8], rotation=[25, -140, 0]),
+    ])
+
+
+def panel(name, children, active=False):
+    return obj(name, children=children, active=active)
+
+
+UI = "/Canvas/ParkingUI"
+
+
+def canvas():
+    music_on = UI + "/MusicOn"
+    music_off = UI + "/MusicOff"
+    parking_ui = obj("ParkingUI", active=False, children=[
+        button("Pause", [call("Puasegame")], label="II"),
+        button("Horn", on_press=[call("HornPlayPark")], on_release=[call("HornStopPark")],
+               label="HORN"),
+        # Shown while in-game music is on: switches it off and shows the other button.
+        button("MusicOn", [call("TruckMusciStop"), switch(music_off, True),
+                           switch(music_on, False)], label="MUSIC ON"),
+        button("MusicOff", [call("TruckMusicPlay"), switch(music_on, True),
+                            switch(music_off, False)], label="MUSIC OFF", active=False),
+    ])
+    complete = panel("LevelComplete", [
+        obj("Title", [{"type": "Text", "text": "LEVEL COMPLETE"}]),
+        obj("Reward", [{"type": "Text", "text": "+500"}]),
+        button("Next", [call("Next")], label="NEXT"),
+        button("Replay", [call("Reply")], label="REPLAY"),
+        button("Home", [call("Home")], label="HOME"),
+    ])
+    failed = panel("LevelFailed", [
+        obj("Title", [{"type": "Text", "text": "LEVEL FAILED"}]),
+        button("Replay", [call("Reply")], label="REPLAY"),
+        button("Home", [call("Home")], label="HOME"),
+    ])
+    pause = panel("Pause", [
+        obj("Title", [{"type": "Text", "text": "PAUSED"}]),
+        button("Resume", [call("Resume")], label="RESUME"),
+        button("Replay", [call("Reply")], label="REPLAY"),
+        button("Home", [call("Home")], label="HOME"),
+    ])
+    wait = panel("Wait", [obj("Label", [{"type": "Text", "text": "PLEASE WAIT..."}])])
+    loading = panel("Loading", [obj("Label", [{"type": "Text", "text": "LOADING..."}])])
+    failure = panel("FailurePicture", [obj("Picture", [{"type": "SpriteRenderer",
+                                                        "color": [1, 0.1, 0.1, 1]}])])
+    finish = panel("FinishPanel", [obj("Label", [{"type": "Text", "text": "PARKED!"}])])
+    return obj("Canvas", children=[parking_ui, complete, failed, pause, wait, loading, failure,
+                                   finish])
+
+
+def manager():
+    return obj("GameManager", [{
+        "type": "GameManagerParking",
+        "Player": ["/Trucks/Truck%d" % i for i in range(TRUCK_COUNT)],
+        "Levels": ["/Levels/Level%d" % (i + 1) for i in range(LEVEL_COUNT)],
+        "Pos": ["/Levels/Level%d/SpawnPoint" % (i + 1) for i in range(LEVEL_COUNT)],
+        "Panels": ["/Canvas/LevelComplete", "/Canvas/LevelFailed", "/Canvas/Pause",
+                   "/Canvas/Wait", "/Canvas/Loading", "/Canvas/FailurePicture",
+                   "/Canvas/FinishPanel"],
+        "Btn_Music": [UI + "/MusicOn", UI + "/MusicOff"],
+        "parking_UI": UI,
+        "brexcam": "/brexcam",
+        "lift": "/Levels/Level%d/Lift/LiftPlatform" % (LIFT_LEVEL + 1),
+        "HornTruckPark": "/GameManager/Horn",
+    }], children=[
+        obj("Horn", [{"type": "AudioSource", "clip": "truck_horn", "loop": True}]),
+    ])
+
+
+def scene():
+    return {
+        "scene": "scenenightParking",
+        "comment": "generated by tools/scenes/gen_scene_parking.py; edit the generator, not this "
+                   "file",
+        "objects": [
+            manager(),
+            obj("brexcam", [{"type": "ChaseCamera", "distance": 12, "height": 5}], children=[
+                obj("MainCamera", [{"type": "Camera", "farClip": 400},
+                                   {"type": "AudioListener"}], tag="MainCamera",
+                    position=[0, 5, -12]),
+            ]),
+            obj("Trucks", children=[truck(i) for i in range(TRUCK_COUNT)]),
+            obj("Levels", children=[level(i) for i in range(LEVEL_COUNT)]),
+            canvas(),
+        ],
+    }
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = os.path.join(root, "assets", "scenes", "scenenightParking.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
