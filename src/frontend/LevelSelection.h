@@ -1,13 +1,23 @@
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "frontend/LevelSelectScreen.h"
 
 namespace nh {
 
-// City level selection screen. (Completed by the front-end work.)
-class LevelSelection : public Behaviour {
+// City level selection screen ("Level_Selection"); the design is LevelSelectScreen.
+class LevelSelection : public LevelSelectScreen<LevelSelection> {
  public:
-  static int LevelNo;  // chosen 0-based city level index; lives across scene loads, not saved
+  static int LevelNo;  // chosen 0-based level index; lives across scene loads, not saved
+  static constexpr const LevelScreenTable& kTable = levelscreens::kCity;
+
+  void UnlockLevels() { unlockPass(); }
+  void SceneLoad01() { sceneLoad(); }
+
+  static void describe(ClassBuilder<LevelSelection>& c) {
+    describeScreen(c);
+    c.op(std::string(kTable.unlockOp), &LevelSelection::UnlockLevels)
+        .op(std::string(kTable.sceneLoadOp), &LevelSelection::SceneLoad01);
+  }
 };
 
 }  // namespace nh

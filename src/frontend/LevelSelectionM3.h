@@ -1,13 +1,23 @@
 #pragma once
 
-#include "platform/Behaviour.h"
+#include "frontend/LevelSelectScreen.h"
 
 namespace nh {
 
-// School level selection screen. (Completed by the front-end work.)
-class LevelSelectionM3 : public Behaviour {
+// School lesson selection screen ("Level_Selection School"); the design is LevelSelectScreen.
+class LevelSelectionM3 : public LevelSelectScreen<LevelSelectionM3> {
  public:
-  static int LevelNo;  // chosen 0-based school level index; lives across scene loads, not saved
+  static int LevelNo;  // chosen 0-based level index; lives across scene loads, not saved
+  static constexpr const LevelScreenTable& kTable = levelscreens::kSchool;
+
+  void UnlockLevels() { unlockPass(); }
+  void SceneLoad01() { sceneLoad(); }
+
+  static void describe(ClassBuilder<LevelSelectionM3>& c) {
+    describeScreen(c);
+    c.op(std::string(kTable.unlockOp), &LevelSelectionM3::UnlockLevels)
+        .op(std::string(kTable.sceneLoadOp), &LevelSelectionM3::SceneLoad01);
+  }
 };
 
 }  // namespace nh

@@ -1,0 +1,7 @@
+#include "frontend/LevelSelection.h"
+
+namespace nh {
+
+int LevelSelection::LevelNo = 0;
+
+}  // namespace nh
