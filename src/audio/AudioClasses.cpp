@@ -1,9 +1,12 @@
 #include "audio/AudioClasses.h"
 
+#include "audio/SoundManager.h"
 #include "platform/Registry.h"
 
 namespace nh {
 
-void registerAudioClasses(Registry& /*registry*/) {}
+void registerAudioClasses(Registry& registry) {
+  registry.add<SoundManager>("SoundManager");
+}
 
 }  // namespace nh

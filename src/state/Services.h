@@ -32,7 +32,15 @@ void request(void (M::*operation)()) {
   if (M* manager = ServiceAccess<M>::get()) (manager->*operation)();
 }
 
+// Whether a banner manager is registered and its scene object has not ended; the panels that show
+// ads when they open require it on top of the rule above.
+inline bool bannerManagerAlive() {
+  return AdsManager::instance != nullptr && AdsManager::instance->objectAlive();
+}
+
 // The memory flag `AdManager.ram_ok` (false until the interstitial manager has started).
-inline bool memoryFlag() { return AdManager::ram_ok; }
+inline bool memoryFlag() {
+  return AdManager::ram_ok;
+}
 
 }  // namespace nh

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Registry.h"
+
+namespace nh {
+
+// On an instruction panel: each time it opens on a device with the memory flag set, the top and
+// bottom-left banners and an interstitial.
+class Instruct_Panel_Ads : public Behaviour {
+ public:
+  void onEnable() override;
+};
+
+}  // namespace nh

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Behaviour.h"
+#include "platform/Registry.h"
+
+namespace nh {
+
+// The analytics bootstrap: the game sends no analytics, so its start has nothing to do.
+class TelvoInitilization : public Behaviour {
+ public:
+  void start() override {}
+};
+
+}  // namespace nh

@@ -1,0 +1,11 @@
+#include "ads/adloaaaadddP4.h"
+
+#include "state/Services.h"
+
+namespace nh {
+
+void adloaaaadddP4::onEnable() {
+  if (bannerManagerAlive()) request(&AdsManager::showWexaRectangleBannerBottomLeft);
+}
+
+}  // namespace nh
