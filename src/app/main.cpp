@@ -1,1 +1,102 @@
-int main() { return 0; }
+// nighthaul --headless [--script FILE] [--prefs PATH] [--memory-mb N]
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Console.h"
+#include "app/GameSetup.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Format.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: nighthaul --headless [--script FILE] [--prefs PATH] [--memory-mb N]\n"
+    "  --headless      run without a window, reading console commands (docs/console.md)\n"
+    "  --script FILE   read the commands from FILE instead of standard input\n"
+    "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
+    "                  else ~/.local/share/nighthaul/prefs.db)\n"
+    "  --memory-mb N   report N MB as the device memory instead of the system's figure\n";
+
+// Exit statuses.
+constexpr int kUsageError = 2;
+constexpr int kStoreBusy = 1;
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> script;
+  std::optional<std::string> prefs;
+  std::optional<int> memoryMB;
+};
+
+int usageError(std::string_view message) {
+  std::cerr << "nighthaul: " << message << '\n' << kUsage;
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
+      if (i + 1 >= argc) return usageError(std::string(arg) + " needs a value");
+      const char* v = argv[++i];
+      if (arg == "--script") {
+        options.script = v;
+      } else if (arg == "--prefs") {
+        options.prefs = v;
+      } else {
+        auto mb = nh::parseInt(v);
+        if (!mb || *mb <= 0) return usageError("--memory-mb needs a whole number of MB above 0");
+        options.memoryMB = *mb;
+      }
+    } else {
+      return usageError("unknown argument \"" + std::string(arg) + "\"");
+    }
+  }
+  if (!options.headless) {
+    std::cerr << "nighthaul: the windowed game comes in a later version; for now run it without a "
+                 "window:\n  nighthaul --headless [--script FILE]   (commands: docs/console.md)\n";
+    return kUsageError;
+  }
+
+  std::ifstream scriptFile;
+  if (options.script) {
+    scriptFile.open(*options.script);
+    if (!scriptFile) return usageError("cannot read the script \"" + *options.script + "\"");
+  }
+
+  const std::filesystem::path prefsPath = options.prefs ? std::filesystem::path(*options.prefs)
+                                                        : nh::SqlitePreferenceStore::defaultPath();
+  auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
+  if (!store) {
+    std::cerr << "nighthaul: the preference store " << prefsPath.string()
+              << " cannot be used (another Night Haul may be running on it); close that one or "
+                 "choose another file with --prefs PATH\n";
+    return kStoreBusy;
+  }
+
+  const char* assetsOverride = std::getenv("NIGHTHAUL_ASSETS");
+  const std::string assetsDir =
+      assetsOverride && *assetsOverride ? std::string(assetsOverride) : std::string(NH_ASSETS_DIR);
+  nh::EngineConfig config = nh::gameEngineConfig(assetsDir, true);
+  config.prefs = std::move(store);
+  nh::Engine engine(std::move(config));
+  if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
+
+  nh::Console console(engine);
+  return console.run(options.script ? static_cast<std::istream&>(scriptFile) : std::cin, std::cout);
+}

@@ -1,0 +1,1024 @@
+#include "app/Console.h"
+
+#include <array>
+#include <cmath>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/ConfigurableJoint.h"
+#include "platform/CutscenePlayer.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Format.h"
+#include "platform/Rigidbody.h"
+#include "platform/SimulatedAdNetwork.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Text.h"
+#include "platform/VehicleController.h"
+
+namespace nh {
+
+namespace {
+
+// A command that cannot run; its message becomes the "error: ..." line.
+struct CommandError {
+  std::string message;
+};
+
+[[noreturn]] void fail(std::string message) {
+  throw CommandError{std::move(message)};
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v';
+}
+
+std::string quote(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+std::string str(std::string_view s) {
+  return std::string(s);
+}
+
+// "#" starts a comment at the start of the line or after a space, outside quotes; inside a word it
+// belongs to a REF ("/Camera#AudioSource").
+std::string_view stripComment(std::string_view line) {
+  bool inQuotes = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') inQuotes = !inQuotes;
+    if (line[i] == '#' && !inQuotes && (i == 0 || isSpace(line[i - 1]))) return line.substr(0, i);
+  }
+  return line;
+}
+
+float number(std::string_view word, std::string_view what) {
+  auto v = parseFloat(word);
+  if (!v || !std::isfinite(*v)) fail(str(what) + " must be a number, not " + quote(word));
+  return *v;
+}
+
+int integer(std::string_view word, std::string_view what) {
+  auto v = parseInt(word);
+  if (!v) fail(str(what) + " must be a whole number, not " + quote(word));
+  return *v;
+}
+
+bool onOff(std::string_view word, std::string_view what) {
+  if (word == "on") return true;
+  if (word == "off") return false;
+  fail(str(what) + " is on or off, not " + quote(word));
+}
+
+// "name" or "name[i]" (i -1 when absent).
+std::pair<std::string_view, int> fieldSpec(std::string_view spec) {
+  auto open = spec.find('[');
+  if (open == std::string_view::npos) {
+    if (spec.empty() || spec.find(']') != std::string_view::npos) {
+      fail("expected a field name, FIELD or FIELD[i], not " + quote(spec));
+    }
+    return {spec, -1};
+  }
+  auto index = parseInt(spec.substr(open + 1, spec.size() - open - 2));
+  if (open == 0 || spec.back() != ']' || !index || *index < 0) {
+    fail("expected FIELD[i] with i a whole number of 0 or more, not " + quote(spec));
+  }
+  return {spec.substr(0, open), *index};
+}
+
+std::string vec3Text(Vec3 v) {
+  return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
+}
+
+template <class Info>
+std::string namesOf(const std::vector<Info>& list) {
+  std::string s;
+  for (const auto& i : list) s += (s.empty() ? "" : ", ") + i.name;
+  return s.empty() ? "none" : s;
+}
+
+constexpr std::string_view kKinds =
+    "Camera, AudioListener, AudioSource, Animator, CutscenePlayer, WaypointFollower, Collider, "
+    "MeshRenderer, SpriteRenderer, Rigidbody, Joint, Text, Button or a behaviour class name";
+
+}  // namespace
+
+// --- words -------------------------------------------------------------------------------------
+
+// A command line split at spaces. A word in double quotes may hold spaces ("/Canvas/Play Button");
+// the quotes are not part of the word. `rest(i)` is the raw text from word i to the end of the
+// line. The text of `echo` is taken as it is, quotes and all.
+class Console::Words {
+ public:
+  explicit Words(std::string_view line) : line_(line) {
+    std::size_t i = 0;
+    while (true) {
+      while (i < line.size() && isSpace(line[i])) ++i;
+      if (i >= line.size()) break;
+      Word w{i, i, {}};
+      const bool quotes = words_.empty() || words_.front().text != "echo";
+      if (quotes && line[i] == '"') {
+        auto close = line.find('"', i + 1);
+        if (close == std::string_view::npos) fail("a quote \" is not closed");
+        w.text = line.substr(i + 1, close - i - 1);
+        i = close + 1;
+        if (i < line.size() && !isSpace(line[i])) fail("a closing quote \" must end its word");
+      } else {
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        w.text = line.substr(w.begin, i - w.begin);
+      }
+      w.end = i;
+      words_.push_back(w);
+    }
+  }
+  std::size_t size() const { return words_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    return i < words_.size() ? words_[i].text : std::string_view{};
+  }
+  // Raw text of words first..last.
+  std::string_view span(std::size_t first, std::size_t last) const {
+    if (first >= words_.size() || last < first) return {};
+    return line_.substr(words_[first].begin, words_[last].end - words_[first].begin);
+  }
+  std::string_view rest(std::size_t first) const { return span(first, words_.size() - 1); }
+  // A text argument from word `first` on: one (possibly quoted) word as it is, more words raw.
+  std::string_view text(std::size_t first) const {
+    return words_.size() == first + 1 ? words_[first].text : rest(first);
+  }
+
+ private:
+  struct Word {
+    std::size_t begin, end;  // raw extent in the line, quotes included
+    std::string_view text;
+  };
+  std::string_view line_;
+  std::vector<Word> words_;
+};
+
+// --- running -----------------------------------------------------------------------------------
+
+Console::Console(Engine& engine) : engine_(engine) {
+  // The console prints the engine's error lines itself, on standard output.
+  engine_.events().setEchoErrors(false);
+}
+
+int Console::run(std::istream& in, std::ostream& out) {
+  // Errors from before the first command (a build list that could not be read).
+  errors_ += reportEngineErrors(out);
+  out.flush();
+  std::string line;
+  while (!quit_ && std::getline(in, line)) execute(line, out);
+  return errors_ > 0 ? 1 : 0;
+}
+
+bool Console::execute(std::string_view line, std::ostream& out) {
+  int printed = 0;
+  bool action = false;
+  try {
+    Words w(stripComment(line));
+    if (w.size() > 0) action = dispatch(w, out);
+  } catch (const CommandError& e) {
+    out << "error: " << e.message << '\n';
+    ++printed;
+  }
+  // Destroys and scene loads requested by the command take effect before the next one.
+  if (action) engine_.flush();
+  printed += reportEngineErrors(out);
+  errors_ += printed;
+  out.flush();
+  return printed == 0;
+}
+
+int Console::reportEngineErrors(std::ostream& out) {
+  auto lines = engine_.events().take("error");
+  for (const auto& l : lines) {
+    out << "error: " << (l.size() > 6 ? std::string_view(l).substr(6) : "(no message)") << '\n';
+  }
+  return static_cast<int>(lines.size());
+}
+
+bool Console::dispatch(const Words& w, std::ostream& out) {
+  struct Command {
+    std::string_view word;
+    Action run;
+    bool action;  // flush the engine afterwards
+  };
+  static constexpr std::array<Command, 17> kCommands{{
+      {"boot", &Console::boot, true},
+      {"load", &Console::load, true},
+      {"advance", &Console::advance, true},
+      {"frames", &Console::frames, true},
+      {"call", &Console::call, true},
+      {"click", &Console::click, true},
+      {"press", &Console::press, true},
+      {"release", &Console::release, true},
+      {"enter", &Console::enter, true},
+      {"stay", &Console::stay, true},
+      {"exit", &Console::exit, true},
+      {"set", &Console::set, true},
+      {"delete", &Console::deletePref, true},
+      {"echo", &Console::echo, false},
+      {"quit", &Console::quit, false},
+      {"get", &Console::get, false},
+      {"events", &Console::events, false},
+  }};
+  for (const auto& c : kCommands) {
+    if (c.word == w[0]) {
+      (this->*c.run)(w, out);
+      return c.action;
+    }
+  }
+  std::string words;
+  for (const auto& c : kCommands) words += (words.empty() ? "" : " ") + str(c.word);
+  fail("unknown command " + quote(w[0]) + "; the commands are: " + words + " (docs/console.md)");
+}
+
+void Console::arity(const Words& w, std::size_t n, std::string_view usage) {
+  if (w.size() != n) fail("usage: " + str(usage));
+}
+
+// --- actions -----------------------------------------------------------------------------------
+
+void Console::boot(const Words& w, std::ostream&) {
+  arity(w, 1, "boot");
+  engine_.loadSceneNow(0);  // a failure is logged by the engine and reported after the command
+}
+
+void Console::load(const Words& w, std::ostream&) {
+  if (w.size() < 2) fail("usage: load NAME or load INDEX (a scene of the build list)");
+  const std::string_view name = w.text(1);
+  if (auto index = parseInt(name)) {
+    engine_.loadSceneNow(*index);
+    return;
+  }
+  const int index = engine_.scenes().buildIndexOf(name);
+  if (index < 0) {
+    engine_.scenes().load(name);  // logs the engine's own line for an unknown name
+    return;
+  }
+  engine_.loadSceneNow(index);
+}
+
+void Console::advance(const Words& w, std::ostream&) {
+  arity(w, 2, "advance S (seconds)");
+  const float s = number(w[1], "the seconds of advance");
+  if (s < 0) fail("advance cannot go back in time: S must be 0 or more");
+  engine_.advance(s);
+}
+
+void Console::frames(const Words& w, std::ostream&) {
+  arity(w, 2, "frames N");
+  const int n = integer(w[1], "the frame count");
+  if (n < 0) fail("frames needs a count of 0 or more");
+  engine_.runFrames(n);
+}
+
+void Console::call(const Words& w, std::ostream&) {
+  if (w.size() < 3) fail("usage: call TARGET OPERATION [ARG] (TARGET is Class or REF#Class)");
+  Component& c = target(w[1]);
+  const ClassInfo* info = engine_.registry().find(c.className());
+  if (!info) fail("the component at " + quote(w[1]) + " is of no registered class");
+  const std::string_view name = w[2];
+  const std::string full = info->name + "." + str(name);
+  if (const OpInfo* op = info->op(name)) {
+    OpArg arg;
+    arg.kind = op->arg;
+    switch (op->arg) {
+      case ArgKind::None:
+        if (w.size() > 3) fail(full + " takes no argument");
+        break;
+      case ArgKind::Int:
+        if (w.size() != 4)
+          fail(full + " takes one whole-number argument: call TARGET " + str(name) + " N");
+        arg.i = integer(w[3], "the argument of " + full);
+        break;
+      case ArgKind::String:
+        if (w.size() < 4) fail(full + " takes a text argument: call TARGET " + str(name) + " TEXT");
+        arg.s = str(w.text(3));
+        break;
+    }
+    op->call(c, arg);
+    return;
+  }
+  if (info->sequence(name)) {
+    if (w.size() > 3) fail("the sequence " + full + " takes no argument");
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) fail(full + " is a sequence of a component that is not a behaviour");
+    b->startSequence(name);
+    return;
+  }
+  fail(info->name + " has no operation or sequence " + quote(name) +
+       "; its operations: " + namesOf(info->ops) + "; its sequences: " + namesOf(info->sequences));
+}
+
+void Console::useButton(const Words& w, int use) {
+  static constexpr std::array<std::string_view, 3> kVerbs{"click", "press", "release"};
+  const auto verb = kVerbs[static_cast<std::size_t>(use)];
+  Ref ref = single(w, str(verb) + " REF");
+  Button& button = as<Button>(ref, "Button");
+  const std::string path = ref.object->path();
+  if (!ref.object->activeInHierarchy()) {
+    fail("cannot " + str(verb) + " the button " + path +
+         ": it is inactive in the hierarchy; activate it (or the object holding it) first");
+  }
+  if (!button.selectable) {
+    fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
+  }
+  if (use == 0) {
+    button.click();
+  } else if (use == 1) {
+    button.press();
+  } else {
+    button.release();
+  }
+}
+
+void Console::click(const Words& w, std::ostream&) {
+  useButton(w, 0);
+}
+void Console::press(const Words& w, std::ostream&) {
+  useButton(w, 1);
+}
+void Console::release(const Words& w, std::ostream&) {
+  useButton(w, 2);
+}
+
+void Console::trigger(const Words& w, int phase) {
+  static constexpr std::array<std::string_view, 3> kVerbs{"enter", "stay", "exit"};
+  const auto verb = str(kVerbs[static_cast<std::size_t>(phase)]);
+  if (w.size() < 2 || w.size() > 3) fail("usage: " + verb + " VOLUME [OBJECT]");
+  SceneObject* volume = resolve(w[1], Lookup::TagVolume).object;
+  SceneObject* other = nullptr;
+  if (w.size() == 3) {
+    other = resolve(w[2], Lookup::Required).object;
+  } else {
+    other = selectedTruck(engine_);
+    if (!other) {
+      fail("there is no selected truck to " + verb + " " + quote(w[1]) +
+           "; name the object: " + verb + " VOLUME OBJECT");
+    }
+  }
+  for (SceneObject* o : {volume, other}) {
+    if (!o->get<Collider>()) {
+      fail(o->path() + " has no collider; trigger events pass between two objects with colliders");
+    }
+  }
+  if (volume == other) fail("the volume and the object are the same object " + other->path());
+  if (phase == 0) {
+    engine_.triggerEnter(*volume, *other);
+  } else if (phase == 1) {
+    engine_.triggerStay(*volume, *other);
+  } else {
+    engine_.triggerExit(*volume, *other);
+  }
+}
+
+void Console::enter(const Words& w, std::ostream&) {
+  trigger(w, 0);
+}
+void Console::stay(const Words& w, std::ostream&) {
+  trigger(w, 1);
+}
+void Console::exit(const Words& w, std::ostream&) {
+  trigger(w, 2);
+}
+
+void Console::deletePref(const Words& w, std::ostream&) {
+  if (w.size() != 3 || w[1] != "pref") fail("usage: delete pref KEY");
+  engine_.prefs().deleteKey(w[2]);
+}
+
+void Console::echo(const Words& w, std::ostream& out) {
+  out << w.rest(1) << '\n';
+}
+
+void Console::quit(const Words& w, std::ostream&) {
+  arity(w, 1, "quit");
+  quit_ = true;
+}
+
+void Console::events(const Words& w, std::ostream& out) {
+  if (w.size() > 2) fail("usage: events or events KIND");
+  for (const auto& e : engine_.events().take(w[1])) out << e << '\n';
+}
+
+// --- setters -----------------------------------------------------------------------------------
+
+void Console::set(const Words& w, std::ostream&) {
+  struct Entry {
+    std::string_view word;
+    Setter run;
+  };
+  static constexpr std::array<Entry, 11> kSetters{{
+      {"pref", &Console::setPref},
+      {"pref-string", &Console::setPrefString},
+      {"static", &Console::setStatic},
+      {"memory-mb", &Console::setMemory},
+      {"speed", &Console::setSpeed},
+      {"indicator", &Console::setIndicator},
+      {"axis", &Console::setAxis},
+      {"pointer", &Console::setPointer},
+      {"mouse-x", &Console::setMouseX},
+      {"ads", &Console::setAds},
+      {"frame-rate", &Console::setFrameRate},
+  }};
+  for (const auto& s : kSetters) {
+    if (s.word == w[1]) {
+      (this->*s.run)(w);
+      return;
+    }
+  }
+  std::string words;
+  for (const auto& s : kSetters) words += (words.empty() ? "" : " ") + str(s.word);
+  fail((w.size() < 2 ? "set needs what to set" : "cannot set " + quote(w[1])) +
+       "; set one of: " + words);
+}
+
+void Console::setPref(const Words& w) {
+  arity(w, 4, "set pref KEY INT");
+  engine_.prefs().setInt(w[2], integer(w[3], "the value of pref " + str(w[2])));
+}
+
+void Console::setPrefString(const Words& w) {
+  if (w.size() < 4) fail("usage: set pref-string KEY TEXT (\"\" for an empty text)");
+  engine_.prefs().setString(w[2], w.text(3));
+}
+
+void Console::setStatic(const Words& w) {
+  arity(w, 4, "set static Class.NAME VALUE");
+  const StaticInfo* s = engine_.registry().findStatic(w[2]);
+  if (!s)
+    fail("no static " + quote(w[2]) + "; the statics: " + namesOf(engine_.registry().statics()));
+  if (!s->set(w[3])) fail(quote(w[3]) + " is not a value that " + s->name + " can be set to");
+}
+
+void Console::setMemory(const Words& w) {
+  arity(w, 3, "set memory-mb N");
+  const int mb = integer(w[2], "the memory size");
+  if (mb <= 0) fail("the memory size must be more than 0 MB");
+  engine_.device().setMemoryOverrideMB(mb);
+}
+
+void Console::setSpeed(const Words& w) {
+  arity(w, 3, "set speed KMH or set speed auto");
+  VehicleController& vc = selectedController();
+  if (w[2] == "auto") {
+    vc.setSpeedOverride(std::nullopt);
+    return;
+  }
+  const float kmh = number(w[2], "the speed");
+  if (kmh < 0) fail("the speed is 0 km/h or more");
+  vc.setSpeedOverride(kmh);
+}
+
+void Console::setIndicator(const Words& w) {
+  arity(w, 3, "set indicator off|left|right|both");
+  static constexpr std::array<Indicator, 4> kAll{Indicator::Off, Indicator::Left, Indicator::Right,
+                                                 Indicator::Both};
+  for (Indicator i : kAll) {
+    if (w[2] == indicatorName(i)) {
+      selectedController().setIndicator(i);
+      return;
+    }
+  }
+  fail("the indicator is off, left, right or both, not " + quote(w[2]));
+}
+
+void Console::setAxis(const Words& w) {
+  if (w.size() < 4) fail("usage: set axis NAME VALUE (for example set axis Horizontal -1)");
+  const std::size_t last = w.size() - 1;
+  const std::string_view name = last == 3 ? w[2] : w.span(2, last - 1);
+  engine_.input().setAxis(str(name), number(w[last], "the axis value"));
+}
+
+void Console::setPointer(const Words& w) {
+  arity(w, 3, "set pointer down|held|up");
+  if (w[2] == "down") {
+    engine_.input().setPointer(Input::Pointer::Down);
+  } else if (w[2] == "held") {
+    engine_.input().setPointer(Input::Pointer::Held);
+  } else if (w[2] == "up") {
+    engine_.input().setPointer(Input::Pointer::Up);
+  } else {
+    fail("the pointer is down, held or up, not " + quote(w[2]));
+  }
+}
+
+void Console::setMouseX(const Words& w) {
+  arity(w, 3, "set mouse-x VALUE");
+  engine_.input().setAxis("Mouse X", number(w[2], "the Mouse X value"));
+}
+
+void Console::setAds(const Words& w) {
+  if (w.size() == 4 && w[2] == "load-seconds") {
+    const float s = number(w[3], "the ad load time");
+    if (s < 0) fail("the ad load time is 0 seconds or more");
+    engine_.adNetwork().setLoadSeconds(s);
+  } else if (w.size() == 4 && w[2] == "fill") {
+    engine_.adNetwork().setFill(onOff(w[3], "ad fill"));
+  } else {
+    fail("usage: set ads load-seconds S or set ads fill on|off");
+  }
+}
+
+void Console::setFrameRate(const Words& w) {
+  arity(w, 3, "set frame-rate N (frames per second)");
+  const float fps = number(w[2], "the frame rate");
+  if (fps <= 0) fail("the frame rate must be more than 0 frames per second");
+  engine_.setFrameRate(fps);
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+void Console::get(const Words& w, std::ostream& out) {
+  struct Entry {
+    std::string_view word;
+    Query run;
+  };
+  static constexpr std::array<Entry, 34> kQueries{{
+      {"pref", &Console::getPref},
+      {"pref-string", &Console::getPrefString},
+      {"has-pref", &Console::getHasPref},
+      {"static", &Console::getStatic},
+      {"field", &Console::getField},
+      {"scene", &Console::getScene},
+      {"scene-index", &Console::getSceneIndex},
+      {"timescale", &Console::getTimescale},
+      {"time", &Console::getTime},
+      {"listener-volume", &Console::getListenerVolume},
+      {"quality", &Console::getQuality},
+      {"memory-mb", &Console::getMemory},
+      {"target-frame-rate", &Console::getTargetFrameRate},
+      {"sleep-timeout", &Console::getSleepTimeout},
+      {"control", &Console::getControl},
+      {"indicator", &Console::getIndicator},
+      {"chase-camera", &Console::getChaseCamera},
+      {"active", &Console::getActive},
+      {"active-in-hierarchy", &Console::getActiveInHierarchy},
+      {"exists", &Console::getExists},
+      {"tag", &Console::getTag},
+      {"position", &Console::getPosition},
+      {"rotation", &Console::getRotation},
+      {"drag", &Console::getDrag},
+      {"kinematic", &Console::getKinematic},
+      {"connected-body", &Console::getConnectedBody},
+      {"text", &Console::getText},
+      {"selectable", &Console::getSelectable},
+      {"color", &Console::getColor},
+      {"enabled", &Console::getEnabled},
+      {"playing", &Console::getPlaying},
+      {"clip", &Console::getClip},
+      {"far-clip", &Console::getFarClip},
+      {"anim-bool", &Console::getAnimBool},
+  }};
+  for (const auto& q : kQueries) {
+    if (q.word == w[1]) {
+      out << (this->*q.run)(w) << '\n';
+      return;
+    }
+  }
+  std::string words;
+  for (const auto& q : kQueries) words += (words.empty() ? "" : " ") + str(q.word);
+  fail((w.size() < 2 ? "get needs what to get" : "cannot get " + quote(w[1])) +
+       "; get one of: " + words);
+}
+
+std::string Console::getPref(const Words& w) {
+  arity(w, 3, "get pref KEY");
+  return std::to_string(engine_.prefs().getInt(w[2]));
+}
+
+std::string Console::getPrefString(const Words& w) {
+  arity(w, 3, "get pref-string KEY");
+  return engine_.prefs().getString(w[2]);
+}
+
+std::string Console::getHasPref(const Words& w) {
+  arity(w, 3, "get has-pref KEY");
+  return formatBool(engine_.prefs().hasKey(w[2]));
+}
+
+std::string Console::getStatic(const Words& w) {
+  arity(w, 3, "get static Class.NAME");
+  const StaticInfo* s = engine_.registry().findStatic(w[2]);
+  if (!s)
+    fail("no static " + quote(w[2]) + "; the statics: " + namesOf(engine_.registry().statics()));
+  return s->get();
+}
+
+std::string Console::getField(const Words& w) {
+  arity(w, 3, "get field TARGET.FIELD or TARGET.FIELD[i] (TARGET is Class or REF#Class)");
+  const std::string_view spec = w[2];
+  const auto dot = spec.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    fail("usage: get field TARGET.FIELD or TARGET.FIELD[i] (TARGET is Class or REF#Class)");
+  }
+  Component& c = target(spec.substr(0, dot));
+  const auto [name, index] = fieldSpec(spec.substr(dot + 1));
+  const ClassInfo* info = engine_.registry().find(c.className());
+  const FieldInfo* f = info ? info->field(name) : nullptr;
+  if (!f) {
+    fail(c.className() + " has no field " + quote(name) +
+         "; its fields: " + (info ? namesOf(info->fields) : "none"));
+  }
+  const std::string full = info->name + "." + str(name);
+  const std::size_t size = f->size(c);
+  if (f->isArray && index < 0) {
+    fail(full + " is an array of " + std::to_string(size) + "; give an element: " + full + "[i]");
+  }
+  if (!f->isArray && index >= 0) fail(full + " is not an array; write it without [i]");
+  auto value = f->format(c, index);
+  if (!value) {
+    fail(full + "[" + std::to_string(index) + "] is out of range: it has " + std::to_string(size) +
+         " elements");
+  }
+  return *value;
+}
+
+std::string Console::getScene(const Words& w) {
+  arity(w, 2, "get scene");
+  const std::string name = engine_.scenes().activeName();
+  return name.empty() ? "none" : name;
+}
+
+std::string Console::getSceneIndex(const Words& w) {
+  arity(w, 2, "get scene-index");
+  return std::to_string(engine_.scenes().activeBuildIndex());
+}
+
+std::string Console::getTimescale(const Words& w) {
+  arity(w, 2, "get timescale");
+  return formatFloat(static_cast<float>(engine_.time().timeScale));
+}
+
+std::string Console::getTime(const Words& w) {
+  arity(w, 2, "get time");
+  return formatFloat(static_cast<float>(engine_.time().time));
+}
+
+std::string Console::getListenerVolume(const Words& w) {
+  arity(w, 2, "get listener-volume");
+  return formatFloat(engine_.listenerVolume());
+}
+
+std::string Console::getQuality(const Words& w) {
+  arity(w, 2, "get quality");
+  return std::to_string(engine_.device().qualityLevel());
+}
+
+std::string Console::getMemory(const Words& w) {
+  arity(w, 2, "get memory-mb");
+  return std::to_string(engine_.device().memoryMB());
+}
+
+std::string Console::getTargetFrameRate(const Words& w) {
+  arity(w, 2, "get target-frame-rate");
+  return std::to_string(engine_.device().targetFrameRate());
+}
+
+std::string Console::getSleepTimeout(const Words& w) {
+  arity(w, 2, "get sleep-timeout");
+  const int t = engine_.device().sleepTimeout();
+  if (t == Device::kSleepNever) return "never";
+  if (t == Device::kSleepSystemSetting) return "system";
+  return std::to_string(t);
+}
+
+std::string Console::getControl(const Words& w) {
+  arity(w, 2, "get control");
+  return engine_.vehicles().mobileControl() == VehicleKit::Control::Wheel ? "wheel" : "buttons";
+}
+
+std::string Console::getIndicator(const Words& w) {
+  arity(w, 2, "get indicator");
+  return indicatorName(selectedController().indicator());
+}
+
+std::string Console::getChaseCamera(const Words& w) {
+  arity(w, 2, "get chase-camera");
+  ChaseCamera* rig = nullptr;
+  if (Scene* scene = engine_.activeScene()) {
+    scene->forEachObject([&rig](SceneObject& o) {
+      if (!rig && !o.destroyed()) rig = o.get<ChaseCamera>();
+    });
+  }
+  if (!rig) fail("the active scene has no ChaseCamera");
+  return formatFloat(rig->distance) + " " + formatFloat(rig->height);
+}
+
+std::string Console::getActive(const Words& w) {
+  return formatBool(single(w, "get active REF").object->activeSelf());
+}
+
+std::string Console::getActiveInHierarchy(const Words& w) {
+  return formatBool(single(w, "get active-in-hierarchy REF").object->activeInHierarchy());
+}
+
+std::string Console::getExists(const Words& w) {
+  arity(w, 3, "get exists REF");
+  return formatBool(resolve(w[2], Lookup::MayBeMissing).object != nullptr);
+}
+
+std::string Console::getTag(const Words& w) {
+  return single(w, "get tag REF").object->tag();
+}
+
+std::string Console::getPosition(const Words& w) {
+  return vec3Text(single(w, "get position REF").object->position());
+}
+
+std::string Console::getRotation(const Words& w) {
+  const Quat q = single(w, "get rotation REF").object->rotation();
+  return formatFloat(q.w) + " " + formatFloat(q.x) + " " + formatFloat(q.y) + " " +
+         formatFloat(q.z);
+}
+
+std::string Console::getDrag(const Words& w) {
+  return formatFloat(as<Rigidbody>(single(w, "get drag REF"), "Rigidbody").drag);
+}
+
+std::string Console::getKinematic(const Words& w) {
+  return formatBool(as<Rigidbody>(single(w, "get kinematic REF"), "Rigidbody").isKinematic);
+}
+
+std::string Console::getConnectedBody(const Words& w) {
+  const auto& joint = as<ConfigurableJoint>(single(w, "get connected-body REF"), "Joint");
+  const Rigidbody* body = joint.connectedBody;
+  return body && body->object() ? body->object()->path() : "none";
+}
+
+std::string Console::getText(const Words& w) {
+  return as<Text>(single(w, "get text REF"), "Text").text;
+}
+
+std::string Console::getSelectable(const Words& w) {
+  return formatBool(as<Button>(single(w, "get selectable REF"), "Button").selectable);
+}
+
+std::string Console::getColor(const Words& w) {
+  const Color c = as<SpriteRenderer>(single(w, "get color REF"), "SpriteRenderer").color;
+  return formatFloat(c.r) + " " + formatFloat(c.g) + " " + formatFloat(c.b) + " " +
+         formatFloat(c.a);
+}
+
+std::string Console::getEnabled(const Words& w) {
+  Ref ref = single(w, "get enabled REF#Kind");
+  if (!ref.component)
+    fail("name the component: get enabled " + str(w[2]) + "#Kind (" + str(kKinds) + ")");
+  return formatBool(ref.component->enabled());
+}
+
+std::string Console::getPlaying(const Words& w) {
+  Ref ref = single(w, "get playing REF");
+  if (auto* cutscene = dynamic_cast<CutscenePlayer*>(ref.component)) {
+    return formatBool(cutscene->playing());
+  }
+  return formatBool(as<AudioSource>(ref, "AudioSource").isPlaying());
+}
+
+std::string Console::getClip(const Words& w) {
+  const auto& clip = as<AudioSource>(single(w, "get clip REF"), "AudioSource").clip;
+  return clip.name.empty() ? "none" : clip.name;
+}
+
+std::string Console::getFarClip(const Words& w) {
+  return formatFloat(as<Camera>(single(w, "get far-clip REF"), "Camera").farClip);
+}
+
+std::string Console::getAnimBool(const Words& w) {
+  if (w.size() < 4) fail("usage: get anim-bool REF PARAM");
+  Ref ref = resolve(w[2], Lookup::Required);
+  return formatBool(as<Animator>(ref, "Animator").getBool(str(w.text(3))));
+}
+
+// --- references --------------------------------------------------------------------------------
+
+Console::Ref Console::single(const Words& w, std::string_view usage) {
+  arity(w, usage.starts_with("get ") ? 3 : 2, usage);
+  return resolve(w[w.size() - 1], Lookup::Required);
+}
+
+Console::Ref Console::resolve(std::string_view text, Lookup lookup) {
+  const bool required = lookup != Lookup::MayBeMissing;
+  const std::string whole(text);
+  auto missing = [required](std::string message) -> Ref {
+    if (required) fail(std::move(message));
+    return {};
+  };
+  std::string_view kind;
+  if (auto hash = text.find('#'); hash != std::string_view::npos) {
+    kind = text.substr(hash + 1);
+    text = text.substr(0, hash);
+    if (kind.empty() || kind.find_first_of("#/") != std::string_view::npos) {
+      fail("a REF ends in at most one #Kind (" + str(kKinds) + "), not " + quote(whole));
+    }
+  }
+  if (text.empty()) {
+    fail("a REF is Class, Class.field, Class.field[i], /Root/Child or tag:TAG, not " +
+         quote(whole));
+  }
+  Ref ref;
+  std::string_view suffix;  // "/N" or "/Name" parts after a class or tag start
+  if (text.front() == '/') {
+    ref.object = findObject(text);
+    if (!ref.object) {
+      return missing("no object at " + str(text) +
+                     " in the active scene or among the surviving objects");
+    }
+  } else if (text.starts_with("tag:")) {
+    const auto slash = text.find('/');
+    const std::string_view tag =
+        text.substr(4, slash == std::string_view::npos ? slash : slash - 4);
+    if (slash != std::string_view::npos) suffix = text.substr(slash);
+    if (tag.empty()) fail("tag: needs a tag, for example tag:Finish");
+    ref.object = findTagged(tag);
+    if (!ref.object && lookup == Lookup::TagVolume && suffix.empty()) ref.object = tagVolume(tag);
+    if (!ref.object) {
+      return missing(
+          "no object of the active scene that is active in the hierarchy carries the "
+          "tag " +
+          quote(tag));
+    }
+  } else {
+    const auto slash = text.find('/');
+    ref = resolveClass(text.substr(0, slash), required);
+    if (!ref.object) return {};
+    if (slash != std::string_view::npos) suffix = text.substr(slash);
+  }
+  while (!suffix.empty()) {
+    if (ref.object->destroyed()) return missing(ref.object->path() + " has been destroyed");
+    suffix.remove_prefix(1);
+    const auto slash = suffix.find('/');
+    const std::string_view part = suffix.substr(0, slash);
+    suffix = slash == std::string_view::npos ? std::string_view{} : suffix.substr(slash);
+    if (part.empty()) fail("an empty child name in " + quote(whole) + "; write /N or /Name");
+    SceneObject* child = ref.object->findChild(part);
+    if (!child) {
+      if (auto i = parseInt(part); i && *i >= 0)
+        child = ref.object->child(static_cast<std::size_t>(*i));
+    }
+    if (!child) return missing(ref.object->path() + " has no child " + quote(part));
+    ref.object = child;
+    ref.component = nullptr;
+  }
+  if (ref.object->destroyed()) return missing(ref.object->path() + " has been destroyed");
+  if (!kind.empty()) {
+    ref.component = componentOf(*ref.object, kind);
+    ref.kindNamed = true;
+    if (!ref.component) return missing(ref.object->path() + " carries no " + str(kind));
+  }
+  return ref;
+}
+
+Console::Ref Console::resolveClass(std::string_view text, bool required) {
+  const auto dot = text.find('.');
+  const std::string_view className = text.substr(0, dot);
+  const ClassInfo* info = engine_.registry().find(className);
+  if (!info) {
+    fail("unknown class " + quote(className) +
+         "; a REF is Class, Class.field, Class.field[i], /Root/Child or tag:TAG");
+  }
+  if (!info->isBehaviour) {
+    fail(str(className) + " is not a behaviour; name the object that carries it: /Path#" +
+         str(className));
+  }
+  Behaviour* b = findBehaviour(className, required);
+  if (!b) return {};
+  Ref ref{b->object(), b, false};
+  if (dot == std::string_view::npos) return ref;
+
+  const auto [name, index] = fieldSpec(text.substr(dot + 1));
+  const std::string full = info->name + "." + str(name);
+  const FieldInfo* f = info->field(name);
+  if (!f)
+    fail(info->name + " has no field " + quote(name) + "; its fields: " + namesOf(info->fields));
+  if (!f->target)
+    fail(full + " holds a " + f->type + ", not a reference to an object or component");
+  if (f->isArray && index < 0) {
+    fail(full + " is an array of " + std::to_string(f->size(*b)) + "; give an element: " + full +
+         "[i]");
+  }
+  if (!f->isArray && index >= 0) fail(full + " is not an array; write it without [i]");
+  const int at = index < 0 ? 0 : index;
+  if (static_cast<std::size_t>(at) >= f->size(*b)) {
+    if (required) {
+      fail(full + "[" + std::to_string(at) + "] is out of range: it has " +
+           std::to_string(f->size(*b)) + " elements");
+    }
+    return {};
+  }
+  SceneObject* o = f->target(*b, at);
+  if (!o) {
+    if (required)
+      fail(full + (index < 0 ? "" : "[" + std::to_string(at) + "]") + " refers to nothing");
+    return {};
+  }
+  return Ref{o, nullptr, false};
+}
+
+Behaviour* Console::findBehaviour(std::string_view className, bool required) {
+  if (className == "Player" || className == "Player_Park") {
+    SceneObject* truck = selectedTruck(engine_);
+    if (!truck) {
+      if (required) fail(str(className) + " is the one on the selected truck, and there is none");
+      return nullptr;
+    }
+    auto* b = dynamic_cast<Behaviour*>(truck->getByClass(className));
+    if (!b && required)
+      fail("the selected truck " + truck->path() + " carries no " + str(className));
+    return b;
+  }
+  for (Behaviour* b : engine_.behaviours()) {
+    if (b->className() == className && b->object() && !b->object()->destroyed()) return b;
+  }
+  if (required) {
+    fail("no " + str(className) +
+         " behaviour is alive in the active scene or among the surviving objects");
+  }
+  return nullptr;
+}
+
+SceneObject* Console::findObject(std::string_view path) const {
+  SceneObject* o = engine_.activeScene() ? engine_.activeScene()->find(path) : nullptr;
+  if (!o || o->destroyed()) o = engine_.survivors().find(path);
+  return o && !o->destroyed() ? o : nullptr;
+}
+
+SceneObject* Console::findTagged(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  if (Scene* scene = engine_.activeScene()) {
+    scene->forEachObject([&](SceneObject& o) {
+      if (!found && o.activeInHierarchy() && !o.destroyed() && o.compareTag(tag)) found = &o;
+    });
+  }
+  return found;
+}
+
+// The bare trigger volume the console makes for a tag that no active object carries: a root of the
+// active scene named "ConsoleVolume-TAG", found again by name and tag (so a volume the scene has
+// destroyed, or that ended with its scene, is simply made anew).
+SceneObject* Console::tagVolume(std::string_view tag) {
+  Scene* scene = engine_.activeScene();
+  if (!scene) fail("no scene is running; boot or load one before delivering trigger events");
+  std::string name = "ConsoleVolume-" + str(tag);
+  for (char& ch : name) {
+    if (ch == '/' || ch == '#' || isSpace(ch) || ch == '"') ch = '_';
+  }
+  for (const auto& root : scene->roots()) {
+    if (root->name() == name && root->compareTag(tag) && !root->destroyed()) return root.get();
+  }
+  SceneObject* volume = engine_.createObject(name);
+  volume->setTag(str(tag));
+  auto collider = engine_.registry().create("BoxCollider");
+  static_cast<BoxCollider&>(*collider).isTrigger = true;
+  volume->addComponent(std::move(collider));
+  return volume;
+}
+
+Component* Console::componentOf(const SceneObject& object, std::string_view kind) const {
+  if (kind == "Collider") return object.get<Collider>();
+  if (kind == "Joint") return object.get<ConfigurableJoint>();
+  if (!engine_.registry().find(kind)) {
+    fail("unknown component kind " + quote(kind) + "; use " + str(kKinds));
+  }
+  return object.getByClass(kind);
+}
+
+template <class T>
+T& Console::as(const Ref& ref, std::string_view kind) const {
+  if (ref.component) {
+    if (auto* t = dynamic_cast<T*>(ref.component)) return *t;
+    if (ref.kindNamed) {
+      fail(ref.object->path() + "#" + ref.component->className() + " is not a " + str(kind));
+    }
+  }
+  if (auto* t = ref.object->get<T>()) return *t;
+  fail(ref.object->path() + " carries no " + str(kind));
+}
+
+Component& Console::target(std::string_view text) {
+  if (text.find('#') != std::string_view::npos) return *resolve(text, Lookup::Required).component;
+  if (text.find_first_of("/.:") != std::string_view::npos) {
+    fail("name the class of the target: " + str(text) + "#Class");
+  }
+  return *resolveClass(text, true).component;
+}
+
+VehicleController& Console::selectedController() {
+  SceneObject* truck = selectedTruck(engine_);
+  if (!truck) fail("there is no selected truck (no driving scene with an active truck is running)");
+  auto* vc = truck->get<VehicleController>();
+  if (!vc) fail("the selected truck " + truck->path() + " has no VehicleController");
+  return *vc;
+}
+
+}  // namespace nh

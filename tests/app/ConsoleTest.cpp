@@ -1,0 +1,790 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Console.h"
+#include "platform/AudioSource.h"
+#include "platform/Collider.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/SimulatedAdNetwork.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "platform/Text.h"
+#include "platform/VehicleController.h"
+
+namespace nh {
+namespace {
+
+// The manager of the console's test scene: a field of every kind, operations with and without an
+// argument, a named sequence and two statics.
+class ConsoleProbe : public Behaviour {
+ public:
+  int count = 0;
+  float rate = 0;
+  bool flag = false;
+  std::string label;
+  AudioClip clip;
+  SceneObject* target = nullptr;
+  std::vector<SceneObject*> items;
+  AudioSource* sound = nullptr;
+  Text* caption = nullptr;
+  static int hits;
+  static bool ready;
+
+  void Bump() {
+    ++count;
+    ++hits;
+    if (sound) sound->play();
+    if (caption) caption->text = std::to_string(count);
+  }
+  void Add(int n) { count += n; }
+  void Name(const std::string& s) { label = s; }
+  void Lost() { scenes().load("Nowhere"); }       // the engine logs an error line
+  void Next() { scenes().load("ConsoleStart"); }  // takes effect at the end of the step
+  void Keep() { object()->surviveSceneLoads(); }
+  // Switches the selected truck: Truck1 takes over from Truck0.
+  void Swap() {
+    items[0]->setActive(false);
+    items[1]->setActive(true);
+  }
+  // Leaves no truck selected.
+  void Park() { items[0]->setActive(false); }
+  Sequence Count() {
+    flag = true;
+    co_await wait(1);
+    count += 100;
+  }
+
+  static void describe(ClassBuilder<ConsoleProbe>& c) {
+    c.field("count", &ConsoleProbe::count)
+        .field("rate", &ConsoleProbe::rate)
+        .field("flag", &ConsoleProbe::flag)
+        .field("label", &ConsoleProbe::label)
+        .field("clip", &ConsoleProbe::clip)
+        .field("target", &ConsoleProbe::target)
+        .field("items", &ConsoleProbe::items)
+        .field("sound", &ConsoleProbe::sound)
+        .field("caption", &ConsoleProbe::caption)
+        .op("Bump", &ConsoleProbe::Bump)
+        .op("Add", &ConsoleProbe::Add)
+        .op("Name", &ConsoleProbe::Name)
+        .op("Lost", &ConsoleProbe::Lost)
+        .op("Next", &ConsoleProbe::Next)
+        .op("Keep", &ConsoleProbe::Keep)
+        .op("Swap", &ConsoleProbe::Swap)
+        .op("Park", &ConsoleProbe::Park)
+        .sequence("Count", &ConsoleProbe::Count)
+        .staticInt("hits", &hits)
+        .staticBool("ready", &ready)
+        .resets([] {
+          hits = 0;
+          ready = false;
+        });
+  }
+};
+int ConsoleProbe::hits = 0;
+bool ConsoleProbe::ready = false;
+
+// The trucks' behaviour (registered as "Player", so the console takes the one on the selected
+// truck). Writes what reached it; "Once" volumes are switched off and "Gone" volumes destroyed.
+class TruckProbe : public Behaviour {
+ public:
+  std::string log;
+
+  void triggerEnter(Collider& other) override {
+    SceneObject* volume = other.object();
+    log += "enter " + volume->tag() + ";";
+    if (volume->tag() == "Once") volume->setActive(false);
+    if (volume->tag() == "Gone") volume->destroy();
+  }
+  void triggerStay(Collider& other) override { log += "stay " + other.object()->tag() + ";"; }
+  Sequence triggerExit(Collider& other) override { return leave(other.object()->tag()); }
+  Sequence leave(std::string tag) {
+    log += "exit " + tag + ";";
+    co_await wait(1);
+    log += "left " + tag + ";";
+  }
+
+  static void describe(ClassBuilder<TruckProbe>& c) { c.field("log", &TruckProbe::log); }
+};
+
+// A zone's behaviour: writes which objects reached it.
+class ConsoleZone : public Behaviour {
+ public:
+  std::string log;
+  void triggerEnter(Collider& other) override { log += "enter " + other.object()->path() + ";"; }
+  static void describe(ClassBuilder<ConsoleZone>& c) { c.field("log", &ConsoleZone::log); }
+};
+
+EngineConfig testConfig() {
+  EngineConfig config;
+  config.scenesDir = NH_TEST_DATA_DIR "/console/scenes";
+  config.registerClasses = [](Registry& r) {
+    r.add<ConsoleProbe>("ConsoleProbe");
+    r.add<TruckProbe>("Player");
+    r.add<ConsoleZone>("ConsoleZone");
+  };
+  return config;
+}
+
+// One console over a fresh engine on the test scenes.
+struct Session {
+  Engine engine{testConfig()};
+  Console console{engine};
+  int status = -1;
+
+  std::string run(std::string_view script) {
+    std::istringstream in{std::string(script)};
+    std::ostringstream out;
+    status = console.run(in, out);
+    return out.str();
+  }
+};
+
+// Compares console output with the expected lines. An expected line "error: ~TEXT" stands for any
+// error line that contains TEXT, so the tests pin down which command failed and why without
+// freezing every word of the message.
+void expectOutput(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual), e(expected);
+  std::string al, el, shown;
+  while (std::getline(a, al)) {
+    const bool more = static_cast<bool>(std::getline(e, el));
+    if (more && el.starts_with("error: ~") && al.starts_with("error: ") &&
+        al.find(el.substr(8)) != std::string::npos) {
+      al = el;
+    }
+    if (!more) el.clear();
+    shown += al + "\n";
+  }
+  EXPECT_EQ(shown, expected);
+}
+
+struct ScriptCase {
+  const char* what;
+  const char* script;
+  const char* expected;
+};
+
+void runCases(const std::vector<ScriptCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    expectOutput(s.run(c.script), c.expected);
+  }
+}
+
+// --- in-process console ------------------------------------------------------------------------
+
+TEST(Console, QueriesPrintOneLineInTheirFormat) {
+  runCases({
+      {"the scene, objects by path, position and quoted names",
+       "load ConsoleStart\n"
+       "get scene\n"
+       "get scene-index\n"
+       "get text /Canvas/Title\n"
+       "get text /Canvas/0\n"                         // a child by position
+       "get text \"/Canvas/Settings/Play Button\"\n"  // a name with a space
+       "get active /Canvas/Settings\n"
+       "get active /Canvas/Settings/Close\n"  // own flag
+       "get active-in-hierarchy /Canvas/Settings/Close\n"
+       "get tag /Camera\n"
+       "get position tag:Player/Cab\n"  // tag, then a child by name
+       "get position /Camera\n"
+       "get rotation /Truck\n",
+       "ConsoleStart\n0\nNight Haul\nNight Haul\nPlay now\nfalse\ntrue\nfalse\nMainCamera\n"
+       "10 1 2\n0 2 -10\n1 0 0 0\n"},
+      {"components, by the object's first or by #Kind",
+       "load ConsoleStart\n"
+       "get drag /Trailer\n"
+       "get drag /Truck\n"
+       "get kinematic /Trailer\n"
+       "get connected-body /Trailer\n"
+       "get connected-body /Trailer#Joint\n"
+       "get connected-body /Trailer#ConfigurableJoint\n"
+       "get color /Sign\n"
+       "get selectable /Canvas/Locked\n"
+       "get far-clip tag:MainCamera\n"
+       "get clip /Camera\n"
+       "get playing /Camera\n"
+       "get playing /Sign#CutscenePlayer\n"
+       "get enabled /Camera#Animator\n"
+       "get enabled /Walker#WaypointFollower\n"
+       "get enabled /Truck#Collider\n"
+       "get anim-bool /Camera Open\n"
+       "get chase-camera\n",
+       "2\n0.01\ntrue\n/Truck\n/Truck\n/Truck\n1 0.5 0 1\nfalse\n300\nmenu\nfalse\nfalse\nfalse\n"
+       "false\ntrue\nfalse\n12 4.5\n"},
+      {"engine and device state",
+       "get scene\n"  // nothing loaded yet
+       "get scene-index\n"
+       "get control\n"
+       "get sleep-timeout\n"
+       "get quality\n"
+       "get target-frame-rate\n"
+       "get timescale\n"
+       "get time\n"
+       "get listener-volume\n"
+       "load ConsoleStart\n"
+       "get indicator\n"
+       "advance 0.5\n"
+       "get time\n",
+       "none\n-1\nwheel\nsystem\n2\n-1\n1\n0\n1\noff\n0.5\n"},
+      {"exists is false for what is not there, and an error for what cannot be",
+       "load ConsoleStart\n"
+       "get exists /Canvas/Nope\n"
+       "get exists /Canvas/Title#Button\n"
+       "get exists tag:Player/Cab\n"
+       "get exists tag:Nothing\n"
+       "get exists Nope\n"
+       "get exists /Canvas#Gadget\n",
+       "false\nfalse\ntrue\nfalse\n"
+       "error: ~unknown class \"Nope\"\n"
+       "error: ~unknown component kind \"Gadget\"\n"},
+  });
+}
+
+TEST(Console, ReferencesThroughBehavioursAndTheirFields) {
+  runCases({
+      {"Class, Class.field, Class.field[i] and a child after them",
+       "load ConsoleDrive\n"
+       "get tag ConsoleZone\n"  // the first live ConsoleZone
+       "get position ConsoleZone\n"
+       "get active ConsoleProbe.items[1]\n"
+       "get exists ConsoleProbe.items[3]\n"  // out of range: not there
+       "get active-in-hierarchy ConsoleProbe.items[2]/Horn\n"
+       "get exists ConsoleProbe.items[2]/5\n"
+       "get tag ConsoleProbe.target\n"
+       "get text ConsoleProbe.caption\n"  // a component field: its object
+       "get enabled ConsoleProbe\n"       // the behaviour itself
+       "get enabled /Zones/Closed#Collider\n",
+       "Finish\n0 0 0\nfalse\nfalse\ntrue\nfalse\nPlayer\n\ntrue\nfalse\n"},
+      {"Player is the one on the selected truck",
+       "load ConsoleDrive\n"
+       "get field Player.log\n"
+       "enter tag:Finish\n"
+       "get field Player.log\n"
+       "call ConsoleProbe Swap\n"
+       "get field Player.log\n"  // Truck1's: nothing yet
+       "enter tag:Finish\n"
+       "get field Player.log\n"
+       "get field /Trucks/Truck0#Player.log\n",
+       "\nenter Finish;\n\nenter Finish;\nenter Finish;\n"},
+      {"surviving objects are found after the active scene",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Keep\n"
+       "load ConsoleStart\n"
+       "get exists /Manager\n"
+       "get field ConsoleProbe.rate\n",
+       "true\n0.5\n"},
+      {"references that cannot resolve say why",
+       "load ConsoleDrive\n"
+       "get tag Camera\n"
+       "get tag Player.log\n"
+       "get tag ConsoleProbe.items\n"
+       "get tag ConsoleProbe.items[7]\n"
+       "get tag ConsoleProbe.nothing\n"
+       "get tag ConsoleZone/0\n"
+       "get tag tag:Nothing\n"
+       "get tag //Manager\n"
+       "get tag /Manager#\n"
+       "get enabled /Manager\n"
+       "get text /Manager#AudioSource\n"
+       "get tag Probe\n",
+       "error: ~Camera is not a behaviour\n"
+       "error: ~Player.log holds a string, not a reference\n"
+       "error: ~ConsoleProbe.items is an array of 3\n"
+       "error: ~ConsoleProbe.items[7] is out of range\n"
+       "error: ~ConsoleProbe has no field \"nothing\"\n"
+       "error: ~/Zones/Finish has no child \"0\"\n"
+       "error: ~carries the tag \"Nothing\"\n"
+       "error: ~no object at //Manager\n"
+       "error: ~at most one #Kind\n"
+       "error: ~name the component\n"
+       "error: ~/Manager#AudioSource is not a Text\n"
+       "error: ~unknown class \"Probe\"\n"},
+      {"no selected truck",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Park\n"
+       "get field Player.log\n"
+       "enter tag:Finish\n"
+       "get indicator\n"
+       "set speed 10\n",
+       "error: ~selected truck\n"
+       "error: ~no selected truck\n"
+       "error: ~no selected truck\n"
+       "error: ~no selected truck\n"},
+  });
+}
+
+TEST(Console, CallsOperationsSequencesAndReadsFields) {
+  runCases({
+      {"operations without, with an integer and with a text argument",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Bump\n"
+       "get field ConsoleProbe.count\n"
+       "events audio-play\n"
+       "call /Manager#ConsoleProbe Add 5\n"
+       "get field /Manager#ConsoleProbe.count\n"
+       "call ConsoleProbe Name \"night run\"\n"
+       "get field ConsoleProbe.label\n"
+       "call ConsoleProbe Name two  words\n"
+       "get field ConsoleProbe.label\n",
+       "1\naudio-play /Manager beep\n6\nnight run\ntwo  words\n"},
+      {"a named sequence starts with its first step and waits in game time",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Count\n"
+       "get field ConsoleProbe.flag\n"
+       "advance 0.9\n"
+       "get field ConsoleProbe.count\n"
+       "advance 0.2\n"
+       "get field ConsoleProbe.count\n",
+       "true\n0\n100\n"},
+      {"every kind of field value",
+       "load ConsoleDrive\n"
+       "get field ConsoleProbe.rate\n"
+       "get field ConsoleProbe.clip\n"
+       "get field ConsoleProbe.target\n"
+       "get field ConsoleProbe.items[2]\n"
+       "get field ConsoleProbe.sound\n"
+       "get field ConsoleProbe.label\n"
+       "get field /Canvas/Horn#Button.onClick[0]\n"
+       "get field /Camera#Camera.farClip\n",  // not in this scene
+       "0.5\nhorn\n/Trucks/Truck0\n/Canvas\n/Manager\nstart\n/Manager#ConsoleProbe Bump\n"
+       "error: ~no object at /Camera\n"},
+      {"a load asked for by an operation takes effect before the next command",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Next\n"
+       "get scene\n",
+       "ConsoleStart\n"},
+      {"bad calls and field reads",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Add\n"
+       "call ConsoleProbe Add five\n"
+       "call ConsoleProbe Bump 3\n"
+       "call ConsoleProbe Count 1\n"
+       "call ConsoleProbe Jump\n"
+       "call /Manager Bump\n"
+       "call ConsoleProbe\n"
+       "call ConsoleProbe Lost\n"  // the engine's error line
+       "get field ConsoleProbe.items\n"
+       "get field ConsoleProbe.items[3]\n"
+       "get field ConsoleProbe.count[0]\n"
+       "get field ConsoleProbe.speed\n"
+       "get field ConsoleProbe\n",
+       "error: ~takes one whole-number argument\n"
+       "error: ~must be a whole number, not \"five\"\n"
+       "error: ~ConsoleProbe.Bump takes no argument\n"
+       "error: ~sequence ConsoleProbe.Count takes no argument\n"
+       "error: ~no operation or sequence \"Jump\"\n"
+       "error: ~name the class of the target: /Manager#Class\n"
+       "error: ~usage: call TARGET OPERATION [ARG]\n"
+       "error: ~scene \"Nowhere\" is not in the build list\n"
+       "error: ~is an array of 3\n"
+       "error: ~out of range: it has 3 elements\n"
+       "error: ~is not an array\n"
+       "error: ~has no field \"speed\"\n"
+       "error: ~usage: get field\n"},
+  });
+}
+
+TEST(Console, ButtonsAreUsedOnlyWhenActiveAndSelectable) {
+  runCases({
+      {"click runs the bindings",
+       "load ConsoleStart\n"
+       "click /Canvas/Open\n"
+       "get active /Canvas/Settings\n"
+       "click /Canvas/Settings/Close\n"
+       "get active /Canvas/Settings\n",
+       "true\nfalse\n"},
+      {"press and release run the hold bindings",
+       "load ConsoleDrive\n"
+       "press /Canvas/Horn\n"
+       "get field ConsoleProbe.count\n"
+       "release /Canvas/Horn\n"
+       "get field ConsoleProbe.label\n"
+       "click /Canvas/Horn\n"
+       "get field ConsoleProbe.count\n",
+       "10\nreleased\n11\n"},
+      {"refused uses",
+       "load ConsoleStart\n"
+       "click /Canvas/Settings/Close\n"  // its panel is closed
+       "click /Canvas/Hidden\n"
+       "click /Canvas/Locked\n"
+       "press /Canvas/Locked\n"
+       "release /Canvas/Hidden\n"
+       "click /Canvas/Title\n"
+       "click /Canvas/Title#Text\n",
+       "error: ~inactive in the hierarchy\n"
+       "error: ~inactive in the hierarchy\n"
+       "error: ~not selectable\n"
+       "error: ~not selectable\n"
+       "error: ~inactive in the hierarchy\n"
+       "error: ~/Canvas/Title carries no Button\n"
+       "error: ~/Canvas/Title#Text is not a Button\n"},
+  });
+}
+
+TEST(Console, TriggerEventsReachBothSides) {
+  runCases({
+      {"enter, stay and exit (a sequence) on the truck and the zone",
+       "load ConsoleDrive\n"
+       "enter tag:Finish\n"
+       "stay /Zones/Finish\n"
+       "exit tag:Finish /Trucks/Truck0\n"
+       "get field Player.log\n"
+       "advance 1.1\n"
+       "get field Player.log\n"
+       "get field /Zones/Finish#ConsoleZone.log\n",
+       "enter Finish;stay Finish;exit Finish;\n"
+       "enter Finish;stay Finish;exit Finish;left Finish;\n"
+       "enter /Trucks/Truck0;\n"},
+      {"a disabled collider or an inactive object gets nothing, without an error",
+       "load ConsoleDrive\n"
+       "enter /Zones/Closed\n"
+       "enter tag:Closed\n"  // its carrier is active, only the collider is off
+       "enter tag:Finish /Trucks/Truck1\n"
+       "get field /Zones/Closed#ConsoleZone.log\n"
+       "get field /Zones/Finish#ConsoleZone.log\n"
+       "get field Player.log\n",
+       "\n\n\n"},
+      {"the console's own volume for a tag no active object carries",
+       "load ConsoleDrive\n"
+       "enter tag:Bonus\n"
+       "get exists /ConsoleVolume-Bonus\n"
+       "get tag tag:Bonus\n"
+       "enter tag:Once\n"  // the truck switches the volume off ...
+       "enter tag:Once\n"  // ... and the same, inactive, volume gets nothing
+       "enter tag:Gone\n"  // the truck destroys the volume ...
+       "get exists /ConsoleVolume-Gone\n"
+       "enter tag:Gone\n"  // ... and it is made again
+       "get field Player.log\n",
+       "true\nBonus\nfalse\nenter Bonus;enter Once;enter Gone;enter Gone;\n"},
+      {"bad trigger commands",
+       "enter tag:Finish /Trucks/Truck0\n"  // no scene yet
+       "load ConsoleDrive\n"
+       "enter tag:Finish /Canvas\n"
+       "enter /Trucks/Truck0 /Trucks/Truck0\n"
+       "enter\n"
+       "stay tag:Finish /Trucks/Truck0 extra\n",
+       "error: ~no scene is running\n"
+       "error: ~/Canvas has no collider\n"
+       "error: ~the same object\n"
+       "error: ~usage: enter VOLUME [OBJECT]\n"
+       "error: ~usage: stay VOLUME [OBJECT]\n"},
+  });
+}
+
+TEST(Console, SettersChangeWhatTheGameReads) {
+  Session s;
+  expectOutput(s.run("load ConsoleStart\n"
+                     "set pref TotalCash 500\n"
+                     "get pref TotalCash\n"
+                     "get has-pref TotalCash\n"
+                     "delete pref TotalCash\n"
+                     "get has-pref TotalCash\n"
+                     "get pref TotalCash\n"
+                     "set pref-string Level \"0\"\n"
+                     "get pref-string Level\n"
+                     "set pref-string Name Night  Haul 2\n"
+                     "get pref-string Name\n"
+                     "set static ConsoleProbe.hits 7\n"
+                     "get static ConsoleProbe.hits\n"
+                     "set static ConsoleProbe.ready true\n"
+                     "get static ConsoleProbe.ready\n"
+                     "set indicator left\n"
+                     "get indicator\n"
+                     "set speed 42.5\n"
+                     "set memory-mb 3072\n"
+                     "get memory-mb\n"
+                     "set axis Horizontal -1\n"
+                     "set axis Mouse X 0.25\n"
+                     "set axis Vertical 0.5\n"
+                     "set pointer down\n"
+                     "set ads load-seconds 0.25\n"
+                     "set ads fill off\n"
+                     "set frame-rate 30\n"),
+               "500\ntrue\nfalse\n0\n0\nNight  Haul 2\n7\ntrue\nleft\n3072\n");
+  EXPECT_EQ(s.status, 0);
+  VehicleController* vc = s.engine.vehicles().current();
+  ASSERT_NE(vc, nullptr);
+  EXPECT_FLOAT_EQ(vc->speedKmh(), 42.5f);
+  EXPECT_EQ(s.engine.device().memoryMB(), 3072);
+  EXPECT_FLOAT_EQ(s.engine.input().axis("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(s.engine.input().axis("Mouse X"), 0.25f);
+  EXPECT_FLOAT_EQ(s.engine.input().axis("Vertical"), 0.5f);
+  EXPECT_TRUE(s.engine.input().pointerPressedThisFrame());
+  EXPECT_DOUBLE_EQ(s.engine.adNetwork().loadSeconds(), 0.25);
+  EXPECT_FALSE(s.engine.adNetwork().fill());
+  EXPECT_DOUBLE_EQ(s.engine.frameRate(), 30);
+
+  // At 30 frames a second, a second is 30 frames; the pointer press lasts one frame.
+  const long long before = s.engine.time().frameCount;
+  expectOutput(s.run("advance 1\n"
+                     "set mouse-x -2\n"
+                     "set speed auto\n"
+                     "set ads fill on\n"),
+               "");
+  EXPECT_EQ(s.engine.time().frameCount - before, 30);
+  EXPECT_FALSE(s.engine.input().pointerPressedThisFrame());
+  EXPECT_TRUE(s.engine.input().pointerHeld());
+  EXPECT_FLOAT_EQ(s.engine.input().axis("Mouse X"), -2);
+  EXPECT_FLOAT_EQ(vc->speedKmh(), 0);  // the body stands still
+  EXPECT_TRUE(s.engine.adNetwork().fill());
+
+  expectOutput(s.run("set pointer held\nset pointer up\n"), "");
+  EXPECT_FALSE(s.engine.input().pointerHeld());
+
+  expectOutput(s.run("set static ConsoleProbe.ready yes\n"
+                     "set static ConsoleProbe.hits 1.5\n"
+                     "get static Nope.x\n"
+                     "set pref TotalCash lots\n"
+                     "set pref-string Name\n"
+                     "set indicator sideways\n"
+                     "set speed -1\n"
+                     "set memory-mb 0\n"
+                     "set pointer sideways\n"
+                     "set ads fill maybe\n"
+                     "set ads volume 3\n"
+                     "set frame-rate 0\n"
+                     "set axis Horizontal\n"
+                     "set colour red\n"
+                     "set\n"),
+               "error: ~\"yes\" is not a value that ConsoleProbe.ready can be set to\n"
+               "error: ~\"1.5\" is not a value that ConsoleProbe.hits\n"
+               "error: ~no static \"Nope.x\"; the statics: ConsoleProbe.hits, ConsoleProbe.ready\n"
+               "error: ~must be a whole number, not \"lots\"\n"
+               "error: ~usage: set pref-string KEY TEXT\n"
+               "error: ~off, left, right or both, not \"sideways\"\n"
+               "error: ~0 km/h or more\n"
+               "error: ~more than 0 MB\n"
+               "error: ~down, held or up\n"
+               "error: ~on or off, not \"maybe\"\n"
+               "error: ~usage: set ads\n"
+               "error: ~more than 0 frames per second\n"
+               "error: ~usage: set axis NAME VALUE\n"
+               "error: ~cannot set \"colour\"\n"
+               "error: ~set needs what to set\n");
+  EXPECT_EQ(s.status, 1);
+}
+
+TEST(Console, EventsPrintAndClearWhatTheyPrinted) {
+  Session s;
+  expectOutput(s.run("load ConsoleDrive\n"
+                     "call ConsoleProbe Bump\n"
+                     "call ConsoleProbe Bump\n"
+                     "events audio-play\n"
+                     "events audio-play\n"  // already printed
+                     "load Nowhere\n"       // an error, not an event
+                     "events\n"
+                     "events\n"),
+               "audio-play /Manager beep\n"
+               "audio-play /Manager beep\n"
+               "error: ~scene \"Nowhere\" is not in the build list\n"
+               "scene-load ConsoleDrive\n");
+}
+
+TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {
+  Session clean;
+  expectOutput(
+      clean.run("# a comment line\n"
+                "\n"
+                "   \t\n"
+                "echo  start here   # a comment after a command\n"
+                "echo\n"
+                "echo \"# kept\" /Camera#Camera \"quoted\"text\n"
+                "boot\n"
+                "get scene\n"
+                "load 1\n"
+                "get scene\n"
+                "quit\n"
+                "echo never printed\n"),
+      "start here\n\n\"# kept\" /Camera#Camera \"quoted\"text\nConsoleStart\nConsoleDrive\n");
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_TRUE(clean.console.quitRequested());
+
+  Session failing;
+  expectOutput(failing.run("load Console Broken\n"  // a scene name with a space
+                           "load ConsoleMissing\n"
+                           "load 9\n"
+                           "get scene\n"
+                           "bogus words\n"
+                           "advance soon\n"
+                           "advance -1\n"
+                           "frames -2\n"
+                           "get\n"
+                           "get colour /Camera\n"
+                           "get text \"/Canvas/Title\n"
+                           "delete key TotalCash\n"
+                           "echo still running\n"),
+               "error: ~ConsoleBroken.json: /Camera: Camera.farPlane\n"
+               "error: ~ConsoleMissing.json: cannot be read\n"
+               "error: ~scene index 9 is not in the build list\n"
+               "none\n"
+               "error: ~unknown command \"bogus\"\n"
+               "error: ~must be a number, not \"soon\"\n"
+               "error: ~cannot go back in time\n"
+               "error: ~0 or more\n"
+               "error: ~get needs what to get\n"
+               "error: ~cannot get \"colour\"\n"
+               "error: ~quote \" is not closed\n"
+               "error: ~usage: delete pref KEY\n"
+               "still running\n");
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_EQ(failing.console.errorCount(), 11);
+}
+
+TEST(Console, ExecuteReportsEachCommand) {
+  Session s;
+  std::ostringstream out;
+  EXPECT_TRUE(s.console.execute("load ConsoleStart", out));
+  EXPECT_TRUE(s.console.execute("# nothing", out));
+  EXPECT_FALSE(s.console.execute("get text /Truck", out));
+  EXPECT_FALSE(s.console.execute("load ConsoleMissing", out));  // the engine's error counts too
+  EXPECT_TRUE(s.console.execute("get text /Canvas/Title", out));
+  expectOutput(out.str(),
+               "error: ~/Truck carries no Text\n"
+               "error: ~cannot be read\n"
+               "Night Haul\n");
+  EXPECT_EQ(s.console.errorCount(), 2);
+}
+
+// --- the nighthaul binary ----------------------------------------------------------------------
+
+// A fresh folder under the system's temporary directory, removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nh-console-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  std::string out;
+  int status = -1;
+};
+
+// Runs nighthaul with `args` (each single-quoted for the shell) and the assets folder given;
+// standard error is dropped.
+RunResult runBinary(const std::vector<std::string>& args, const std::string& assets) {
+  std::string command = "NIGHTHAUL_ASSETS='" + assets + "' '" NH_NIGHTHAUL_BIN "'";
+  for (const auto& a : args) command += " '" + a + "'";
+  command += " 2>/dev/null";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string writeScript(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = dir.path() / name;
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+const std::string kConsoleAssets = NH_TEST_DATA_DIR "/console";
+const std::string kGameAssets = NH_SOURCE_DIR "/assets";
+
+TEST(NighthaulBinary, RunsAScriptAndExitsWithItsErrorStatus) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const auto good = writeScript(dir, "good.txt",
+                                "boot\n"
+                                "get scene\n"
+                                "click /Canvas/Open\n"
+                                "get active /Canvas/Settings\n"
+                                "set pref Coins 7\n"
+                                "get memory-mb\n");
+  RunResult r = runBinary({"--headless", "--script", good, "--prefs", prefs, "--memory-mb", "1536"},
+                          kConsoleAssets);
+  EXPECT_EQ(r.out, "ConsoleStart\ntrue\n1536\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(prefs));
+
+  // A second run on the same store reads what the first one stored; an error makes the status 1.
+  const auto bad = writeScript(dir, "bad.txt", "get pref Coins\nload Nowhere\necho after\n");
+  r = runBinary({"--headless", "--script", bad, "--prefs", prefs}, kConsoleAssets);
+  expectOutput(r.out, "7\nerror: ~scene \"Nowhere\" is not in the build list\nafter\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const auto script = writeScript(dir, "s.txt", "echo ran\n");
+  {
+    std::ostringstream messages;
+    auto holder = SqlitePreferenceStore::open(prefs, messages);  // another instance holds it
+    ASSERT_NE(holder, nullptr);
+    RunResult r = runBinary({"--headless", "--script", script, "--prefs", prefs}, kConsoleAssets);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+  const std::vector<std::vector<std::string>> refused = {
+      {},                                                       // no window yet: --headless needed
+      {"--script", script},                                     // likewise
+      {"--headless", "--bogus"},                                // unknown argument
+      {"--headless", "--script"},                               // missing value
+      {"--headless", "--memory-mb", "lots", "--prefs", prefs},  // not a number
+      {"--headless", "--script", (dir.path() / "none.txt").string(), "--prefs", prefs},
+  };
+  for (const auto& args : refused) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunResult r = runBinary(args, kConsoleAssets);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+// The example scripts run without an error line: the demo and the preference example against the
+// game's scenes, the test-scene example against the console's test scene.
+TEST(NighthaulBinary, ExampleScriptsRunCleanly) {
+  struct Example {
+    const char* file;
+    std::string assets;
+  };
+  const std::vector<Example> examples = {
+      {"demo.txt", kGameAssets},
+      {"prefs.txt", kGameAssets},
+      {"test-scene.txt", kConsoleAssets},
+  };
+  for (const auto& e : examples) {
+    SCOPED_TRACE(e.file);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    RunResult r =
+        runBinary({"--headless", "--script", std::string(NH_SOURCE_DIR "/examples/") + e.file,
+                   "--prefs", (dir.path() / "prefs.db").string()},
+                  e.assets);
+    EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace nh
