@@ -1,4 +1,5 @@
 # Thin wrapper over CMake presets. `make run` plays the headless demo, `make test` runs every test.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: deps run test build bench fuzz format clean
@@ -8,7 +9,7 @@ deps:
 
 build: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target nighthaul
 
 run: build
 	./build/release/nighthaul --headless --script examples/demo.txt --prefs build/release/demo-prefs.db
@@ -19,6 +20,7 @@ test: deps
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	cmake --build --preset release -j $(JOBS) --target nh_bench
 	./build/release/nh_bench
 
 fuzz:
