@@ -1,0 +1,531 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/scene_night.json, the mission scene (off-road route, city levels, school).
+
+Run from anywhere: python3 tools/scenes/gen_scene_night.py
+
+Layout, in world units (metres), y up, +z north:
+  city      around the origin, x -400..500, z -300..600 (streets, ten level areas, the school yard
+            to the west at x -300, the refinery on the east edge at x 450)
+  off-road  east of the city, x 1200..2300: an eleven-stage route from the quarry track to the
+            river crossing; stage s starts at /Offroad/Spawns/Stage<s>Truck and ends at the finish
+            volume /Offroad/Route/FinishStage<s+1> (which stands where stage s+1 starts)
+Every root sits at the origin, so a child's position below is its world position, except inside
+the trucks and the chase rig, whose children are placed relative to them.
+
+Rule content (volumes, walkers, zones, cutscene behaviours) is added by
+tools/scenes/scene_night_rules.py through `add_rule_content(scene)`, called last with the builder
+below. Builder API (`scene` is a SceneBuilder):
+
+  scene.add(parent, name, components=None, children=None, tag=None, active=None,
+            position=None, rotation=None, scale=None) -> path
+      adds an object under `parent` ("/" or "" for a root, else an existing path) and returns its
+      path; `children` are object dicts made with obj() (see below), `rotation` Euler degrees.
+  scene.get(path) -> dict        the object dict at `path` (edit "active", "tag", ... in place)
+  scene.add_component(path, component_dict)
+  scene.ref(path, cls=None)      a reference string, "/Path" or "/Path#Class"
+  scene.manager                  the GameManager component dict (field name -> value)
+  scene.paths                    dict of the key objects' paths:
+      "manager"            "/GameManager" (reference it as scene.ref(p, "GameManager"))
+      "levels"             list of 10 city level roots, index = city level index
+      "lessons"            list of 5 school lesson roots, index = school level index
+      "assets"             list of 56 Assets paths (None where the element is not addressed)
+      "panels"             list of the 7 Panels_ paths
+      "trucks"             list of 5 truck paths (vehicle index 0..4); "trailers" list of 2
+      "chase_rig", "driving_camera", "ui", "canvas", "city", "offroad", "school", "audio"
+      "offroad_finishes"   list of 11 off-road finish volumes (tag "FinishOffroad", ...1..10)
+      "post_extra"         list of the 6 re-placement points
+      "m3_cutscenes"       list of 3; "director" list of 3 (objects carrying a CutscenePlayer)
+  obj(name, ...)                 module helper building an object dict for `children`
+"""
+import importlib
+import json
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes", "scene_night.json")
+
+CITY_LEVELS = 10
+LESSONS = 5
+TRUCKS = 5
+OFFROAD_STAGES = 11
+MANAGER = "/GameManager#GameManager"
+
+
+def obj(name, components=None, children=None, tag=None, active=None, position=None,
+        rotation=None, scale=None, comment=None):
+    o = {"name": name}
+    if comment is not None:
+        o["comment"] = comment
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = [round(float(v), 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(float(v), 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def camera(far=None):
+    c = {"type": "Camera"}
+    if far is not None:
+        c["farClip"] = far
+    return c
+
+
+def volume(size):
+    return {"type": "BoxCollider", "isTrigger": True, "size": size}
+
+
+def call(op, target=MANAGER):
+    return {"target": target, "op": op}
+
+
+def switch(path, active):
+    return {"target": path, "setActive": active}
+
+
+def button(name, on_click=None, on_press=None, on_release=None, label=None, active=None,
+           position=None):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    if on_press:
+        b["onPress"] = on_press
+    if on_release:
+        b["onRelease"] = on_release
+    comps = [b]
+    if label:
+        comps.append({"type": "Text", "text": label})
+    return obj(name, comps, active=active, position=position)
+
+
+def text(name, value, active=None):
+    return obj(name, [{"type": "Text", "text": value}], active=active)
+
+
+def has_class(registration_file, cls):
+    try:
+        with open(os.path.join(ROOT, registration_file)) as f:
+            return re.search(r"add<%s>" % re.escape(cls), f.read()) is not None
+    except OSError:
+        return False
+
+
+def spawn_behind(pos, yaw, metres):
+    """A point `metres` behind `pos` for an object facing `yaw` degrees (0 = +z)."""
+    r = math.radians(yaw)
+    return [pos[0] - math.sin(r) * metres, pos[1], pos[2] - math.cos(r) * metres]
+
+
+class SceneBuilder:
+    def __init__(self):
+        self.roots = []
+        self.manager = {"type": "GameManager"}
+        self.paths = {}
+
+    def get(self, path):
+        parts = [p for p in path.split("/") if p]
+        level = self.roots
+        found = None
+        for p in parts:
+            found = next((o for o in level if o["name"] == p), None)
+            if found is None:
+                raise KeyError("no object at " + path)
+            level = found.setdefault("children", [])
+        return found
+
+    def add(self, parent, name, components=None, children=None, tag=None, active=None,
+            position=None, rotation=None, scale=None, comment=None):
+        o = obj(name, components, children, tag, active, position, rotation, scale, comment)
+        if parent in ("", "/"):
+            self.roots.append(o)
+            return "/" + name
+        self.get(parent).setdefault("children", []).append(o)
+        return parent + "/" + name
+
+    def add_component(self, path, component):
+        self.get(path).setdefault("components", []).append(component)
+
+    @staticmethod
+    def ref(path, cls=None):
+        return path if cls is None else path + "#" + cls
+
+    def tidy(self, objs):
+        for o in objs:
+            if "children" in o:
+                if o["children"]:
+                    self.tidy(o["children"])
+                else:
+                    del o["children"]
+
+    def scene(self):
+        self.tidy(self.roots)
+        return {
+            "scene": "scene_night",
+            "comment": "generated by tools/scenes/gen_scene_night.py; edit the generator",
+            "objects": self.roots,
+        }
+
+
+# --- the city -------------------------------------------------------------------------------------
+
+# City truck spawn points Pos[0..6] (Pos[1] is not used by any level) and their yaw in degrees.
+CITY_TRUCK_SPAWNS = [
+    ([0, 0.5, 0], 0),        # 0: the depot gate, start of levels 0..4
+    ([40, 0.5, 0], 0),       # 1: second depot lane
+    ([120, 0.5, 200], 90),   # 2: level 5, fuel depot road
+    ([-150, 0.5, 260], 180),  # 3: level 6, warehouse quarter
+    ([260, 0.5, -120], 270),  # 4: level 7, harbour road
+    ([-220, 0.5, -180], 0),   # 5: level 8, quarry road
+    ([300, 0.5, 420], 90),    # 6: level 9, refinery road
+]
+# pos_Triler[0..8]: which truck spawn each stands behind, and the lane offset in x.
+CITY_TRAILER_SPAWNS = [(0, 0), (1, 0), (0, -6), (0, 6), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)]
+
+LESSON_TRUCK_SPAWNS = [([-300, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
+
+
+def offroad_point(s):
+    """Start of off-road stage s (0..10); s = 11 is the end of the route."""
+    return [1200 + 100 * s, 2 + 1.5 * s, 200 + 80 * math.sin(s * 0.8)]
+
+
+def offroad_yaw(s):
+    a, b = offroad_point(s), offroad_point(s + 1)
+    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+
+
+def build():
+    sb = SceneBuilder()
+    P = sb.paths
+    assets = [None] * 56
+
+    # --- manager, loading camera, audio ---------------------------------------------------------
+    P["manager"] = sb.add("/", "GameManager", [sb.manager, {"type": "AudioListener"}])
+    sb.add("/", "LoadingViewCamera", [camera(), {"type": "AudioListener"}],
+           position=[0, 40, -60], rotation=[25, 0, 0],
+           comment="listens while the loading panel shows; the city set-up turns its ear off")
+
+    voices = [("HornTruck", "Horn", "truck_horn"), ("good_Job", "VoiceGoodJob", "vo_good_job"),
+              ("turn_left", "VoiceTurnLeft", "vo_turn_left"),
+              ("turn_right", "VoiceTurnRight", "vo_turn_right"), ("go", "VoiceGo", "vo_go"),
+              ("stopp", "VoiceStop", "vo_stop"), ("tl", "VoiceIndicateLeft", "vo_indicate_left"),
+              ("tr", "VoiceIndicateRight", "vo_indicate_right"),
+              ("slow_Speed", "VoiceSlowDown", "vo_slow_down"),
+              ("stopp00", "VoiceStopAtLine", "vo_stop_at_line")]
+    P["audio"] = sb.add("/", "Audio")
+    for field, name, clip in voices:
+        p = sb.add(P["audio"], name, [{"type": "AudioSource", "clip": clip}])
+        sb.manager[field] = p
+
+    # --- chase rig and driving camera (Assets[4], myCamera) ---------------------------------------
+    P["chase_rig"] = sb.add("/", "ChaseRig", [{"type": "ChaseCamera", "distance": 14, "height": 6},
+                                               {"type": "Animator"}], active=False)
+    P["driving_camera"] = sb.add(P["chase_rig"], "DrivingCamera",
+                                 [camera(500), {"type": "AudioListener"}], tag="MainCamera",
+                                 position=[0, 6, -14], rotation=[15, 0, 0])
+    assets[4] = P["driving_camera"]
+
+    # --- trucks and trailers ----------------------------------------------------------------------
+    with_player = has_class("src/missions/MissionsClasses.cpp", "Player")
+    P["trucks"] = []
+    sb.add("/", "Trucks")
+    for i in range(TRUCKS):
+        comps = [{"type": "Rigidbody", "mass": 9000 + 1500 * i, "drag": 0.01},
+                 {"type": "BoxCollider", "size": [2.6, 3.6, 7.5]},
+                 {"type": "VehicleController"}]
+        if with_player:
+            comps.append({"type": "Player", "Game": MANAGER})
+        kids = [
+            obj("FinishCamera", [camera()], active=False, position=[7, 3, 9],
+                rotation=[10, 215, 0]),
+            obj("FinishHorn", [{"type": "AudioSource", "clip": "finish_horn"}], active=False),
+            obj("GlideViewHigh", position=[0, 28, -32], rotation=[40, 0, 0]),
+            obj("GlideViewFront", position=[9, 5, 16], rotation=[8, 210, 0]),
+        ]
+        P["trucks"].append(sb.add("/Trucks", "Truck%d" % i, comps, kids, tag="Player",
+                                  active=False, position=[-60 + 12 * i, 0.5, -60]))
+    P["trailers"] = []
+    sb.add("/", "Trailers")
+    for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
+        comps = [{"type": "Rigidbody", "mass": 12000, "drag": 0.01},
+                 {"type": "BoxCollider", "size": [2.6, 4, 13]},
+                 {"type": "ConfigurableJoint"}]
+        P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
+                                    position=[-60 + 12 * i, 0.5, -80]))
+
+    # --- UI ---------------------------------------------------------------------------------------
+    P["canvas"] = sb.add("/", "Canvas")
+    ui = sb.add(P["canvas"], "DrivingControls", active=False)
+    P["ui"] = ui
+    music_on, music_off = ui + "/MusicOnButton", ui + "/MusicOffButton"
+    sb.add(ui, "HornButton", [{"type": "Button", "onPress": [call("HornPlay")],
+                               "onRelease": [call("HornStop")]}])
+    sb.add(ui, "PauseButton", [{"type": "Button", "onClick": [call("Puasegame")]}])
+    sb.add(ui, "MusicOnButton", [{"type": "Button", "onClick": [
+        call("TruckMusciStop"), switch(music_on, False), switch(music_off, True)]}])
+    sb.add(ui, "MusicOffButton", [{"type": "Button", "onClick": [
+        call("TruckMusicPlay"), switch(music_off, False), switch(music_on, True)]}], active=False)
+    level_hud = sb.add(ui, "LevelNumber", [{"type": "Text", "text": "-"}])
+
+    canvas = P["canvas"]
+    drag = sb.add(canvas, "DragSteering")
+    engine_start = sb.add(canvas, "EngineStartButton",
+                          [{"type": "Button", "onClick": [call("M3StartEngine")]}], active=False)
+    speed_limit = sb.add(canvas, "SpeedLimitWarning", active=False)
+    reward = sb.add(canvas, "RewardSign", active=False)
+    penalty = sb.add(canvas, "PenaltySign", active=False)
+    delivered = sb.add(canvas, "DeliveryCompleteImage", active=False)
+    assets[11] = sb.add(canvas, "RouteArrowHud")
+    assets[48] = sb.add(canvas, "RightIndicatorHint", active=False)
+    assets[49] = sb.add(canvas, "LeftIndicatorHint", active=False)
+    assets[53] = sb.add(canvas, "WrongLaneWarning", active=False)
+    offroad_notice = sb.add(canvas, "OffroadNextStageNotice", active=False)
+    sb.add(canvas, "Instructions")
+    insts = [sb.add(canvas + "/Instructions", "Lesson%dInstructions" % (m + 1), active=False)
+             for m in range(LESSONS)]
+
+    panels_root = sb.add(canvas, "Panels")
+    home, replay = call("Home"), call("Reply")
+    panel_specs = [
+        ("TransitionOverlay", []),
+        ("LevelComplete", [button("NextButton", [call("Next")]),
+                           button("ReplayButton", [replay]), button("HomeButton", [home])]),
+        ("Pause", [button("ResumeButton", [call("Resume")]), button("ReplayButton", [replay]),
+                   button("HomeButton", [home])]),
+        ("WaitOverlay", []),
+        ("Loading", [text("LevelNumber", "-")]),
+        ("LevelFailed", [button("ReplayButton", [replay]), button("HomeButton", [home])]),
+        ("LessonComplete", [button("NextButton", [call("NextM3")]),
+                            button("ReplayButton", [replay]), button("HomeButton", [home])]),
+    ]
+    P["panels"] = [sb.add(panels_root, name, children=kids, active=False)
+                   for name, kids in panel_specs]
+
+    # --- the city and its shared objects ----------------------------------------------------------
+    P["city"] = sb.add("/", "City")
+    city = P["city"]
+    sb.add(city, "Streets", [{"type": "MeshRenderer", "mesh": "city_streets"}])
+    traffic_lessons = sb.add(city, "LessonTraffic",
+                             comment="parked and slow cars of the school lessons")
+    assets[19] = sb.add(city, "TrafficSignals", active=False, position=[-260, 0, 0])
+    assets[37] = sb.add(city, "TankerRouteSigns", active=False, position=[200, 0, 300])
+    assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
+    assets[41] = sb.add(city, "CityTraffic", active=False)
+    if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
+        sb.add(assets[41], "NightTaxi",
+               [{"type": "Rigidbody", "mass": 1300},
+                {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
+                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"}],
+               tag="Car", position=[20, 0.4, 80], rotation=[0, 90, 0])
+    sb.add(city, "Spawns")
+    pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
+           for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]
+    pos_trailer = []
+    for j, (truck, dx) in enumerate(CITY_TRAILER_SPAWNS):
+        p, yaw = CITY_TRUCK_SPAWNS[truck]
+        q = spawn_behind(p, yaw, 11)
+        q[0] += dx
+        pos_trailer.append(sb.add(city + "/Spawns", "TrailerSpawn%d" % j, position=q,
+                                  rotation=[0, yaw, 0]))
+    city00 = sb.add("/", "CityAmbience", [{"type": "AudioSource", "clip": "city_night_loop"}],
+                    comment="street lights and city sound; off on the off-road route")
+    main_part = sb.add("/", "MainRouteProps", active=False)
+    gas = sb.add("/", "GasStation", position=[60, 0, -40])
+    assets[10] = sb.add("/", "DeliveryEffects", active=False,
+                        children=[obj("Celebration", active=False)])
+    assets[43] = sb.add("/", "FinishCelebration", active=False)
+
+    # The refinery on the city's east edge: visited by city levels 4 and 9.
+    refinery = sb.add("/", "Refinery")
+    assets[34] = sb.add(refinery, "FlareStacks", active=False, position=[470, 0, 340])
+    assets[36] = sb.add(refinery, "TankerQueue", active=False, position=[430, 0, 300])
+    assets[38] = sb.add(refinery, "ExitGateOpen", active=False, position=[440, 0, 280])
+    assets[39] = sb.add(refinery, "ExitGateClosed", position=[440, 0, 280])
+    assets[44] = sb.add(refinery, "CutsceneCamera",
+                        [camera(), {"type": "CutscenePlayer", "duration": 17, "enabled": False}],
+                        active=False, position=[420, 18, 260], rotation=[20, 40, 0])
+    sb.add(refinery, "ExtraPoints")
+    extra = [([440, 0.5, 290], 180), ([440, 0.5, 305], 180), ([-140, 0.5, 300], 90),
+             ([-152, 0.5, 300], 90), ([440, 0.5, 250], 180), ([440, 0.5, 262], 180)]
+    P["post_extra"] = [sb.add(refinery + "/ExtraPoints", "Point%d" % i, position=p,
+                              rotation=[0, yaw, 0]) for i, (p, yaw) in enumerate(extra)]
+
+    # --- city level roots: level index L lives under /Level<L+1> --------------------------------
+    P["levels"] = [sb.add("/", "Level%d" % (L + 1), active=False) for L in range(CITY_LEVELS)]
+    lv = P["levels"]
+    # L0, the showroom: a display truck rolls out along its path while the shutter lifts.
+    showroom_path = sb.add(lv[0], "ShowroomPath")
+    wp = [sb.add(showroom_path, "Waypoint%d" % i, position=[0, 0.5, 42 + 12 * i])
+          for i in range(3)]
+    assets[0] = sb.add(lv[0], "ShowroomDisplayTruck",
+                       [{"type": "WaypointFollower", "waypoints": wp, "speed": 3, "loop": False,
+                         "enabled": False}], position=[0, 0.5, 30])
+    assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[6, 0, 34])
+    assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()], position=[-12, 4, 20],
+                       rotation=[5, 35, 0])
+    assets[3] = sb.add(lv[0], "ShowroomSet", [{"type": "Animator", "enabled": False}],
+                       children=[obj("ShutterFrame", children=[
+                           obj("Shutter", [{"type": "Animator", "enabled": False}])]),
+                           obj("Turntable", [{"type": "Animator"}])], position=[0, 0, 30])
+    assets[42] = sb.add(lv[0], "IntroOverlay", active=False,
+                        children=[button("SkipButton", [call("Skip")], label="SKIP")])
+    # L1, the loading yard.
+    assets[5] = sb.add(lv[1], "YardGate", [{"type": "Animator", "enabled": False}],
+                       position=[-80, 0, 120])
+    assets[6] = sb.add(lv[1], "LoadingCrane", children=[
+        obj("CraneTower"), obj("CraneArm", [{"type": "Animator"}])], position=[-90, 0, 140])
+    assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()], position=[-60, 12, 100],
+                       rotation=[15, -40, 0])
+    assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
+                       position=[-85, 6, 130], rotation=[10, 20, 0])
+    assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-100, 0, 220])
+    # L2, the convoy.
+    assets[12] = sb.add(lv[2], "CityViewCamera", [camera()], active=False,
+                        position=[60, 30, 160], rotation=[30, 180, 0])
+    assets[13] = sb.add(lv[2], "ConvoyIntroCamera", [camera()], active=False,
+                        position=[10, 8, -20], rotation=[10, 0, 0])
+    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[0, 0.5, 40])
+    # L3, the diner.
+    assets[15] = sb.add(lv[3], "DinerNeonSign", active=False, position=[-40, 6, 330])
+    assets[16] = sb.add(lv[3], "DinerIntroCamera", [camera()], position=[-30, 10, 300],
+                        rotation=[15, 200, 0])
+    assets[17] = sb.add(lv[3], "DinerViewCamera", [camera()], active=False,
+                        position=[-50, 5, 320], rotation=[5, 90, 0])
+    assets[18] = sb.add(lv[3], "IntroTitle", active=False)
+    # L4, the refinery run.
+    assets[20] = sb.add(lv[4], "IntroTitle", active=False)
+    assets[21] = sb.add(lv[4], "RefineryIntroCamera", [camera()], active=False,
+                        position=[20, 15, 30], rotation=[20, 60, 0])
+    # L5, the fuel depot: child 0 is its intro camera.
+    sb.add(lv[5], "IntroCamera", [camera()], position=[100, 14, 180], rotation=[20, 120, 0])
+    assets[45] = sb.add(lv[5], "IntroTitle")
+    assets[22] = sb.add(lv[5], "FillPointCamera", [camera()], active=False,
+                        position=[-130, 6, 310], rotation=[15, 250, 0])
+    assets[25] = sb.add(lv[5], "FuelHose", [{"type": "Animator", "enabled": False}],
+                        position=[-146, 2, 304])
+    sb.add(lv[5], "FillingCutscene", [{"type": "CutscenePlayer", "duration": 11,
+                                       "enabled": False}])
+    # L6, the warehouse.
+    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[-180, 8, 300])
+    assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False}],
+                        position=[-200, 0, 320])
+    assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()], position=[-140, 20, 230],
+                        rotation=[25, 200, 0])
+    # L7, the harbour.
+    assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()], position=[240, 25, -150],
+                        rotation=[25, 300, 0])
+    assets[30] = sb.add(lv[7], "HarbourCranes", active=False, position=[320, 0, -200])
+    # L8, the quarry.
+    assets[31] = sb.add(lv[8], "QuarryDust", active=False, position=[-240, 0, -260])
+    assets[32] = sb.add(lv[8], "QuarryIntroCamera", [camera()], position=[-200, 18, -210],
+                        rotation=[20, 330, 0])
+    assets[33] = sb.add(lv[8], "MidRouteCamera", [camera()], active=False,
+                        position=[-230, 12, -100], rotation=[15, 180, 0])
+    # L9, the refinery night delivery.
+    assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()], position=[280, 20, 400],
+                        rotation=[20, 100, 0])
+
+    # --- the school yard --------------------------------------------------------------------------
+    P["school"] = sb.add("/", "School")
+    school = P["school"]
+    P["lessons"] = [sb.add(school, "Lesson%d" % (m + 1), active=False) for m in range(LESSONS)]
+    turn_cutscene = sb.add(school, "TurnLessonCutscene", active=False)
+    signal_cutscene = sb.add(school, "SignalLessonCutscene", active=False)
+    red_line_cutscene = sb.add(P["lessons"][2], "RedLineCutscene",
+                               comment="runs as soon as lesson index 2 opens")
+    red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False, position=[-300, 0.05, -40])
+    assets[54] = sb.add(P["lessons"][2], "LessonRoute", active=False)
+    assets[46] = sb.add(school, "SignalWaitingCars", position=[-300, 0.4, 60])
+    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[-296, 5, 70])
+    assets[50] = sb.add(school, "SignalCutsceneCamera", [camera()], active=False,
+                        position=[-320, 10, 40], rotation=[20, 30, 0])
+    assets[51] = sb.add(school, "SignalCrossingCars", [{"type": "Animator", "enabled": False}],
+                        position=[-300, 0.4, 75])
+    assets[52] = sb.add(school, "StopLineBarrier", [{"type": "Animator", "enabled": False}],
+                        position=[-300, 0, -110])
+    signal_player = sb.add(school, "SignalCutscene", [{"type": "CutscenePlayer", "duration": 14,
+                                                       "enabled": False}])
+    sb.add(school, "Spawns")
+    pos2, pos_trailer2 = [], []
+    for m, (p, yaw) in enumerate(LESSON_TRUCK_SPAWNS):
+        pos2.append(sb.add(school + "/Spawns", "Lesson%dTruck" % (m + 1), position=p,
+                           rotation=[0, yaw, 0]))
+        pos_trailer2.append(sb.add(school + "/Spawns", "Lesson%dTrailer" % (m + 1),
+                                   position=spawn_behind(p, yaw, 11), rotation=[0, yaw, 0]))
+
+    # --- the off-road area ------------------------------------------------------------------------
+    P["offroad"] = sb.add("/", "Offroad", active=False)
+    off = P["offroad"]
+    sb.add(off, "Terrain", [{"type": "MeshRenderer", "mesh": "offroad_hills"}])
+    if has_class("src/behaviours/BehavioursClasses.cpp", "Scrollwater"):
+        sb.add(off, "RiverWater", [{"type": "MeshRenderer", "mesh": "river_plane"},
+                                   {"type": "Scrollwater", "scrollSpeed": 0.05}],
+               position=[1750, 0, 330], scale=[600, 1, 40])
+    sb.add(off, "Route")
+    P["offroad_finishes"] = []
+    for s in range(OFFROAD_STAGES):
+        tag = "FinishOffroad" if s == 0 else "FinishOffroad%d" % s
+        P["offroad_finishes"].append(
+            sb.add(off + "/Route", "FinishStage%d" % (s + 1), [volume([14, 6, 6])], tag=tag,
+                   position=offroad_point(s + 1), rotation=[0, offroad_yaw(s), 0]))
+    sb.add(off, "Spawns")
+    pos1, pos_trailer1 = [], []
+    for s in range(OFFROAD_STAGES):
+        # A stage starts just past the previous finish volume, so that volume stays behind.
+        yaw = offroad_yaw(s)
+        start = spawn_behind(offroad_point(s), yaw, -20)
+        pos1.append(sb.add(off + "/Spawns", "Stage%dTruck" % s, position=start,
+                           rotation=[0, yaw, 0]))
+        pos_trailer1.append(sb.add(off + "/Spawns", "Stage%dTrailer" % s,
+                                   position=spawn_behind(start, yaw, 11), rotation=[0, yaw, 0]))
+
+    # --- the manager's references -----------------------------------------------------------------
+    P["assets"] = assets
+    P["m3_cutscenes"] = [turn_cutscene, signal_cutscene, red_line_cutscene]
+    P["director"] = [assets[44], lv[5] + "/FillingCutscene", signal_player]
+    m = sb.manager
+    m.update({
+        "Level": lv, "levelM3": P["lessons"], "Pos": pos, "pos_Triler": pos_trailer,
+        "Pos1": pos1, "Pos2": pos2, "pos_Triler1": pos_trailer1, "pos_Triler2": pos_trailer2,
+        "Player": P["trucks"], "Trailer": P["trailers"], "Assets": assets,
+        "Panels_": P["panels"], "Post_Extra": P["post_extra"],
+        "Btn_Music": [music_on, music_off], "trigger": P["offroad_finishes"][:10],
+        "in_lvl_obj": [], "insts": insts, "offraod_Inst": [offroad_notice],
+        "m3_CutScenes": P["m3_cutscenes"], "director": P["director"], "Skyboxspeed": 0.2,
+        "brexcam": P["chase_rig"], "listner0": "/LoadingViewCamera", "Offroad": off,
+        "city": city, "ui": ui, "trafficc": traffic_lessons, "main_Part": main_part,
+        "city00": city00, "m2_CompImg": delivered, "gasStation": gas, "deeduction": penalty,
+        "addition": reward, "m3_SB": engine_start, "redlinee": red_line, "mobile_Drag": drag,
+        "speed_Limit": speed_limit, "myCamera": P["driving_camera"],
+        "LevelNO": [level_hud, P["panels"][4] + "/LevelNumber"],
+    })
+
+    sys.path.insert(0, HERE)
+    rules = importlib.import_module("scene_night_rules")
+    rules.add_rule_content(sb)
+    return sb.scene()
+
+
+def main():
+    scene = build()
+    with open(OUT, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(OUT, ROOT))
+
+
+if __name__ == "__main__":
+    main()
