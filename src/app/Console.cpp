@@ -80,19 +80,19 @@ bool onOff(std::string_view word, std::string_view what) {
 }
 
 // "name" or "name[i]" (i -1 when absent).
-std::pair<std::string_view, int> fieldSpec(std::string_view spec) {
-  auto open = spec.find('[');
+std::pair<std::string_view, int> fieldRef(std::string_view ref) {
+  auto open = ref.find('[');
   if (open == std::string_view::npos) {
-    if (spec.empty() || spec.find(']') != std::string_view::npos) {
-      fail("expected a field name, FIELD or FIELD[i], not " + quote(spec));
+    if (ref.empty() || ref.find(']') != std::string_view::npos) {
+      fail("expected a field name, FIELD or FIELD[i], not " + quote(ref));
     }
-    return {spec, -1};
+    return {ref, -1};
   }
-  auto index = parseInt(spec.substr(open + 1, spec.size() - open - 2));
-  if (open == 0 || spec.back() != ']' || !index || *index < 0) {
-    fail("expected FIELD[i] with i a whole number of 0 or more, not " + quote(spec));
+  auto index = parseInt(ref.substr(open + 1, ref.size() - open - 2));
+  if (open == 0 || ref.back() != ']' || !index || *index < 0) {
+    fail("expected FIELD[i] with i a whole number of 0 or more, not " + quote(ref));
   }
-  return {spec.substr(0, open), *index};
+  return {ref.substr(0, open), *index};
 }
 
 std::string vec3Text(Vec3 v) {
@@ -617,13 +617,13 @@ std::string Console::getStatic(const Words& w) {
 
 std::string Console::getField(const Words& w) {
   arity(w, 3, "get field TARGET.FIELD or TARGET.FIELD[i] (TARGET is Class or REF#Class)");
-  const std::string_view spec = w[2];
-  const auto dot = spec.rfind('.');
+  const std::string_view ref = w[2];
+  const auto dot = ref.rfind('.');
   if (dot == std::string_view::npos || dot == 0) {
     fail("usage: get field TARGET.FIELD or TARGET.FIELD[i] (TARGET is Class or REF#Class)");
   }
-  Component& c = target(spec.substr(0, dot));
-  const auto [name, index] = fieldSpec(spec.substr(dot + 1));
+  Component& c = target(ref.substr(0, dot));
+  const auto [name, index] = fieldRef(ref.substr(dot + 1));
   const ClassInfo* info = engine_.registry().find(c.className());
   const FieldInfo* f = info ? info->field(name) : nullptr;
   if (!f) {
@@ -896,7 +896,7 @@ Console::Ref Console::resolveClass(std::string_view text, bool required) {
   Ref ref{b->object(), b, false};
   if (dot == std::string_view::npos) return ref;
 
-  const auto [name, index] = fieldSpec(text.substr(dot + 1));
+  const auto [name, index] = fieldRef(text.substr(dot + 1));
   const std::string full = info->name + "." + str(name);
   const FieldInfo* f = info->field(name);
   if (!f)

@@ -5,6 +5,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "state/PrefKeys.h"
+#include "state/SoundSwitch.h"
 
 namespace nh {
 
@@ -15,6 +16,8 @@ constexpr double kParkingWaitSeconds = 4;    // before the parking level selecti
 }  // namespace
 
 void ModeSelection::start() {
+  // The sound switch decides what is heard, not a muted level completion before this scene.
+  applySoundSwitch(engine());
   time().timeScale = 1;
 }
 

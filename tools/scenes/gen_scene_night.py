@@ -299,7 +299,7 @@ def build():
 
     panels_root = sb.add(canvas, "Panels")
     home, replay = call("Home"), call("Reply")
-    panel_specs = [
+    panel_layout = [
         ("TransitionOverlay", []),
         ("LevelComplete", [button("NextButton", [call("Next")]),
                            button("ReplayButton", [replay]), button("HomeButton", [home])]),
@@ -312,7 +312,7 @@ def build():
                             button("ReplayButton", [replay]), button("HomeButton", [home])]),
     ]
     P["panels"] = [sb.add(panels_root, name, children=kids, active=False)
-                   for name, kids in panel_specs]
+                   for name, kids in panel_layout]
 
     # --- the city and its shared objects ----------------------------------------------------------
     P["city"] = sb.add("/", "City")
