@@ -12,6 +12,7 @@ build: deps
 	cmake --build --preset release -j $(JOBS) --target nighthaul
 
 run: build
+	@rm -f build/release/demo-prefs.db build/release/demo-prefs.db.lock
 	./build/release/nighthaul --headless --script examples/demo.txt --prefs build/release/demo-prefs.db
 
 test: deps
