@@ -27,7 +27,8 @@ bench: build
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	./build/fuzz/fuzz_scene_loader -max_total_time=60 fuzz/corpus
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus fuzz/corpus
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

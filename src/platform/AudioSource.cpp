@@ -18,8 +18,11 @@ void AudioSource::stop() {
 }
 
 void AudioSource::setEnabled(bool enabled) {
+  const bool was = enabled_;
   Component::setEnabled(enabled);
   if (!enabled) playing_ = false;
+  // Like activation, enabling a play-on-wake source starts its clip.
+  if (enabled && !was && playOnWake && attached() && isActiveAndEnabled()) play();
 }
 
 }  // namespace nh

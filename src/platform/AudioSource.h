@@ -10,7 +10,7 @@ class AudioSource : public Component {
  public:
   AudioClip clip;
   bool loop = false;
-  bool playOnWake = false;
+  bool playOnWake = false;  // plays whenever its object becomes active or it becomes enabled
 
   // Starts the assigned clip from its beginning. A disabled source does not play.
   void play();

@@ -4,16 +4,18 @@
 
 namespace nh {
 
-bool Behaviour::objectAlive() const { return object() && !object()->destroyed(); }
+bool Behaviour::objectAlive() const {
+  return object() && !object()->destroyed();
+}
 
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  engine().behaviourEnabledChanged(*this, enabled);
+  if (attached()) engine().behaviourEnabledChanged(*this, enabled);
 }
 
 void Behaviour::invoke(std::string_view operation, double seconds) {
-  const OpInfo* op = classInfo().op(operation);
+  const OpInfo* op = registered() ? classInfo().op(operation) : nullptr;
   if (!op || op->arg != ArgKind::None) {
     events().error(className() + " has no operation \"" + std::string(operation) +
                    "\" without arguments to call later; register it in " + className() +
@@ -23,32 +25,50 @@ void Behaviour::invoke(std::string_view operation, double seconds) {
   engine().schedule(*this, *op, seconds);
 }
 
-void Behaviour::cancelInvoke() { engine().cancelAll(*this); }
+void Behaviour::cancelInvoke() {
+  engine().cancelAll(*this);
+}
 
 bool Behaviour::isInvoking(std::string_view operation) const {
   return engine().isInvoking(*this, operation);
 }
 
-void Behaviour::startSequence(Sequence sequence) { engine().start(*this, std::move(sequence)); }
+void Behaviour::startSequence(Sequence sequence) {
+  engine().start(*this, std::move(sequence));
+}
 
 void Behaviour::startSequence(std::string_view name) {
-  const SequenceInfo* s = classInfo().sequence(name);
+  const SequenceInfo* s = registered() ? classInfo().sequence(name) : nullptr;
   if (!s) {
-    events().error(className() + " has no sequence \"" + std::string(name) +
-                   "\"; register it in " + className() + "::describe");
+    events().error(className() + " has no sequence \"" + std::string(name) + "\"; register it in " +
+                   className() + "::describe");
     return;
   }
   engine().start(*this, s->make(*this));
 }
 
-void Behaviour::stopAllSequences() { engine().stopAll(*this); }
+void Behaviour::stopAllSequences() {
+  engine().stopAll(*this);
+}
 
-int Behaviour::runningSequences() const { return engine().sequenceCount(*this); }
+int Behaviour::runningSequences() const {
+  return engine().sequenceCount(*this);
+}
 
-PreferenceStore& Behaviour::prefs() const { return engine().prefs(); }
-Device& Behaviour::device() const { return engine().device(); }
-SceneManager& Behaviour::scenes() const { return engine().scenes(); }
-GameTime& Behaviour::time() const { return engine().time(); }
-EventLog& Behaviour::events() const { return engine().events(); }
+PreferenceStore& Behaviour::prefs() const {
+  return engine().prefs();
+}
+Device& Behaviour::device() const {
+  return engine().device();
+}
+SceneManager& Behaviour::scenes() const {
+  return engine().scenes();
+}
+GameTime& Behaviour::time() const {
+  return engine().time();
+}
+EventLog& Behaviour::events() const {
+  return engine().events();
+}
 
 }  // namespace nh

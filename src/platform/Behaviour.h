@@ -18,8 +18,8 @@ struct GameTime;
 // Base of every game behaviour. The engine calls these steps, and only these, always in this order
 // of life (written down once, in docs/lifecycle.md):
 //
-//   wake         once, when the object is first active in a running scene (at load: all wakes of
-//                the scene run before any start)
+//   wake         once, when the object is first active in a running scene, enabled or not (at
+//                load: all wakes of the scene run before any start)
 //   onEnable     after wake, and whenever the behaviour becomes enabled on an active object
 //   start        once, before the first frame step (at load: right after every wake has run)
 //   physicsStep  every physics step (fixed 0.02 s of game time), then trigger stay events
@@ -29,7 +29,8 @@ struct GameTime;
 //   onDestroy    once, when the object is destroyed or its scene ends (if it had woken)
 //
 // A behaviour's timed sequences end when its object is deactivated; its delayed calls keep
-// running while it is inactive; both end with the behaviour.
+// running while it is inactive or disabled; both end with the behaviour. Trigger steps go only to
+// active and enabled behaviours.
 class Behaviour : public Component {
  public:
   virtual void wake() {}

@@ -44,10 +44,9 @@ std::string FieldTraits<ControlAction>::read(ControlAction& out, const nlohmann:
   } else if (!j.contains("arg")) {
     return kind + "." + opName + " needs an \"arg\"";
   } else if (op->arg == ArgKind::Int) {
-    const auto& v = j["arg"];
-    if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
-      return kind + "." + opName + " takes an integer \"arg\"";
-    a.arg.i = v.get<int>();
+    if (auto e = readInt32(j["arg"], a.arg.i); !e.empty()) {
+      return kind + "." + opName + " takes an integer \"arg\": " + e;
+    }
   } else {
     if (!j["arg"].is_string()) return kind + "." + opName + " takes a string \"arg\"";
     a.arg.s = j["arg"].get<std::string>();

@@ -27,6 +27,10 @@ class Component {
 
   // True when the component is enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // False until the component is attached to an object (and so to an engine).
+  bool attached() const { return engine_ != nullptr; }
+  // False for a component made without the registry (it has no class to name operations by).
+  bool registered() const { return class_ != nullptr; }
 
  protected:
   bool enabled_ = true;

@@ -6,7 +6,7 @@ namespace nh {
 
 void CutscenePlayer::setEnabled(bool enabled) {
   if (enabled && !enabled_) {
-    startedAt_ = engine().time().time;
+    startedAt_ = attached() ? engine().time().time : 0;
     ++starts_;
   }
   Component::setEnabled(enabled);

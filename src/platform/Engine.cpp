@@ -55,8 +55,8 @@ void registerEngineClasses(Registry& r) {
 Engine::Engine(EngineConfig config)
     : headless_(config.headless),
       vehicles_(events_),
-      device_(std::make_unique<Device>(events_, config.headless ? Device::Mode::Headless
-                                                                : Device::Mode::Windowed)),
+      device_(std::make_unique<Device>(
+          events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
       prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPreferenceStore>()),
       ads_(std::make_unique<SimulatedAdNetwork>(events_, [this] { return time_.unscaledTime; })),
       scenes_(*this),
@@ -83,9 +83,22 @@ Engine::~Engine() {
   registry_.resetStatics();
 }
 
-AdSdk& Engine::ads() { return *ads_; }
+AdSdk& Engine::ads() {
+  return *ads_;
+}
 
 // --- frames ----------------------------------------------------------------------------------
+
+template <class F>
+void Engine::forEachStepped(F&& step) {
+  purgeBehaviourList();
+  stepList_.assign(behaviours_.begin(), behaviours_.end());
+  for (Behaviour* b : stepList_) {
+    // Nothing is freed during a step (destroys and loads wait for flush), so the snapshot's
+    // pointers stay valid; a behaviour ended earlier in this step has id 0.
+    if (b->id_ != 0 && b->started_ && b->isActiveAndEnabled()) step(*b);
+  }
+}
 
 void Engine::runFrame() {
   const double dt = 1.0 / frameRate_;
@@ -94,9 +107,11 @@ void Engine::runFrame() {
   runPendingStarts();
   flush();
 
-  const double target = time_.time + dt * time_.timeScale;
-  while (time_.fixedTime + time_.fixedDeltaTime <= target + kTimeEpsilon &&
-         time_.timeScale > 0) {
+  // The frame's game time is fixed by the scale at its beginning; a scale set during the frame
+  // holds the remaining physics steps of this frame and the whole of the next one.
+  const double scale = time_.timeScale;
+  const double target = time_.time + dt * scale;
+  while (time_.timeScale > 0 && time_.fixedTime + time_.fixedDeltaTime <= target + kTimeEpsilon) {
     time_.fixedTime += time_.fixedDeltaTime;
     time_.time = time_.fixedTime;
     time_.deltaTime = time_.fixedDeltaTime;
@@ -106,20 +121,14 @@ void Engine::runFrame() {
     flush();
   }
   time_.time = std::max(time_.time, target);
-  time_.deltaTime = dt * time_.timeScale;
+  time_.deltaTime = dt * scale;
 
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->frame();
-  }
+  forEachStepped([](Behaviour& b) { b.frame(); });
   flush();
   fireTimers();
   runPendingStarts();
   flush();
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->lateFrame();
-  }
+  forEachStepped([](Behaviour& b) { b.lateFrame(); });
   flush();
   input_.endFrame();
   ++time_.frameCount;
@@ -135,10 +144,7 @@ void Engine::advance(double seconds) {
 }
 
 void Engine::physicsStep() {
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->physicsStep();
-  }
+  forEachStepped([](Behaviour& b) { b.physicsStep(); });
   // Stay events for every contact, after the step (contacts may end during delivery).
   const auto contacts = contacts_;
   for (const auto& c : contacts) {
@@ -149,12 +155,18 @@ void Engine::physicsStep() {
   }
 }
 
+void Engine::pushTimer(const Timer& t) {
+  timers_.push_back(t);
+  std::push_heap(timers_.begin(), timers_.end(), std::greater<>{});
+}
+
 void Engine::fireTimers() {
   const std::uint64_t limit = nextTimerOrder_;
   std::vector<Timer> later;  // scheduled while firing: wait for the next frame
-  while (!timers_.empty() && timers_.top().due <= time_.time + kTimeEpsilon) {
-    Timer t = timers_.top();
-    timers_.pop();
+  while (!timers_.empty() && timers_.front().due <= time_.time + kTimeEpsilon) {
+    std::pop_heap(timers_.begin(), timers_.end(), std::greater<>{});
+    Timer t = timers_.back();
+    timers_.pop_back();
     if (t.order >= limit) {
       later.push_back(t);
       continue;
@@ -173,7 +185,16 @@ void Engine::fireTimers() {
     }
     flush();
   }
-  for (const auto& t : later) timers_.push(t);
+  for (const auto& t : later) pushTimer(t);
+}
+
+void Engine::pruneTimers() {
+  std::erase_if(timers_, [this](const Timer& t) {
+    if (!t.op) return !sequences_.contains(t.sequence);
+    auto it = states_.find(t.behaviourId);
+    return it == states_.end() || it->second.epoch != t.epoch;
+  });
+  std::make_heap(timers_.begin(), timers_.end(), std::greater<>{});
 }
 
 // --- scenes ----------------------------------------------------------------------------------
@@ -185,11 +206,26 @@ std::unique_ptr<Scene> Engine::makeScene(std::string name, int buildIndex) {
 SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   if (parent) return parent->addChild(std::move(obj));
-  if (!active_) active_ = makeScene("untitled"), active_->running_ = true;
+  if (!active_) {
+    active_ = makeScene("untitled");
+    active_->running_ = true;
+  }
   SceneObject* raw = active_->addRoot(std::move(obj));
-  raw->propagateActive(true);
-  behaviourListDirty_ = true;
+  objectJoined(*raw);
   return raw;
+}
+
+void Engine::objectJoined(SceneObject& root) {
+  if (!root.scene_ || !root.scene_->running()) return;
+  root.scene_->forEachIn(root, [this](SceneObject& o) {
+    o.activeInHierarchy_ = false;
+    for (const auto& c : o.components_) {
+      c->engine_ = this;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
+    }
+  });
+  behaviourListDirty_ = true;
+  root.propagateActive(root.parent_ ? root.parent_->activeInHierarchy_ : true);
 }
 
 void Engine::runScene(std::unique_ptr<Scene> scene) {
@@ -197,7 +233,6 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
     endScene(*active_);
     active_.reset();
   }
-  pendingStarts_.clear();
   active_ = std::move(scene);
   active_->running_ = true;
   std::vector<SceneObject*> all;
@@ -213,9 +248,15 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
   purgeBehaviourList();
   // Every wake of the scene before any start.
   for (SceneObject* o : all) {
-    if (o->activeInHierarchy_ && !o->destroyed()) wakeObject(*o);
+    if (o->activeInHierarchy_ && !o->destroyed()) {
+      wakeObject(*o);
+      playOnWakeSources(*o);
+    }
   }
   runPendingStarts();
+  // The start steps are a step too: what they destroyed or loaded takes effect now (inside a
+  // flush, the outer flush does it).
+  flush();
 }
 
 bool Engine::loadSceneNow(int index) {
@@ -259,21 +300,25 @@ void Engine::flush() {
 }
 
 void Engine::endScene(Scene& scene) {
+  // An ending scene wakes nothing: objects its last steps activate stay without steps.
+  scene.running_ = false;
   std::vector<SceneObject*> all;
   scene.forEachObject([&all](SceneObject& o) { all.push_back(&o); });
   // Disable steps for what was active, then destroy steps, then the behaviours' calls end.
+  // By index: a step may add components.
   for (SceneObject* o : all) {
-    if (!o->activeInHierarchy_) continue;
-    for (const auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enableSent_) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && b->enableSent_) {
         b->enableSent_ = false;
         b->onDisable();
       }
     }
   }
   for (SceneObject* o : all) {
-    for (const auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->woken_ && b->id_ != 0) b->onDestroy();
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
     }
   }
   for (SceneObject* o : all) {
@@ -292,15 +337,16 @@ void Engine::endScene(Scene& scene) {
   std::erase_if(contacts_, [&scene](const Contact& c) {
     return c.volume->scene() == &scene || c.other->scene() == &scene;
   });
-  for (auto& g : scene.graveyard_) {
-    for (auto& c : g->components_) {
-      if (!c) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->outlivesObject()) {
-        b->object_ = nullptr;
-        detached_.push_back(std::unique_ptr<Behaviour>(static_cast<Behaviour*>(c.release())));
-      }
-    }
-  }
+  // Destroyed objects (the graveyard) gave up their outliving behaviours when destroyed.
+  // Nothing queued may point into the scene once its memory goes: starts of its behaviours,
+  // destroys its last steps asked for, its delayed calls and sequence waits.
+  std::erase_if(pendingStarts_, [](Behaviour* b) {
+    if (b->id_ != 0) return false;
+    b->startQueued_ = false;
+    return true;
+  });
+  std::erase_if(pendingDestroys_, [](SceneObject* o) { return o->destroyed_; });
+  pruneTimers();
   behaviourListDirty_ = true;
   purgeBehaviourList();
 }
@@ -325,7 +371,11 @@ void Engine::moveToSurvivors(SceneObject& o) {
   if (!owned) return;
   const bool wasRunning = from->running();
   survivors_->addRoot(std::move(owned));
-  if (!wasRunning) o.activeInHierarchy_ = false;
+  if (!wasRunning) {
+    // Taken from a scene that has not started: it joins the running survivors now.
+    objectJoined(o);
+    return;
+  }
   o.propagateActive(true);
   behaviourListDirty_ = true;
 }
@@ -385,6 +435,9 @@ void Engine::runPendingStarts() {
       b->startQueued_ = false;
       if (b->id_ == 0 || b->started_) continue;
       if (!b->isActiveAndEnabled()) continue;
+      // An object already queued for destruction (a duplicate manager removing itself in its
+      // wake) never starts.
+      if (b->object()->destroyed()) continue;
       b->started_ = true;
       b->start();
     }
@@ -392,7 +445,16 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::objectActivated(SceneObject& o) {
-  if (o.scene_ && o.scene_->running()) wakeObject(o);
+  if (!o.scene_ || !o.scene_->running()) return;
+  wakeObject(o);
+  if (o.activeInHierarchy_) playOnWakeSources(o);
+}
+
+void Engine::playOnWakeSources(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    auto* a = dynamic_cast<AudioSource*>(o.components_[i].get());
+    if (a && a->playOnWake && a->enabled() && o.activeInHierarchy_) a->play();
+  }
 }
 
 void Engine::objectDeactivated(SceneObject& o) {
@@ -406,12 +468,20 @@ void Engine::objectDeactivated(SceneObject& o) {
     // Deactivation ends the behaviour's sequences; its delayed calls go on.
     stopAll(*b);
   }
+  // Its trigger contacts end too: active again inside a volume, it gets a new enter.
+  dropContactsOf(o);
 }
 
 void Engine::componentAdded(SceneObject& o, Component& c) {
   c.engine_ = this;
   auto* b = dynamic_cast<Behaviour*>(&c);
-  if (!b) return;
+  if (!b) {
+    if (auto* a = dynamic_cast<AudioSource*>(&c);
+        a && a->playOnWake && a->enabled() && o.activeInHierarchy_) {
+      a->play();
+    }
+    return;
+  }
   registerBehaviour(*b);
   behaviourListDirty_ = true;
   if (o.activeInHierarchy_) wakeObject(o);
@@ -427,26 +497,25 @@ void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
   }
 }
 
-void Engine::queueDestroy(SceneObject& o) { pendingDestroys_.push_back(&o); }
+void Engine::queueDestroy(SceneObject& o) {
+  pendingDestroys_.push_back(&o);
+}
 
 void Engine::destroyNow(SceneObject& o) {
   if (o.destroyed_) return;
+  std::vector<SceneObject*> subtree;  // scene order: the object, then its children in turn
+  Scene::forEachIn(o, [&subtree](SceneObject& s) { subtree.push_back(&s); });
+  // From here nothing in the subtree can be activated or queued again by the steps below.
+  for (SceneObject* s : subtree) s->destroyed_ = true;
   if (o.activeInHierarchy_) o.propagateActive(false);
-  std::vector<SceneObject*> subtree;
-  std::vector<SceneObject*> stack{&o};
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    subtree.push_back(s);
-    for (const auto& c : s->children_) stack.push_back(c.get());
-  }
+  // By index: a step may add components.
   for (SceneObject* s : subtree) {
-    for (const auto& c : s->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->woken_ && b->id_ != 0) b->onDestroy();
+    for (std::size_t i = 0; i < s->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(s->components_[i].get());
+      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
     }
   }
   for (SceneObject* s : subtree) {
-    s->destroyed_ = true;
     s->activeInHierarchy_ = false;
     for (auto& c : s->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
@@ -479,7 +548,7 @@ void Engine::destroyNow(SceneObject& o) {
   behaviourListDirty_ = true;
 }
 
-void Engine::purgeBehaviourList() {
+void Engine::purgeBehaviourList() const {
   if (!behaviourListDirty_) return;
   behaviourListDirty_ = false;
   behaviours_.clear();
@@ -501,18 +570,30 @@ void Engine::setListenerVolume(float v) {
 
 // --- triggers --------------------------------------------------------------------------------
 
+namespace {
+// A side of a contact takes part only while its object is active and its collider enabled.
+bool contactOpen(const SceneObject& o) {
+  const auto* c = o.get<Collider>();
+  return c && c->enabled() && o.activeInHierarchy() && !o.destroyed();
+}
+}  // namespace
+
 void Engine::triggerEnter(SceneObject& volume, SceneObject& other) {
+  if (&volume == &other || !contactOpen(volume) || !contactOpen(other)) return;
   bool known = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) {
     return c.volume == &volume && c.other == &other;
   });
-  if (!known && !volume.destroyed() && !other.destroyed()) contacts_.push_back({&volume, &other});
+  if (!known) contacts_.push_back({&volume, &other});
   deliver(volume, other, 0);
 }
 
-void Engine::triggerStay(SceneObject& volume, SceneObject& other) { deliver(volume, other, 1); }
+void Engine::triggerStay(SceneObject& volume, SceneObject& other) {
+  deliver(volume, other, 1);
+}
 
 void Engine::triggerExit(SceneObject& volume, SceneObject& other) {
-  std::erase_if(contacts_, [&](const Contact& c) { return c.volume == &volume && c.other == &other; });
+  std::erase_if(contacts_,
+                [&](const Contact& c) { return c.volume == &volume && c.other == &other; });
   deliver(volume, other, 2);
 }
 
@@ -521,12 +602,9 @@ void Engine::dropContactsOf(const SceneObject& o) {
 }
 
 void Engine::deliver(SceneObject& volume, SceneObject& other, int phase) {
+  if (!contactOpen(volume) || !contactOpen(other)) return;
   auto* vc = volume.get<Collider>();
   auto* oc = other.get<Collider>();
-  auto open = [](SceneObject& o, Collider* c) {
-    return c && c->enabled() && o.activeInHierarchy() && !o.destroyed();
-  };
-  if (!open(volume, vc) || !open(other, oc)) return;
   auto send = [this, phase](SceneObject& to, Collider& with) {
     std::vector<Behaviour*> targets;
     for (const auto& c : to.components_) {
@@ -556,8 +634,8 @@ void Engine::schedule(Behaviour& b, const OpInfo& op, double seconds) {
   auto it = states_.find(b.id_);
   if (it == states_.end()) return;  // a behaviour that is gone schedules nothing
   ++it->second.pending[op.name];
-  timers_.push(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, b.id_,
-                     it->second.epoch, &op, 0});
+  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, b.id_, it->second.epoch,
+                  &op, 0});
 }
 
 void Engine::cancelAll(Behaviour& b) {
@@ -577,16 +655,17 @@ bool Engine::isInvoking(const Behaviour& b, std::string_view op) const {
 void Engine::start(Behaviour& b, Sequence seq) {
   if (seq.empty()) return;
   auto it = states_.find(b.id_);
-  if (it == states_.end() || !b.object() || !b.object()->activeInHierarchy()) {
+  if (!b.object()) return;  // a behaviour that outlived its object runs nothing
+  if (it == states_.end() || !b.object()->activeInHierarchy()) {
     events_.error("a sequence of " + b.className() + " was not started: its object " +
-                  (b.object() ? b.object()->path() + " is inactive" : std::string("is gone")));
+                  b.object()->path() + " is inactive");
     return;  // the Sequence destructor frees the frame
   }
   Sequence::Handle h = seq.release();
   const std::uint64_t id = nextSequenceId_++;
   h.promise().engine = this;
   h.promise().id = id;
-  sequences_.emplace(id, SequenceRecord{h, &b});
+  sequences_.emplace(id, SequenceRecord{h, b.id_});
   it->second.sequences.push_back(id);
   resume(id);
 }
@@ -610,7 +689,7 @@ void Engine::resume(std::uint64_t seqId) {
 void Engine::endSequence(std::uint64_t seqId) {
   auto it = sequences_.find(seqId);
   if (it == sequences_.end()) return;
-  auto owner = states_.find(it->second.owner->id_);
+  auto owner = states_.find(it->second.ownerId);
   if (owner != states_.end()) std::erase(owner->second.sequences, seqId);
   it->second.handle.destroy();
   sequences_.erase(it);
@@ -645,14 +724,16 @@ int Engine::sequenceCount(const Behaviour& b) const {
 void Engine::waitSequence(std::uint64_t seqId, double seconds) {
   auto it = sequences_.find(seqId);
   if (it == sequences_.end() || it->second.killed) return;
-  timers_.push(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++,
-                     it->second.owner->id_, 0, nullptr, seqId});
+  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, it->second.ownerId, 0,
+                  nullptr, seqId});
 }
 
 void Engine::stopAllFromSequence(std::uint64_t seqId) {
   auto it = sequences_.find(seqId);
   if (it == sequences_.end()) return;
-  stopAll(*it->second.owner);
+  if (auto owner = states_.find(it->second.ownerId); owner != states_.end()) {
+    stopAll(*owner->second.behaviour);
+  }
   it = sequences_.find(seqId);
   if (it != sequences_.end()) it->second.killed = true;
 }

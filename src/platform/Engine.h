@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,7 +98,10 @@ class Engine {
   void start(Behaviour& b, Sequence seq);
   void stopAll(Behaviour& b);
   int sequenceCount(const Behaviour& b) const;
+  // Queued delayed calls and sequence waits (entries of ended behaviours are dropped at every
+  // scene end, cancelled ones when they come due).
   std::size_t pendingTimers() const { return timers_.size(); }
+  // Coroutine frames the engine owns: started and not yet ended.
   std::size_t liveSequences() const { return sequences_.size(); }
   // Called by the awaiters.
   void waitSequence(std::uint64_t seqId, double seconds);
@@ -112,16 +114,22 @@ class Engine {
   void behaviourEnabledChanged(Behaviour& b, bool enabled);
   void queueDestroy(SceneObject& o);
   void moveToSurvivors(SceneObject& o);
+  // `root` (with its subtree) has just been attached to a running scene: registers its behaviours
+  // and gives it its activation steps.
+  void objectJoined(SceneObject& root);
 
   // Every live behaviour of the active scene (then the survivors), in scene order.
   template <class T>
   T* findBehaviour() const {
-    for (Behaviour* b : behaviours_) {
+    for (Behaviour* b : behaviours()) {
       if (auto* t = dynamic_cast<T*>(b); t && t->object() && !t->object()->destroyed()) return t;
     }
     return nullptr;
   }
-  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+  const std::vector<Behaviour*>& behaviours() const {
+    purgeBehaviourList();
+    return behaviours_;
+  }
 
  private:
   struct Timer {
@@ -137,7 +145,7 @@ class Engine {
   };
   struct SequenceRecord {
     Sequence::Handle handle;
-    Behaviour* owner;
+    std::uint64_t ownerId;  // the owner may be gone by the time the frame is destroyed
     bool running = false;
     bool killed = false;
   };
@@ -164,7 +172,14 @@ class Engine {
   void endScene(Scene& scene);
   void deliver(SceneObject& volume, SceneObject& other, int phase);
   void dropContactsOf(const SceneObject& o);
-  void purgeBehaviourList();
+  void purgeBehaviourList() const;
+  void pruneTimers();
+  void playOnWakeSources(SceneObject& o);
+  void pushTimer(const Timer& t);
+  // Runs `step` on every started, active and enabled behaviour, in scene order, over a snapshot
+  // of the list (steps may add behaviours; those get their turn next frame).
+  template <class F>
+  void forEachStepped(F&& step);
 
   bool headless_;
   EventLog events_;
@@ -179,11 +194,13 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
   std::vector<std::unique_ptr<Behaviour>> detached_;  // behaviours that outlived their objects
-  std::vector<Behaviour*> behaviours_;                // active scene, then survivors; scene order
-  bool behaviourListDirty_ = false;
+  // Active scene, then survivors, in scene order; rebuilt lazily after the tree changes.
+  mutable std::vector<Behaviour*> behaviours_;
+  mutable bool behaviourListDirty_ = false;
+  std::vector<Behaviour*> stepList_;  // snapshot walked by the step loops
   std::unordered_map<std::uint64_t, BehaviourState> states_;
   std::unordered_map<std::uint64_t, SequenceRecord> sequences_;
-  std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+  std::vector<Timer> timers_;  // a min-heap on (due, order)
   std::vector<Behaviour*> pendingStarts_;
   std::vector<SceneObject*> pendingDestroys_;
   std::vector<Contact> contacts_;

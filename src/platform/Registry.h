@@ -98,15 +98,16 @@ struct StaticInfo {
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// A JSON integer as a 32-bit int; "" or what is wrong.
+std::string readInt32(const nlohmann::json& j, int& out);
+// A JSON number as a finite 32-bit float; "" or what is wrong.
+std::string readFloat32(const nlohmann::json& j, float& out);
+
 template <>
 struct FieldTraits<int> {
   static constexpr const char* kType = "int";
   static std::string read(int& out, const nlohmann::json& j, RefResolver&) {
-    if (!j.is_number_integer()) return "expected an integer";
-    auto v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) return "integer out of 32-bit range";
-    out = static_cast<int>(v);
-    return {};
+    return readInt32(j, out);
   }
   static std::string print(const int& v) { return std::to_string(v); }
 };
@@ -114,9 +115,7 @@ template <>
 struct FieldTraits<float> {
   static constexpr const char* kType = "float";
   static std::string read(float& out, const nlohmann::json& j, RefResolver&) {
-    if (!j.is_number()) return "expected a number";
-    out = j.get<float>();
-    return {};
+    return readFloat32(j, out);
   }
   static std::string print(const float& v) { return formatFloat(v); }
 };
@@ -198,8 +197,14 @@ struct FieldTraits<SceneObject*> {
     }
     std::string path, kind;
     if (auto e = splitRef(j, path, kind); !e.empty()) return e;
-    out = r.findObject(path);
-    if (!out) return "reference \"" + path + "\" does not resolve to an object of the scene";
+    SceneObject* o = r.findObject(path);
+    if (!o) return "reference \"" + path + "\" does not resolve to an object of the scene";
+    // "/Path#Class" on an object field still says what the object must carry.
+    if (!kind.empty() && !o->getByClass(kind)) {
+      return "reference \"" + path + "#" + kind +
+             "\" is of the wrong kind: the object carries no " + kind;
+    }
+    out = o;
     return {};
   }
   static std::string print(SceneObject* const& o) { return objectPathOrNone(o); }
@@ -239,11 +244,14 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static std::string read(std::vector<T>& out, const nlohmann::json& j, RefResolver& r) {
     if (!j.is_array()) return "expected an array";
-    std::vector<T> values(j.size());
+    std::vector<T> values;
+    values.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (auto e = FieldTraits<T>::read(values[i], j[i], r); !e.empty()) {
+      T v{};  // a plain element, so std::vector<bool> works too
+      if (auto e = FieldTraits<T>::read(v, j[i], r); !e.empty()) {
         return "element " + std::to_string(i) + ": " + e;
       }
+      values.push_back(std::move(v));
     }
     out = std::move(values);
     return {};
@@ -251,7 +259,9 @@ struct FieldTraits<std::vector<T>> {
 };
 
 template <class T>
-concept HasTarget = requires(const T& v) { FieldTraits<T>::targetOf(v); };
+concept HasTarget = requires(const T& v) {
+  FieldTraits<T>::targetOf(v);
+};
 
 // Declares a class's fields, operations, sequences and statics, once, beside the class:
 //

@@ -38,6 +38,11 @@ class Scene {
     for (const auto& r : roots_) visit(*r, f);
   }
   std::size_t objectCount() const;
+  // `root` and everything under it, in the same order.
+  template <class F>
+  static void forEachIn(SceneObject& root, F&& f) {
+    visit(root, f);
+  }
 
  private:
   friend class Engine;

@@ -27,8 +27,7 @@ class StagedResolver : public RefResolver {
 
 class Builder {
  public:
-  Builder(Engine& engine, Scene& scene, std::string file)
-      : engine_(engine), scene_(scene), file_(std::move(file)) {}
+  Builder(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
   std::vector<std::string> errors;
   std::vector<PendingFields> pending;
@@ -37,8 +36,8 @@ class Builder {
     errors.push_back(file_ + ": " + where + ": " + what);
   }
 
-  std::unique_ptr<SceneObject> buildObject(const nlohmann::json& spec, const std::string& parentPath,
-                                           int depth) {
+  std::unique_ptr<SceneObject> buildObject(const nlohmann::json& spec,
+                                           const std::string& parentPath, int depth) {
     if (!spec.is_object()) {
       error(parentPath.empty() ? "/" : parentPath, "an object must be a JSON object");
       return nullptr;
@@ -62,11 +61,15 @@ class Builder {
     for (const auto& [key, value] : spec.items()) {
       if (key == "name") continue;
       if (key == "tag") {
-        if (!value.is_string()) error(path, "\"tag\" must be a string");
-        else obj->setTag(value.get<std::string>());
+        if (!value.is_string())
+          error(path, "\"tag\" must be a string");
+        else
+          obj->setTag(value.get<std::string>());
       } else if (key == "active") {
-        if (!value.is_boolean()) error(path, "\"active\" must be true or false");
-        else obj->setActive(value.get<bool>());
+        if (!value.is_boolean())
+          error(path, "\"active\" must be true or false");
+        else
+          obj->setActive(value.get<bool>());
       } else if (key == "position" || key == "rotation" || key == "scale") {
         float v[3];
         if (auto e = readFloats(value, v, 3); !e.empty()) {
@@ -151,7 +154,6 @@ class Builder {
 
  private:
   Engine& engine_;
-  Scene& scene_;
   std::string file_;
 };
 
@@ -183,12 +185,15 @@ SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::stri
     return result;
   }
   for (const auto& [key, value] : j.items()) {
-    if (key != "objects" && key != "scene" && key != "comment") {
-      result.errors.push_back(fileLabel + ": unknown top-level key \"" + key + "\"");
+    if (key == "scene") {
+      if (!value.is_string()) result.errors.push_back(fileLabel + ": \"scene\" must be a string");
+    } else if (key != "objects" && key != "comment") {
+      result.errors.push_back(fileLabel + ": unknown top-level key \"" + key +
+                              "\" (a scene file has scene, comment, objects)");
     }
   }
   auto scene = engine_.makeScene(sceneName, buildIndex);
-  Builder builder(engine_, *scene, fileLabel);
+  Builder builder(engine_, fileLabel);
   for (const auto& spec : j["objects"]) {
     if (auto root = builder.buildObject(spec, "", 1)) scene->addRoot(std::move(root));
   }

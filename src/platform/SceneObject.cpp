@@ -36,11 +36,8 @@ SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     o->scene_ = scene_;
     for (const auto& c : o->children_) stack.push_back(c.get());
   }
-  if (scene_ && scene_->running()) {
-    raw->activeInHierarchy_ = false;
-    bool shouldBeActive = raw->activeSelf_ && activeInHierarchy_;
-    if (shouldBeActive) raw->setActive(true);
-  }
+  // Joining a running scene registers the subtree's behaviours and runs their activation steps.
+  if (scene_ && scene_->running()) engine_->objectJoined(*raw);
   return raw;
 }
 
@@ -131,7 +128,8 @@ void SceneObject::propagateActive(bool parentActive) {
   activeInHierarchy_ = now;
   if (now) {
     engine_->objectActivated(*this);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+      children_[i]->propagateActive(activeInHierarchy_);
   } else {
     // Children first lose their steps, then this object.
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(false);

@@ -7,10 +7,14 @@ namespace nh {
 
 const char* indicatorName(Indicator i) {
   switch (i) {
-    case Indicator::Off: return "off";
-    case Indicator::Left: return "left";
-    case Indicator::Right: return "right";
-    case Indicator::Both: return "both";
+    case Indicator::Off:
+      return "off";
+    case Indicator::Left:
+      return "left";
+    case Indicator::Right:
+      return "right";
+    case Indicator::Both:
+      return "both";
   }
   return "off";
 }
@@ -26,10 +30,18 @@ void VehicleController::stopEngine() {
   events().add("stop-engine");
 }
 
-void VehicleController::wake() { body_ = object()->get<Rigidbody>(); }
-void VehicleController::onEnable() { engine().vehicles().setCurrent(this); }
-void VehicleController::onDisable() { engine().vehicles().forget(this); }
-void VehicleController::onDestroy() { engine().vehicles().forget(this); }
+void VehicleController::wake() {
+  body_ = object()->get<Rigidbody>();
+}
+void VehicleController::onEnable() {
+  engine().vehicles().setCurrent(this);
+}
+void VehicleController::onDisable() {
+  engine().vehicles().forget(this);
+}
+void VehicleController::onDestroy() {
+  engine().vehicles().forget(this);
+}
 
 void VehicleKit::setMobileControl(Control c) {
   control_ = c;
@@ -37,7 +49,7 @@ void VehicleKit::setMobileControl(Control c) {
 }
 
 void VehicleKit::stopEngine() {
-  if (current_) current_->stopEngine();
+  if (VehicleController* c = current()) c->stopEngine();
 }
 
 }  // namespace nh

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/Registry.h"
@@ -57,18 +59,20 @@ class VehicleKit {
 
   void setMobileControl(Control c);
   Control mobileControl() const { return control_; }
-  VehicleController* current() const { return current_; }
-  void setCurrent(VehicleController* c) { current_ = c; }
-  void forget(VehicleController* c) {
-    if (current_ == c) current_ = nullptr;
+  // The most recently enabled controller still enabled; when it goes, the one before it.
+  VehicleController* current() const { return enabled_.empty() ? nullptr : enabled_.back(); }
+  void setCurrent(VehicleController* c) {
+    forget(c);
+    if (c) enabled_.push_back(c);
   }
+  void forget(VehicleController* c) { std::erase(enabled_, c); }
   // Stops the engine of the current player car controller; nothing when there is none.
   void stopEngine();
 
  private:
   EventLog& log_;
   Control control_ = Control::Wheel;
-  VehicleController* current_ = nullptr;
+  std::vector<VehicleController*> enabled_;  // in order of enabling
 };
 
 }  // namespace nh
