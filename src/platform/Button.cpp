@@ -65,7 +65,7 @@ std::string FieldTraits<ControlAction>::print(const ControlAction& a) {
 
 void Button::run(const std::vector<ControlAction>& actions) {
   // Copy: an action may end this button's scene (the load itself waits for the end of the step).
-  const auto list = actions;
+  const auto list = actions;  // NOLINT(performance-unnecessary-copy-initialization): see above
   for (const auto& a : list) {
     if (!a.target || a.target->destroyed()) continue;
     if (a.kind == ControlAction::Kind::SetActive) {
