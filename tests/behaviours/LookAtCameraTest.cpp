@@ -2,6 +2,7 @@
 #include "behaviours/LookAtCamera.h"
 #include "behaviours/SimpleLookAt.h"
 #include "platform/Camera.h"
+#include "platform/WaypointFollower.h"
 
 namespace nh {
 
@@ -66,6 +67,30 @@ TEST_F(LookAtCameraTest, SimpleLookAtFacesItsTargetAtTheEndOfEachFrame) {
   target.setPosition({-20, 0, 3});
   frame();
   EXPECT_TRUE(faces(lamp, target.position()));
+}
+
+// The aim comes after every other per-frame step: a target that another behaviour moves in the
+// same frame, even one stepped after the lamp, is faced where it ends that frame.
+TEST_F(LookAtCameraTest, SimpleLookAtAimsAfterTheFrameMovedItsTarget) {
+  SceneObject& lamp = make("Floodlight");
+  lamp.setPosition({0, 8, 0});
+  auto& aim = attach<SimpleLookAt>(lamp, "SimpleLookAt");
+  SceneObject& end = make("PathEnd");
+  end.setPosition({-40, 0, 0});
+  SceneObject& walker = make("Walker");
+  walker.setPosition({40, 0, 10});
+  auto& path = attach<WaypointFollower>(walker, "WaypointFollower");
+  path.waypoints = {&end};
+  path.speed = 600;  // metres per second of game time: 10 m in one frame
+  path.loop = false;
+  aim.lookAtTarget = &walker;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 before = walker.position();
+    frame();
+    ASSERT_GT((walker.position() - before).length(), 1.0f);
+    EXPECT_TRUE(faces(lamp, walker.position()));
+  }
 }
 
 }  // namespace nh
