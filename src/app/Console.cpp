@@ -272,6 +272,10 @@ void Console::advance(const Words& w, std::ostream&) {
   arity(w, 2, "advance S (seconds)");
   const float s = number(w[1], "the seconds of advance");
   if (s < 0) fail("advance cannot go back in time: S must be 0 or more");
+  // A frame count beyond what a 64-bit counter holds could never run (and would not convert).
+  if (static_cast<double>(s) * engine_.frameRate() > 9e18) {
+    fail("advance " + str(w[1]) + " is too long: it would take more frames than can be counted");
+  }
   engine_.advance(s);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 struct PendingFields {
   Component* component;
-  const nlohmann::json* spec;
+  const nlohmann::json* desc;
   std::string objectPath;
 };
 
@@ -36,18 +36,18 @@ class Builder {
     errors.push_back(file_ + ": " + where + ": " + what);
   }
 
-  std::unique_ptr<SceneObject> buildObject(const nlohmann::json& spec,
+  std::unique_ptr<SceneObject> buildObject(const nlohmann::json& desc,
                                            const std::string& parentPath, int depth) {
-    if (!spec.is_object()) {
+    if (!desc.is_object()) {
       error(parentPath.empty() ? "/" : parentPath, "an object must be a JSON object");
       return nullptr;
     }
-    if (!spec.contains("name") || !spec["name"].is_string() ||
-        spec["name"].get<std::string>().empty()) {
+    if (!desc.contains("name") || !desc["name"].is_string() ||
+        desc["name"].get<std::string>().empty()) {
       error(parentPath.empty() ? "/" : parentPath, "every object needs a non-empty \"name\"");
       return nullptr;
     }
-    std::string name = spec["name"].get<std::string>();
+    std::string name = desc["name"].get<std::string>();
     if (name.find('/') != std::string::npos || name.find('#') != std::string::npos) {
       error(parentPath + "/" + name, "object names may not contain / or #");
       return nullptr;
@@ -58,7 +58,7 @@ class Builder {
       return nullptr;
     }
     auto obj = std::make_unique<SceneObject>(engine_, name);
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : desc.items()) {
       if (key == "name") continue;
       if (key == "tag") {
         if (!value.is_string())
@@ -106,32 +106,32 @@ class Builder {
     return obj;
   }
 
-  void buildComponent(SceneObject& obj, const nlohmann::json& spec, const std::string& path) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+  void buildComponent(SceneObject& obj, const nlohmann::json& desc, const std::string& path) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
       error(path, "every component needs a \"type\" naming its class");
       return;
     }
-    const std::string type = spec["type"].get<std::string>();
+    const std::string type = desc["type"].get<std::string>();
     auto component = engine_.registry().create(type);
     if (!component) {
       error(path, "unknown class \"" + type + "\"");
       return;
     }
     Component* raw = obj.addComponent(std::move(component));
-    if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean()) {
+    if (desc.contains("enabled")) {
+      if (!desc["enabled"].is_boolean()) {
         error(path, type + ".enabled: must be true or false");
       } else {
-        raw->setEnabled(spec["enabled"].get<bool>());
+        raw->setEnabled(desc["enabled"].get<bool>());
       }
     }
-    pending.push_back({raw, &spec, path});
+    pending.push_back({raw, &desc, path});
   }
 
   void assignFields(RefResolver& resolver) {
     for (const auto& p : pending) {
       const ClassInfo& info = p.component->classInfo();
-      for (const auto& [key, value] : p.spec->items()) {
+      for (const auto& [key, value] : p.desc->items()) {
         if (key == "type" || key == "enabled" || key == "comment") continue;
         const FieldInfo* f = info.field(key);
         if (!f) {
@@ -194,8 +194,8 @@ SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::stri
   }
   auto scene = engine_.makeScene(sceneName, buildIndex);
   Builder builder(engine_, fileLabel);
-  for (const auto& spec : j["objects"]) {
-    if (auto root = builder.buildObject(spec, "", 1)) scene->addRoot(std::move(root));
+  for (const auto& desc : j["objects"]) {
+    if (auto root = builder.buildObject(desc, "", 1)) scene->addRoot(std::move(root));
   }
   StagedResolver resolver(*scene);
   builder.assignFields(resolver);

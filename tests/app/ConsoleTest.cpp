@@ -620,6 +620,7 @@ TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {
                            "bogus words\n"
                            "advance soon\n"
                            "advance -1\n"
+                           "advance 1e30\n"  // more frames than a counter holds
                            "frames -2\n"
                            "get\n"
                            "get colour /Camera\n"
@@ -633,6 +634,7 @@ TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {
                "error: ~unknown command \"bogus\"\n"
                "error: ~must be a number, not \"soon\"\n"
                "error: ~cannot go back in time\n"
+               "error: ~is too long\n"
                "error: ~0 or more\n"
                "error: ~get needs what to get\n"
                "error: ~cannot get \"colour\"\n"
@@ -640,7 +642,7 @@ TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {
                "error: ~usage: delete pref KEY\n"
                "still running\n");
   EXPECT_EQ(failing.status, 1);
-  EXPECT_EQ(failing.console.errorCount(), 11);
+  EXPECT_EQ(failing.console.errorCount(), 12);
 }
 
 TEST(Console, ExecuteReportsEachCommand) {

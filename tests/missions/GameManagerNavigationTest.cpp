@@ -288,3 +288,127 @@ TEST_F(GameManagerNavigation, FlowsGoOnWithoutEachManager) {
 }
 
 }  // namespace nh
+
+namespace nh {
+
+// The ads of the mission scene, with the managers the boot screens leave behind: which request
+// each operation makes, by the memory flag, in order.
+class GameManagerAds : public GameManagerNavigation {
+ protected:
+  // Runs the boot and loading screens on a device of `memoryMB`, leaves a bottom-left banner up
+  // (so a later hide shows in the log) and lets every interstitial slot load.
+  void bootServices(int memoryMB) {
+    device().setMemoryOverrideMB(memoryMB);
+    load("loadingscene1");
+    load("loadingscene");
+    ASSERT_NE(AdsManager::instance, nullptr);
+    ASSERT_NE(AdManager::Instance, nullptr);
+    AdsManager::instance->showWexaRectangleBannerBottomLeft();
+    advance(2);  // seconds; a simulated slot load takes 1 s
+  }
+  static bool has(const std::vector<std::string>& log, std::string_view prefix) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  }
+  // Index of the first line starting with `prefix`; log.size() when there is none.
+  static std::size_t first(const std::vector<std::string>& log, std::string_view prefix) {
+    return static_cast<std::size_t>(
+        std::find_if(log.begin(), log.end(),
+                     [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }) -
+        log.begin());
+  }
+  // The ad lines only, in order.
+  std::vector<std::string> adLog() {
+    std::vector<std::string> out;
+    for (const auto& e : events()) {
+      for (std::string_view kind : {"interstitial-show", "banner-create", "banner-hide"}) {
+        if (e.rfind(kind, 0) == 0) out.push_back(e);
+      }
+    }
+    return out;
+  }
+};
+
+constexpr int kFlagSetMB = 4096;    // above the interstitial manager's threshold: flag set
+constexpr int kFlagClearMB = 2048;  // below it: flag clear
+
+// At the city start: level index 0 hides the banner and shows no interstitial, later levels show
+// one under the wait overlay; the scene start hides the banner last in every case.
+TEST_F(GameManagerAds, CityStartInterstitialFromTheSecondLevelOn) {
+  for (int level : {0, 1, 5}) {
+    SCOPED_TRACE("city level index " + std::to_string(level));
+    restart(true);
+    bootServices(kFlagSetMB);
+    events();
+    startCity(level);
+    const auto log = adLog();
+    EXPECT_EQ(has(log, "interstitial-show"), level >= 1);
+    EXPECT_TRUE(has(log, "banner-hide BottomLeft"));
+    EXPECT_FALSE(has(log, "banner-create"));
+    if (level >= 1) {
+      EXPECT_LT(first(log, "interstitial-show"), first(log, "banner-hide"));
+    }
+  }
+}
+
+TEST_F(GameManagerAds, PanelOperationsRequestTheirAdsByTheMemoryFlag) {
+  struct Row {
+    const char* what;
+    std::function<void(GameManager&)> op;
+    bool flag;          // AdManager.ram_ok
+    bool interstitial;  // an interstitial is shown
+    bool rectangle;     // the bottom-left rectangle banner is shown, before the interstitial
+    bool hide;          // the bottom-left banner is hidden at once
+  };
+  const std::vector<Row> rows = {
+      {"next", [](GameManager& g) { g.Next(); }, true, true, false, false},
+      {"school next", [](GameManager& g) { g.NextM3(); }, true, true, false, false},
+      {"home, flag set", [](GameManager& g) { g.Home(); }, true, true, true, false},
+      {"home, flag clear: no banner", [](GameManager& g) { g.Home(); }, false, true, false, false},
+      {"replay: no ad at all", [](GameManager& g) { g.Reply(); }, true, false, false, false},
+      {"pause, flag set", [](GameManager& g) { g.Puasegame(); }, true, true, true, false},
+      // The banner is hidden before the interstitial shows.
+      {"pause, flag clear: banner hidden", [](GameManager& g) { g.Puasegame(); }, false, true,
+       false, true},
+      {"resume", [](GameManager& g) { g.Resume(); }, true, true, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    restart(true);
+    bootServices(r.flag ? kFlagSetMB : kFlagClearMB);
+    ASSERT_EQ(memoryFlag(), r.flag);
+    startCity(3);
+    advanceTo(20);
+    events();
+    r.op(gm());
+    const auto log = adLog();
+    EXPECT_EQ(has(log, "interstitial-show"), r.interstitial);
+    EXPECT_EQ(has(log, "banner-create BottomLeft rectangle"), r.rectangle);
+    if (r.rectangle) {
+      EXPECT_LT(first(log, "banner-create"), first(log, "interstitial-show"));
+    }
+    EXPECT_EQ(has(log, "banner-hide"), r.hide);
+    if (r.hide) {
+      EXPECT_LT(first(log, "banner-hide"), first(log, "interstitial-show"));
+    }
+  }
+}
+
+// Resume's wait overlay and home's scene change both end with the bottom-left banner hidden.
+TEST_F(GameManagerAds, ResumeAndHomeHideTheBannerWhenTheirDelayEnds) {
+  for (bool home : {false, true}) {
+    SCOPED_TRACE(home ? "home" : "resume");
+    restart(true);
+    bootServices(kFlagSetMB);
+    startCity(3);
+    advanceTo(20);
+    home ? gm().Home() : gm().Resume();
+    events();
+    advanceTo(20 + (home ? 4 : 5) - kEps);
+    EXPECT_FALSE(has(adLog(), "banner-hide")) << "just before";
+    advanceTo(20 + (home ? 4 : 5) + kEps);
+    EXPECT_TRUE(has(adLog(), "banner-hide BottomLeft")) << "just after";
+  }
+}
+
+}  // namespace nh

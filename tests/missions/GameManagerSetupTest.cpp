@@ -109,8 +109,11 @@ TEST_F(GameManagerSetup, OffroadRestartAfterTheLastStage) {
   checkTimetable({
       {0.1, "truck placed at stage 0", truck(), false, true},
       {0.1, "controls", field(&GameManager::ui), false, true},
-      {1, "delivery effects Assets[10]", asset(10), false, true},
   });
+  // Placed by the restart itself, before the 1-s placement places it there again.
+  EXPECT_TRUE(standsAt(g.truck(), g.Pos1[0]));
+  EXPECT_TRUE(standsAt(g.Trailer[0], g.pos_Triler1[0]));
+  checkTimetable({{1, "delivery effects Assets[10]", asset(10), false, true}});
   EXPECT_TRUE(standsAt(g.truck(), g.Pos1[0]));
   EXPECT_TRUE(standsAt(g.Trailer[0], g.pos_Triler1[0]));
 }
