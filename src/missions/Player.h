@@ -57,6 +57,16 @@ class Player : public Behaviour {
 
   static void describe(ClassBuilder<Player>& c);
 
+  // One off-road stage end: its volume's tag and what the entry does.
+  struct OffroadFinish {
+    std::string_view tag;
+    int stage;            // saved under "LevelOkay"
+    bool showFinishItem;  // child 1 of the truck
+    std::string_view sequence;
+  };
+  // The table the entry reads; the sequence names are started by name, so tests check them.
+  static const std::array<OffroadFinish, 11>& offroadFinishes() { return kOffroadFinishes; }
+
  private:
   using Action = void (Player::*)(SceneObject& volume);
   struct EntryRule {
@@ -66,12 +76,6 @@ class Player : public Behaviour {
   // Trigger entry: first matching tag acts, compared exactly (case-sensitive).
   static const std::array<EntryRule, 28> kEntryRules;
 
-  struct OffroadFinish {
-    std::string_view tag;
-    int stage;            // saved under "LevelOkay"
-    bool showFinishItem;  // child 1 of the truck
-    std::string_view sequence;
-  };
   static const std::array<OffroadFinish, 11> kOffroadFinishes;
 
   // Entry actions, one per tag.

@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameFixture.h"
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
@@ -44,6 +47,23 @@ class MissionFixture : public GameFixture {
   // A fresh process and scene, for the next row of a table.
   void rebuild(int cityLevel = 0, int schoolLevel = 0) {
     restart(true);
+    LevelSelection::LevelNo = cityLevel;
+    LevelSelectionM3::LevelNo = schoolLevel;
+    build();
+  }
+
+  // The same scene after the boot screens have run on a device of `memoryMB` (the memory flag is
+  // set above 3900 MB): the ad managers exist, a bottom-left banner stands and the interstitial
+  // slots have loaded, so the truck's ad requests show in the log.
+  void rebuildWithAds(int memoryMB, int cityLevel = 0, int schoolLevel = 0) {
+    restart(true);
+    device().setMemoryOverrideMB(memoryMB);
+    load("loadingscene1");
+    load("loadingscene");
+    ASSERT_NE(AdsManager::instance, nullptr);
+    ASSERT_NE(AdManager::Instance, nullptr);
+    AdsManager::instance->showWexaRectangleBannerBottomLeft();
+    advance(2);  // seconds; every slot's simulated load takes 1 s
     LevelSelection::LevelNo = cityLevel;
     LevelSelectionM3::LevelNo = schoolLevel;
     build();
@@ -192,6 +212,12 @@ class MissionFixture : public GameFixture {
     for (const auto& line : engine->events().take("audio-play")) {
       if (line.find("/Voices/" + std::string(voice) + " ") != std::string::npos) ++n;
     }
+    return n;
+  }
+  // Log lines so far that begin with `prefix` ("interstitial-show", "banner-hide BottomLeft").
+  int logged(std::string_view prefix) const {
+    int n = 0;
+    for (const auto& line : engine->events().entries()) n += line.starts_with(prefix);
     return n;
   }
   bool reloaded() const { return engine->events().count("scene-load") > 0; }

@@ -152,6 +152,10 @@ TEST_F(PlayerEntryTest, OilRefineryBranchesByCityLevel) {
   enter(volume("oilrefinary"));
   EXPECT_TRUE(truckAt(4));
   EXPECT_TRUE(trailerAt(5));
+  EXPECT_TRUE(game->director[0]->enabled());
+  EXPECT_FALSE(enabled<Camera>(asset(4)));
+  advanceTo(t0 + 2);
+  EXPECT_TRUE(truckAt(4)) << "no re-placement at 1 s: the L 4 course must not run";
   expectCourse(t0, {{17, "muted completion",
                      [&] { return engine->listenerVolume() == 0 && on(panel(1)); }}});
 
@@ -336,6 +340,51 @@ TEST_F(PlayerEntryTest, TestVolumeReloadsAtOnceWithoutTheSavedStage) {
   engine->flush();  // the end of the physics step that delivered the entry
   EXPECT_TRUE(reloaded()) << errorsText();
   EXPECT_EQ(prefs().getInt(keys::TotalCash), 100);
+}
+
+// The ad requests of the courses: the interstitial of every ending, and the bottom-left banner
+// 9 s after a finish, shown when the memory flag is set and hidden otherwise.
+TEST_F(PlayerEntryTest, AdRequestsComeAtTheirInstants) {
+  struct Case {
+    const char* tag;
+    int city;
+    int memoryMB;
+    double interstitial;  // seconds from the entry
+    const char* banner;   // banner request 9 s after the entry, or nullptr
+  } cases[] = {
+      {"Finish", 3, 4096, 2, "banner-create BottomLeft"},  // memory flag set: the rectangle
+      {"FinishM3", 3, 3072, 2, "banner-hide BottomLeft"},  // memory flag clear: hidden
+      {"oilrefinary", 4, 3072, 22.5, nullptr},             // after the refinery cutscene
+      {"L6_fillpoint", 5, 3072, 23, nullptr},              // after the filling cutscene
+      {"FinishOffroad", 0, 3072, 10, nullptr},             // with AdsLoading
+      {"FinishOffroad3", 0, 3072, 10, nullptr},            // with AdsLoading1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    rebuildWithAds(c.memoryMB, c.city, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(AdManager::ram_ok, c.memoryMB > 3900);
+    const double t0 = now();
+    enter(volume(c.tag));
+    std::vector<Instant> course{
+        {c.interstitial, "interstitial", [&] { return logged("interstitial-show") == 1; }}};
+    if (c.banner) course.push_back({9, c.banner, [&] { return logged(c.banner) == 1; }});
+    expectCourse(t0, course);
+    if (!c.banner) {
+      EXPECT_EQ(logged("banner-"), 0);  // only the finishes touch the banner
+    }
+  }
+}
+
+// The off-road sequences are started by the names in a table, which the names test cannot read:
+// every row must name a sequence the class registers.
+TEST_F(PlayerEntryTest, EveryOffroadFinishNamesARegisteredSequence) {
+  const ClassInfo* info = engine->registry().find("Player");
+  ASSERT_NE(info, nullptr);
+  for (const Player::OffroadFinish& row : Player::offroadFinishes()) {
+    SCOPED_TRACE(std::string(row.tag));
+    EXPECT_NE(info->sequence(row.sequence), nullptr) << row.sequence;
+  }
 }
 
 }  // namespace
