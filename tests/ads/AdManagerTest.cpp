@@ -126,6 +126,41 @@ TEST_F(AdManagerTest, LaterLoadedSlotsAreFlagged) {
                                       "interstitial-load 3 " + kId3}));
 }
 
+// The reload check leaves flagged slots alone, and asks for the reserves 4 and 5 only while no
+// earlier slot is flagged, whatever their own flags say.
+TEST_F(AdManagerTest, ReloadCheckHoldsBackFlaggedSlotsAndReserves) {
+  struct Case {
+    bool flags[InterstitialRotation::kSlots];  // int_1 .. int_5 before the check
+    const char* slots;                         // slots asked for, in order
+  };
+  const Case cases[] = {
+      {{false, false, false, false, false}, "12345"},  // nothing flagged: every slot
+      {{false, true, false, false, false}, "13"},      // slot 2 flagged holds back 4 and 5
+      {{false, false, true, false, false}, "12"},      // slot 3 flagged holds back 4 and 5
+      {{false, false, false, true, false}, "123"},     // slot 4 flagged holds back 5 too
+      {{false, false, false, false, true}, "1234"},    // only slot 5 itself held back
+      {{false, true, true, true, true}, "1"},          // the reserves after a show of slot 1
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.slots);
+    restart(true);
+    AdManager& m = start();
+    advance(2.1);
+    events();
+    m.int_1 = k.flags[0];
+    m.int_2 = k.flags[1];
+    m.int_3 = k.flags[2];
+    m.int_4 = k.flags[3];
+    m.int_5 = k.flags[4];
+    m.CheckInterstitialAdsLoaded();
+    advance(2.1);
+    std::string slots;
+    const std::string prefix = "interstitial-load ";
+    for (const auto& line : loads()) slots += line.substr(prefix.size(), 1);
+    EXPECT_EQ(slots, k.slots);
+  }
+}
+
 // Nothing loaded: nothing is shown, only the reload check runs, and nothing waits or retries.
 // Right after start only slot 1 exists, and it is shown once loaded.
 TEST_F(AdManagerTest, ShowWithNothingLoaded) {
