@@ -9,7 +9,7 @@ namespace nh {
 // What the back button of a level selection screen does with the bottom-left banner.
 enum class BackBanner { Hide, Keep, HideWithMemoryFlag };
 
-// Everything that tells the three level selection screens apart; the rest is one design
+// Everything that tells the three level selection screens apart; the rest is shared logic
 // (LevelSelectScreen).
 struct LevelScreenTable {
   std::string_view stringKey;     // string key stored as "0" at every start

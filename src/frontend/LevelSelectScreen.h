@@ -16,7 +16,7 @@
 
 namespace nh {
 
-// The one design of the three level selection screens. `Screen` is the concrete class: it owns
+// The shared logic of the three level selection screens. `Screen` is the concrete class: it owns
 // the static `LevelNo` and a `kTable` row of LevelScreenTable, and names its own unlock pass and
 // scene-load operations (they call unlockPass() and sceneLoad()).
 //

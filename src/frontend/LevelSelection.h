@@ -4,7 +4,7 @@
 
 namespace nh {
 
-// City level selection screen ("Level_Selection"); the design is LevelSelectScreen.
+// City level selection screen ("Level_Selection"); shared logic in LevelSelectScreen.
 class LevelSelection : public LevelSelectScreen<LevelSelection> {
  public:
   static int LevelNo;  // chosen 0-based level index; lives across scene loads, not saved

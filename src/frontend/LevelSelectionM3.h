@@ -4,7 +4,7 @@
 
 namespace nh {
 
-// School lesson selection screen ("Level_Selection School"); the design is LevelSelectScreen.
+// School lesson selection screen ("Level_Selection School"); shared logic in LevelSelectScreen.
 class LevelSelectionM3 : public LevelSelectScreen<LevelSelectionM3> {
  public:
   static int LevelNo;  // chosen 0-based level index; lives across scene loads, not saved

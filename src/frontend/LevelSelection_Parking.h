@@ -4,7 +4,7 @@
 
 namespace nh {
 
-// Parking level selection screen ("Level_Selection_Parking"); the design is LevelSelectScreen.
+// Parking level selection screen ("Level_Selection_Parking"); shared logic in LevelSelectScreen.
 class LevelSelection_Parking : public LevelSelectScreen<LevelSelection_Parking> {
  public:
   static int LevelNo;  // chosen 0-based level index; lives across scene loads, not saved

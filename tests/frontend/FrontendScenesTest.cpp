@@ -6,6 +6,7 @@
 #include "behaviours/LightsMover.h"
 #include "behaviours/TouchCameraRotation.h"
 #include "frontend/Garage.h"
+#include "platform/Device.h"
 #include "platform/SpriteRenderer.h"
 
 namespace nh {
@@ -42,6 +43,29 @@ TEST_F(FrontendScenesTest, EveryPlayerOperationHasAControl) {
       }
     });
     for (const auto& op : c.ops) EXPECT_TRUE(bound.count(op)) << op << " has no control";
+  }
+}
+
+// A screen reached from a paused mission runs game time again at its start (its delayed calls
+// would never fire otherwise); the menu also returns the frame rate to the platform default.
+TEST_F(FrontendScenesTest, StartRunsGameTimeAgain) {
+  struct Case {
+    const char* scene;
+    bool resetsFrameRate;
+  };
+  const Case cases[] = {
+      {"MainMenu", true},
+      {"Modes_Selection", false},
+      {"Garage", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    restart(true);
+    engine->time().timeScale = 0;
+    device().setTargetFrameRate(30);
+    load(c.scene);
+    EXPECT_EQ(engine->time().timeScale, 1);
+    EXPECT_EQ(device().targetFrameRate(), c.resetsFrameRate ? 0 : 30);
   }
 }
 

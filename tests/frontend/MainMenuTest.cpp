@@ -262,6 +262,29 @@ TEST_F(MainMenuTest, SettingsAreStoredAndAppliedAtOnce) {
   EXPECT_EQ(engine->vehicles().mobileControl(), VehicleKit::Control::Buttons);
 }
 
+// The menu start leaves the sound buttons as the scene has them, so the scene offers both: a player
+// who saved either setting can switch to the other at once.
+TEST_F(MainMenuTest, EitherSoundSettingCanBeChangedAtOnce) {
+  struct Case {
+    int music;
+    const char* control;
+    float volume;  // listener volume after the click
+  };
+  const Case cases[] = {
+      {1, "/Canvas/SettingsPanel/MusicOn", 1},   // saved off: turn it on
+      {0, "/Canvas/SettingsPanel/MusicOff", 0},  // saved on: turn it off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    restart(true);
+    prefs().setInt(keys::Music, c.music);
+    load("MainMenu");
+    click("/Canvas/MainPanel/Settings");
+    click(c.control);
+    EXPECT_EQ(engine->listenerVolume(), c.volume);
+  }
+}
+
 // Store links open the store's details page of this app and of the other app.
 TEST_F(MainMenuTest, StoreLinks) {
   load("MainMenu");
@@ -298,6 +321,22 @@ TEST_F(MainMenuTest, LinkButtonOpensOnlyWebAddresses) {
     EXPECT_EQ(events("open-url").size(), c.opened ? 1u : 0u);
     EXPECT_EQ(events("url-refused").size(), c.opened ? 0u : 1u);
   }
+}
+
+// Within the step of `Play` only the pending panel shows; should the menu stay loaded, the
+// delayed "GarageDelay" swaps it for panel 3 after 3 s.
+TEST_F(MainMenuTest, PlayPanelsWhileTheGarageIsPending) {
+  prefs().setInt(keys::maingarage, 3);
+  load("MainMenu");
+  advance(0.2);  // past Load001
+  auto* menu = behaviour<MainMenu>();
+  menu->Play();
+  EXPECT_EQ(shownPanels(), (std::vector<int>{5}));
+  EXPECT_TRUE(menu->isInvoking("GarageDelay"));
+  menu->GarageDelay();
+  EXPECT_EQ(shownPanels(), (std::vector<int>{3}));
+  engine->flush();
+  EXPECT_EQ(scene(), "Garage");
 }
 
 TEST_F(MainMenuTest, PlayOpensTheGarageAndYesQuits) {

@@ -59,3 +59,33 @@ TEST(VehicleIndexSpace, GarageAndDrivingScenesAgree) {
 }
 
 }  // namespace nh
+
+namespace nh {
+
+// Every level button selects a level the driving scene holds: a screen offers one button more
+// than its unlock array (the first level is open from the start), and as many as the scene's
+// level array of that family.
+TEST(LevelIndexSpace, LevelScreensAndDrivingScenesAgree) {
+  struct Case {
+    const char* screenFile;
+    const char* screenClass;
+    const char* drivingFile;
+    const char* managerClass;
+    const char* levelsField;
+  };
+  const Case cases[] = {
+      {"Level_Selection.json", "LevelSelection", "scene_night.json", "GameManager", "Level"},
+      {"Level_Selection_School.json", "LevelSelectionM3", "scene_night.json", "GameManager",
+       "levelM3"},
+      {"Level_Selection_Parking.json", "LevelSelection_Parking", "scenenightParking.json",
+       "GameManagerParking", "Levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screenFile);
+    const int unlockable = arrayLength(readScene(c.screenFile), c.screenClass, "UnLockbtn");
+    ASSERT_GE(unlockable, 0);
+    EXPECT_EQ(unlockable + 1, arrayLength(readScene(c.drivingFile), c.managerClass, c.levelsField));
+  }
+}
+
+}  // namespace nh

@@ -111,8 +111,9 @@ def main_menu():
                 button("Exit", [call(m, "Exit")], "Exit"),
             ]),
             obj("SettingsPanel", active=False, children=[
-                # Sound is on for a new player: the on button starts out not selectable.
-                button("MusicOn", [call(m, "MusicOn")], "Sound on", selectable=False),
+                # Both start selectable: the menu start leaves them as they are, and a player who
+                # saved the sound off must be able to turn it on without pressing off first.
+                button("MusicOn", [call(m, "MusicOn")], "Sound on"),
                 button("MusicOff", [call(m, "MusicOff")], "Sound off"),
                 button("Steering", [call(m, "Steering")], "Steering wheel"),
                 button("Touch", [call(m, "Touch")], "Touch buttons"),
