@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -763,28 +765,58 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
   }
 }
 
-// The example scripts run without an error line: the demo and the preference example against the
-// game's scenes, the test-scene example against the console's test scene.
+// A short pointer to where two outputs part: the first differing line of each.
+std::string firstDifference(const std::string& want, const std::string& got) {
+  std::istringstream w(want), g(got);
+  std::string wl, gl;
+  for (int line = 1;; ++line) {
+    const bool hasW = static_cast<bool>(std::getline(w, wl));
+    const bool hasG = static_cast<bool>(std::getline(g, gl));
+    if (!hasW && !hasG) return "outputs differ only in the final newline";
+    if (!hasW || !hasG || wl != gl) {
+      return "first difference at line " + std::to_string(line) +
+             ":\n  expected: " + (hasW ? wl : "<end of output>") +
+             "\n  got:      " + (hasG ? gl : "<end of output>");
+    }
+  }
+}
+
+// Every example script runs without an error line: test-scene.txt against the console's test
+// scene, all others against the game's scenes. Where examples/NAME.out exists, the script's output
+// must be exactly that file: the examples double as regression tests of the game's behaviour.
+// Each run gets a fresh preference store and a fixed device memory (6144 MB), so the output does
+// not depend on the machine. After a deliberate change, regenerate the file from the build:
+//   nighthaul --headless --script examples/NAME.txt --prefs FRESH.db --memory-mb 6144
+//     > examples/NAME.out
 TEST(NighthaulBinary, ExampleScriptsRunCleanly) {
-  struct Example {
-    const char* file;
-    std::string assets;
-  };
-  const std::vector<Example> examples = {
-      {"demo.txt", kGameAssets},
-      {"prefs.txt", kGameAssets},
-      {"test-scene.txt", kConsoleAssets},
-  };
-  for (const auto& e : examples) {
-    SCOPED_TRACE(e.file);
+  const std::filesystem::path folder = NH_SOURCE_DIR "/examples";
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  }
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  for (const auto& script : scripts) {
+    const std::string name = script.filename().string();
+    SCOPED_TRACE(name);
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    RunResult r =
-        runBinary({"--headless", "--script", std::string(NH_SOURCE_DIR "/examples/") + e.file,
-                   "--prefs", (dir.path() / "prefs.db").string()},
-                  e.assets);
+    const std::string& assets = name == "test-scene.txt" ? kConsoleAssets : kGameAssets;
+    RunResult r = runBinary({"--headless", "--script", script.string(), "--prefs",
+                             (dir.path() / "prefs.db").string(), "--memory-mb", "6144"},
+                            assets);
     EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 0) << r.out;
+    auto expected = script;
+    expected.replace_extension(".out");
+    if (!std::filesystem::exists(expected)) continue;
+    std::ifstream in(expected, std::ios::binary);
+    const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(r.out == want) << expected.filename().string() << " does not match the output; "
+                               << firstDifference(want, r.out) << "\n(compare with: diff examples/"
+                               << expected.filename().string()
+                               << " <(nighthaul --headless --script examples/" << name
+                               << " --prefs FRESH.db --memory-mb 6144))";
   }
 }
 
