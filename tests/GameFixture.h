@@ -63,7 +63,9 @@ class GameFixture : public ::testing::Test {
   PreferenceStore& prefs() { return engine->prefs(); }
   Device& device() { return engine->device(); }
   SimulatedAdNetwork& ads() { return engine->adNetwork(); }
-  std::vector<std::string> events(std::string_view kind = {}) { return engine->events().take(kind); }
+  std::vector<std::string> events(std::string_view kind = {}) {
+    return engine->events().take(kind);
+  }
   std::string scene() const { return engine->scenes().activeName(); }
 
   std::string errorsText() {

@@ -91,6 +91,8 @@ class Behaviour : public Component {
 };
 
 // Awaited inside a sequence: ends every sequence of its behaviour, this one included, right here.
-inline StopAllAwaiter stopAll() { return {}; }
+inline StopAllAwaiter stopAll() {
+  return {};
+}
 
 }  // namespace nh

@@ -11,9 +11,9 @@ class Rigidbody;
 // (each -1..1). A simple headless model until the physics engine lands.
 class CarMover : public Behaviour {
  public:
-  float maxSpeed = 15;      // m/s
-  float acceleration = 4;   // m/s^2 at full throttle
-  float turnRate = 45;      // degrees per second at full lock and speed
+  float maxSpeed = 15;     // m/s
+  float acceleration = 4;  // m/s^2 at full throttle
+  float turnRate = 45;     // degrees per second at full lock and speed
 
   void move(float accelerate, float footBrake, float handBrake, float steering);
 

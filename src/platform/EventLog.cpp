@@ -11,7 +11,9 @@ std::string_view kindOf(std::string_view line) {
 }
 }  // namespace
 
-void EventLog::add(std::string line) { entries_.push_back(std::move(line)); }
+void EventLog::add(std::string line) {
+  entries_.push_back(std::move(line));
+}
 
 std::vector<std::string> EventLog::take(std::string_view kind) {
   std::vector<std::string> taken;

@@ -15,7 +15,9 @@ inline std::string formatFloat(float v) {
   if (s == "-0") s = "0";
   return s;
 }
-inline std::string formatBool(bool b) { return b ? "true" : "false"; }
+inline std::string formatBool(bool b) {
+  return b ? "true" : "false";
+}
 
 inline std::optional<int> parseInt(std::string_view s) {
   int v = 0;

@@ -18,8 +18,8 @@ class Engine;
 //
 // Calling the member function only builds the sequence; `Behaviour::startSequence` hands it to the
 // engine, which runs its first step at once and resumes it after each wait. The engine owns every
-// started frame and destroys it when the sequence ends, is stopped, or its behaviour goes away, so a
-// sequence is never resumed after its behaviour is gone.
+// started frame and destroys it when the sequence ends, is stopped, or its behaviour goes away, so
+// a sequence is never resumed after its behaviour is gone.
 class Sequence {
  public:
   struct promise_type {
@@ -77,6 +77,8 @@ struct StopAllAwaiter {
   void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter wait(double seconds) { return WaitAwaiter{seconds}; }
+inline WaitAwaiter wait(double seconds) {
+  return WaitAwaiter{seconds};
+}
 
 }  // namespace nh

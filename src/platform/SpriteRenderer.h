@@ -8,7 +8,9 @@ class SpriteRenderer : public Component {
  public:
   Color color;
 
-  static void describe(ClassBuilder<SpriteRenderer>& c) { c.field("color", &SpriteRenderer::color); }
+  static void describe(ClassBuilder<SpriteRenderer>& c) {
+    c.field("color", &SpriteRenderer::color);
+  }
 };
 
 }  // namespace nh

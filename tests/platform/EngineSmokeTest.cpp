@@ -11,7 +11,9 @@ class Probe : public Behaviour {
   std::string tag;
   void wake() override { log->push_back(tag + ":wake"); }
   void start() override { log->push_back(tag + ":start"); }
-  void Ping() { log->push_back(tag + ":ping@" + std::to_string(static_cast<int>(time().time * 10 + 0.5))); }
+  void Ping() {
+    log->push_back(tag + ":ping@" + std::to_string(static_cast<int>(time().time * 10 + 0.5)));
+  }
   Sequence Steps() {
     log->push_back(tag + ":s0");
     co_await wait(1);
@@ -19,7 +21,9 @@ class Probe : public Behaviour {
     co_await wait(2);
     log->push_back(tag + ":s2");
   }
-  static void describe(ClassBuilder<Probe>& c) { c.op("Ping", &Probe::Ping).sequence("Steps", &Probe::Steps); }
+  static void describe(ClassBuilder<Probe>& c) {
+    c.op("Ping", &Probe::Ping).sequence("Steps", &Probe::Steps);
+  }
 };
 
 TEST(EngineSmoke, WakeStartCallsAndSequences) {

@@ -1,6 +1,6 @@
-#include "platform/EventLog.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/EventLog.h"
 
 namespace nh {
 
@@ -11,7 +11,8 @@ TEST(EventLog, TakeByKindLeavesTheOthersInOrder) {
   log.add("vibrate");
   log.add("scene-load Garage");
   log.error("bad thing");
-  EXPECT_EQ(log.take("scene-load"), (std::vector<std::string>{"scene-load MainMenu", "scene-load Garage"}));
+  EXPECT_EQ(log.take("scene-load"),
+            (std::vector<std::string>{"scene-load MainMenu", "scene-load Garage"}));
   EXPECT_EQ(log.take(), (std::vector<std::string>{"vibrate", "error bad thing"}));
   EXPECT_TRUE(log.entries().empty());
 }
