@@ -27,8 +27,10 @@ bench: build
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	mkdir -p build/fuzz/corpus
+	mkdir -p build/fuzz/corpus build/fuzz/corpus-console build/fuzz/corpus-game
 	./build/fuzz/fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus fuzz/corpus
+	./build/fuzz/fuzz_console -max_total_time=60 build/fuzz/corpus-console fuzz/corpus-console
+	./build/fuzz/fuzz_game_scene -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus-game fuzz/corpus-game
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

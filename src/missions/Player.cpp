@@ -605,7 +605,7 @@ Sequence Player::DL_delay() {
   co_await wait(2);
   safe::setActive(asset(53), false);
   co_await wait(2);
-  startSequence(DL_delay());
+  startSequence("DL_delay");  // the next round, started by name as a new sequence
 }
 
 Sequence Player::L12AnimDelay() {
