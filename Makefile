@@ -25,6 +25,7 @@ bench: build
 	./build/release/nh_bench
 
 fuzz:
+	@./tools/install-deps.sh fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	mkdir -p build/fuzz/corpus build/fuzz/corpus-console build/fuzz/corpus-game

@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs, only those missing; uses sudo when not root.
 set -e
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev"
+# `install-deps.sh fuzz` adds what the libFuzzer targets need.
+[ "$1" = "fuzz" ] && PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
