@@ -82,7 +82,7 @@ class LevelSelectScreen : public Behaviour {
 
   void sceneLoad() {
     scenes().load(Screen::kTable.targetScene);
-    cancelInvoke();
+    cancelDelayedCalls();
   }
 
   // Fields, operations and the static shared by the three classes, in declaration order; each

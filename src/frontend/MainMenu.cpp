@@ -73,7 +73,7 @@ void MainMenu::start() {
 
 void MainMenu::Load001() {
   if (device().memoryMB() != kBannerMemoryMB) request(&AdsManager::hideWexaBottomLeftBanner);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void MainMenu::Play() {
@@ -174,7 +174,7 @@ void MainMenu::SelectMode01() {
 }
 
 void MainMenu::LevelSelction() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("Level_Selection");
 }
 
@@ -184,7 +184,7 @@ void MainMenu::SelectMode0() {
 }
 
 void MainMenu::Offroaddmoed() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("scene_night");
 }
 

@@ -52,22 +52,22 @@ void ModeSelection::Levelselection_Parking() {
 }
 
 void ModeSelection::LevelLoading() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("scene_night");
 }
 
 void ModeSelection::LevelLoading1() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("scene_night");
 }
 
 void ModeSelection::LevelSelction0() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("Level_Selection");
 }
 
 void ModeSelection::LevelSelctionSchool() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load("Level_Selection School");
 }
 

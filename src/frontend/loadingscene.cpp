@@ -27,7 +27,7 @@ void loadingscene::start() {
 }
 
 void loadingscene::Delay1() {
-  cancelInvoke();
+  cancelDelayedCalls();
   scenes().load(kNextScene);
 }
 

@@ -42,7 +42,7 @@ void loadingscene1::start() {
 
 void loadingscene1::Delay1() {
   scenes().load(kNextScene);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 }  // namespace nh

@@ -279,7 +279,7 @@ void GameManager::DelayInst() {
   setActive(panel(kLoadingPanel), false);
   setActive(at(Level, level), true);
   runCitySetup(level);
-  cancelInvoke();  // also drops any navigation delay begun before the set-up
+  cancelDelayedCalls();  // also drops any navigation delay begun before the set-up
 }
 
 void GameManager::runCitySetup(int level) {
@@ -588,7 +588,7 @@ void GameManager::Gamecomplete() {
   prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kLevelReward);
   prefs().setInt(keys::numbered(keys::UnlockLevelPrefix, LevelSelection::LevelNo), keys::kFlagSet);
   setActive(panel(kCompletePanel), true);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::GamecompleteM3() {
@@ -597,7 +597,7 @@ void GameManager::GamecompleteM3() {
   prefs().setInt(keys::numbered(keys::UnlockLevelM3Prefix, LevelSelectionM3::LevelNo),
                  keys::kFlagSet);
   setActive(panel(kLessonCompletePanel), true);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::Next() {
@@ -650,7 +650,7 @@ void GameManager::DelayHome() {
   scenes().load("Modes_Selection");
   prefs().setInt(keys::maingarage, keys::kMainGarage);
   request(&AdsManager::hideWexaBottomLeftBanner);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::Reply() {
@@ -661,7 +661,7 @@ void GameManager::Reply() {
 
 void GameManager::DelayReplay() {
   scenes().load(scenes().activeBuildIndex());
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::Puasegame() {
@@ -695,21 +695,21 @@ void GameManager::DelayComplete() {
   setActive(panel(kLoadingPanel), false);
   setActive(panel(kCompletePanel), true);
   time().timeScale = 0;
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::DelayPuase() {
   setActive(panel(kWaitPanel), false);
   setActive(panel(kPausePanel), true);
   time().timeScale = 0;
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManager::DelayResume() {
   setActive(panel(kWaitPanel), false);
   setActive(panel(kPausePanel), false);
   time().timeScale = 1;
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 // --- registration -----------------------------------------------------------------------------

@@ -62,7 +62,7 @@ void GameManagerParking::DelayInst_ads() {
   setActive(panel(kLoadingPanel), false);
   request(&AdsManager::hideWexaBottomLeftBanner);
   // Also drops a fail, pause or home begun so early that its own step falls after this one.
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManagerParking::TruckMusicPlay() {
@@ -96,7 +96,7 @@ void GameManagerParking::DelayComplete() {
   setActive(panel(kLoadingPanel), false);
   setActive(panel(kCompletePanel), true);
   time().timeScale = 0;
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManagerParking::GameFail() {
@@ -122,7 +122,7 @@ void GameManagerParking::DelayPuase() {
   setActive(panel(kWaitOverlay), false);
   setActive(panel(kPausePanel), true);
   time().timeScale = 0;
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManagerParking::applyTmusicOnResume() {
@@ -151,7 +151,7 @@ void GameManagerParking::DelayResume() {
   setActive(panel(kWaitOverlay), false);
   setActive(panel(kPausePanel), false);
   request(&AdsManager::hideWexaBottomLeftBanner);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManagerParking::Home() {
@@ -167,7 +167,7 @@ void GameManagerParking::DelayHome() {
   scenes().load(kMainMenu);
   prefs().setInt(keys::maingarage, keys::kMainGarage);
   request(&AdsManager::hideWexaBottomLeftBanner);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void GameManagerParking::levels() {
@@ -201,7 +201,7 @@ void GameManagerParking::DelayReplay() {
   setActive(panel(kFailedPanel), false);
   time().timeScale = 1;
   setActive(panel(kLoadingPanel), false);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 }  // namespace nh

@@ -25,12 +25,12 @@ void Behaviour::invoke(std::string_view operation, double seconds) {
   engine().schedule(*this, *op, seconds);
 }
 
-void Behaviour::cancelInvoke() {
+void Behaviour::cancelDelayedCalls() {
   engine().cancelAll(*this);
 }
 
-bool Behaviour::isInvoking(std::string_view operation) const {
-  return engine().isInvoking(*this, operation);
+bool Behaviour::hasDelayedCall(std::string_view operation) const {
+  return engine().hasDelayedCall(*this, operation);
 }
 
 void Behaviour::startSequence(Sequence sequence) {

@@ -58,8 +58,8 @@ class Behaviour : public Component {
   // game time. An unknown name is logged as an error (and is caught by the name test).
   void invoke(std::string_view operation, double seconds);
   // Drops every pending delayed call of this behaviour, and of no other.
-  void cancelInvoke();
-  bool isInvoking(std::string_view operation) const;
+  void cancelDelayedCalls();
+  bool hasDelayedCall(std::string_view operation) const;
 
   // Starts a timed sequence of this behaviour; its first step runs at once.
   void startSequence(Sequence sequence);

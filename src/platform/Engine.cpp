@@ -645,7 +645,7 @@ void Engine::cancelAll(Behaviour& b) {
   it->second.pending.clear();
 }
 
-bool Engine::isInvoking(const Behaviour& b, std::string_view op) const {
+bool Engine::hasDelayedCall(const Behaviour& b, std::string_view op) const {
   auto it = states_.find(b.id_);
   if (it == states_.end()) return false;
   auto p = it->second.pending.find(std::string(op));

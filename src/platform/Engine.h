@@ -94,7 +94,7 @@ class Engine {
   // --- delayed calls and sequences (used through Behaviour) ----------------------------------
   void schedule(Behaviour& b, const OpInfo& op, double seconds);
   void cancelAll(Behaviour& b);
-  bool isInvoking(const Behaviour& b, std::string_view op) const;
+  bool hasDelayedCall(const Behaviour& b, std::string_view op) const;
   void start(Behaviour& b, Sequence seq);
   void stopAll(Behaviour& b);
   int sequenceCount(const Behaviour& b) const;

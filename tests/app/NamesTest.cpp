@@ -28,7 +28,7 @@ struct SourceFile {
   std::string text;
 };
 
-// One use of a name: `invoke("Name"`, `isInvoking("Name"` or `startSequence("Name"`.
+// One use of a name: `invoke("Name"`, `hasDelayedCall("Name"` or `startSequence("Name"`.
 struct NameUse {
   std::string call;
   std::string name;
@@ -99,7 +99,7 @@ std::vector<NameUse> findNameUses(std::string_view source) {
   const std::string text = withoutComments(source);
   const std::string_view t = text;
   std::vector<NameUse> uses;
-  for (std::string_view call : {"invoke", "isInvoking", "startSequence"}) {
+  for (std::string_view call : {"invoke", "hasDelayedCall", "startSequence"}) {
     for (std::size_t at = t.find(call); at != std::string_view::npos; at = t.find(call, at + 1)) {
       const std::size_t end = at + call.size();
       if ((at > 0 && isIdent(t[at - 1])) || (end < t.size() && isIdent(t[end]))) continue;
@@ -281,7 +281,7 @@ TEST(Names, TheCheckReportsFileLineAndName) {
   startSequence(
       "Rnu");
   invoke("Take", 1);
-  if (isInvoking("Ping")) log("invoke(\"InAString\")");
+  if (hasDelayedCall("Ping")) log("invoke(\"InAString\")");
   game->invoke("Nowhere", 1);
   startSequence(Run());
 }

@@ -49,7 +49,7 @@ TEST_F(LightsMoverTest, EmptyGroupKeepsRescheduling) {
   frame();
   for (bool isOn : {false, true, false, true}) {
     EXPECT_EQ(lights.isOn, isOn);
-    EXPECT_TRUE(lights.isInvoking("Go"));
+    EXPECT_TRUE(lights.hasDelayedCall("Go"));
     advance(0.5);
   }
   EXPECT_EQ(b.color, (Color{0.3f, 0.3f, 0.3f, 1}));

@@ -332,7 +332,7 @@ TEST_F(MainMenuTest, PlayPanelsWhileTheGarageIsPending) {
   auto* menu = behaviour<MainMenu>();
   menu->Play();
   EXPECT_EQ(shownPanels(), (std::vector<int>{5}));
-  EXPECT_TRUE(menu->isInvoking("GarageDelay"));
+  EXPECT_TRUE(menu->hasDelayedCall("GarageDelay"));
   menu->GarageDelay();
   EXPECT_EQ(shownPanels(), (std::vector<int>{3}));
   engine->flush();

@@ -54,7 +54,7 @@ TEST_F(GameManagerNavigation, CompletionPaysAndUnlocksEachTime) {
     EXPECT_EQ(prefs().getInt(keys::TotalCash), 1700);
     EXPECT_EQ(prefs().getInt(r.key), 1);
     EXPECT_TRUE(on(g.Panels_[static_cast<std::size_t>(r.panel)]));
-    EXPECT_FALSE(g.isInvoking("AdsDelayOffPause"));
+    EXPECT_FALSE(g.hasDelayedCall("AdsDelayOffPause"));
     EXPECT_EQ(engine->time().timeScale, 1);
     complete();
     EXPECT_EQ(prefs().getInt(keys::TotalCash), 2200) << "each call pays again";
@@ -176,9 +176,9 @@ TEST_F(GameManagerNavigation, CitySetUpDropsANavigationDelayBegunBeforeIt) {
   startCity(1);
   advanceTo(5.5);
   gm().Next();  // "DelayNext" due at 9.5 s
-  EXPECT_TRUE(gm().isInvoking("DelayNext"));
+  EXPECT_TRUE(gm().hasDelayedCall("DelayNext"));
   advanceTo(8.1);
-  EXPECT_FALSE(gm().isInvoking("DelayNext"));
+  EXPECT_FALSE(gm().hasDelayedCall("DelayNext"));
   advanceTo(15);
   EXPECT_EQ(loads().size(), 1u) << "only the first load";
   EXPECT_EQ(LevelSelection::LevelNo, 1);
@@ -205,7 +205,7 @@ TEST_F(GameManagerNavigation, FrozenPanelsHoldDelayedCalls) {
     advanceTo(2);
     GameManager& g = gm();
     r.freeze(g);
-    EXPECT_FALSE(g.isInvoking("DelayInst")) << "dropped";
+    EXPECT_FALSE(g.hasDelayedCall("DelayInst")) << "dropped";
     EXPECT_EQ(engine->time().timeScale, 0);
     EXPECT_TRUE(on(g.Panels_[static_cast<std::size_t>(r.shown)]));
     EXPECT_FALSE(on(g.Panels_[static_cast<std::size_t>(r.hidden)]));
@@ -213,7 +213,7 @@ TEST_F(GameManagerNavigation, FrozenPanelsHoldDelayedCalls) {
     g.Home();  // no scale change of its own
     advance(10);
     EXPECT_TRUE(loads().empty()) << "held at scale 0";
-    EXPECT_TRUE(g.isInvoking("DelayHome"));
+    EXPECT_TRUE(g.hasDelayedCall("DelayHome"));
     engine->time().timeScale = 1;  // as a new scene start would
     advance(3.9);
     EXPECT_TRUE(loads().empty());
@@ -232,7 +232,7 @@ TEST_F(GameManagerNavigation, NextAndDelayResumeUnfreeze) {
   EXPECT_EQ(engine->time().timeScale, 1);
   EXPECT_FALSE(on(g.Panels_[GameManager::kPausePanel]));
   EXPECT_FALSE(on(g.Panels_[GameManager::kWaitPanel]));
-  EXPECT_FALSE(g.isInvoking("DelayHome"));
+  EXPECT_FALSE(g.hasDelayedCall("DelayHome"));
   g.DelayPuase();
   loads();
   expectLoadAfter([](GameManager& m) { m.Next(); }, 4, "scene_night");

@@ -69,7 +69,7 @@ TEST_F(PlayerEntryTest, SecondFailEntryIsDroppedByTheFirstFailDelay) {
   enter(fail);
   EXPECT_FLOAT_EQ(body->drag, 20);  // the volume stays and brakes again
   advanceTo(t0 + 4 + kMargin);
-  EXPECT_FALSE(player->isInvoking("FailDelay"));
+  EXPECT_FALSE(player->hasDelayedCall("FailDelay"));
   panel(GameManager::kWaitPanel)->setActive(true);
   advanceTo(t0 + 6);
   EXPECT_TRUE(on(panel(GameManager::kWaitPanel)));  // the second FailDelay never ran
@@ -84,7 +84,7 @@ TEST_F(PlayerEntryTest, FinishWithinTwoSecondsOfFailDropsTheFailDelayAndStillCom
   panel(GameManager::kWaitPanel)->setActive(true);
   enter(finish);
   advanceTo(t0 + 2 + kMargin);  // FinishCamDelay ran at 3 s after the fail
-  EXPECT_FALSE(player->isInvoking("FailDelay"));
+  EXPECT_FALSE(player->hasDelayedCall("FailDelay"));
   advanceTo(t0 + 5);
   EXPECT_TRUE(on(panel(GameManager::kWaitPanel)));    // FailDelay never hid it
   EXPECT_TRUE(on(panel(GameManager::kFailedPanel)));  // shown at the fail, stays

@@ -142,7 +142,7 @@ TEST_F(PlayerSpeedZoneTest, SpeedFailureDropsTheLaterFailDelays) {
   speed(20);
   advance(3.1);
   EXPECT_TRUE(on(panel(GameManager::kFailedPanel)));
-  EXPECT_FALSE(player->isInvoking("FailDelay"));
+  EXPECT_FALSE(player->hasDelayedCall("FailDelay"));
 }
 
 }  // namespace

@@ -35,12 +35,12 @@ TEST_F(EngineTimers, DelayedCallFiresWhenGameTimeReachesIt) {
     restart();
     SetUp();
     probe("/A").invoke("Ping", c.delay);
-    EXPECT_TRUE(probe("/A").isInvoking("Ping"));
+    EXPECT_TRUE(probe("/A").hasDelayedCall("Ping"));
     advance(c.before);
     EXPECT_EQ(steps(), Steps{});
     advance(0.2);
     EXPECT_EQ(steps(), Steps{c.fired});
-    EXPECT_FALSE(probe("/A").isInvoking("Ping"));
+    EXPECT_FALSE(probe("/A").hasDelayedCall("Ping"));
   }
 }
 
@@ -53,10 +53,10 @@ TEST_F(EngineTimers, CancelAllIsScopedToOneBehaviour) {
   a.invoke("Count", 2);
   b.invoke("Ping", 1);
   b.invoke("Count", 2);
-  a.cancelInvoke();
-  EXPECT_FALSE(a.isInvoking("Ping"));
-  EXPECT_FALSE(a.isInvoking("Count"));
-  EXPECT_TRUE(b.isInvoking("Ping"));
+  a.cancelDelayedCalls();
+  EXPECT_FALSE(a.hasDelayedCall("Ping"));
+  EXPECT_FALSE(a.hasDelayedCall("Count"));
+  EXPECT_TRUE(b.hasDelayedCall("Ping"));
   a.invoke("Count", 1.5);
   advance(3);
   EXPECT_EQ(steps(), Steps{"B.Ping@1"});
@@ -64,16 +64,16 @@ TEST_F(EngineTimers, CancelAllIsScopedToOneBehaviour) {
   EXPECT_EQ(b.calls, 1);
 }
 
-// isInvoking stays true while any call of that name is pending.
-TEST_F(EngineTimers, IsInvokingCountsEveryPendingCall) {
+// hasDelayedCall stays true while any call of that name is pending.
+TEST_F(EngineTimers, HasDelayedCallCountsEveryPendingCall) {
   Probe& a = probe("/A");
   a.invoke("Count", 1);
   a.invoke("Count", 2);
   advance(1.5);
-  EXPECT_TRUE(a.isInvoking("Count"));
-  EXPECT_FALSE(a.isInvoking("Ping"));
+  EXPECT_TRUE(a.hasDelayedCall("Count"));
+  EXPECT_FALSE(a.hasDelayedCall("Ping"));
   advance(1);
-  EXPECT_FALSE(a.isInvoking("Count"));
+  EXPECT_FALSE(a.hasDelayedCall("Count"));
   EXPECT_EQ(a.calls, 2);
 }
 
