@@ -292,26 +292,25 @@ void Player::onTest(SceneObject& volume) {
   reloadScene();
 }
 
-void Player::onLeftIndicatorPrompt(SceneObject&) {
+// Lessons 2 to 4 get the short voice prompt, lesson 1 an on-screen hint, every other level the
+// long prompt.
+void Player::indicatorPrompt(AudioSource* shortPrompt, int hintAsset, AudioSource* longPrompt) {
   const int m = LevelSelectionM3::LevelNo;
   if (shortPromptLesson(m)) {
-    safe::play(Game->tl);
+    safe::play(shortPrompt);
   } else if (m == 1) {
-    safe::setActive(asset(49), true);
+    safe::setActive(asset(hintAsset), true);
   } else {
-    safe::play(Game->turn_left);
+    safe::play(longPrompt);
   }
 }
 
+void Player::onLeftIndicatorPrompt(SceneObject&) {
+  indicatorPrompt(Game->tl, 49, Game->turn_left);
+}
+
 void Player::onRightIndicatorPrompt(SceneObject&) {
-  const int m = LevelSelectionM3::LevelNo;
-  if (shortPromptLesson(m)) {
-    safe::play(Game->tr);
-  } else if (m == 1) {
-    safe::setActive(asset(48), true);
-  } else {
-    safe::play(Game->turn_right);
-  }
+  indicatorPrompt(Game->tr, 48, Game->turn_right);
 }
 
 void Player::onL1Anim(SceneObject&) {
@@ -416,21 +415,21 @@ Sequence Player::triggerExit(Collider& other) {
 void Player::FailDelay() {
   safe::setActive(panel(GameManager::kWaitPanel), false);
   safe::setActive(panel(GameManager::kFailedPanel), true);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void Player::FinishCamDelay() {
   if (Game) safe::setActive(Game->brexcam, false);
   safe::setActive(safe::child(selectedTruck(), 0), true);
   request(&AdManager::ShowInterstitial);
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 void Player::L9Delay0() {
   // Muted for the completion; the mission scene and the mode selection restore the sound switch.
   engine().setListenerVolume(0);
   complete();
-  cancelInvoke();
+  cancelDelayedCalls();
 }
 
 // --- level-flow sequences (waits in seconds of game time) --------------------------------------

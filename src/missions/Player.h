@@ -93,6 +93,7 @@ class Player : public Behaviour {
   void onTest(SceneObject& volume);
   void onLeftIndicatorPrompt(SceneObject& volume);
   void onRightIndicatorPrompt(SceneObject& volume);
+  void indicatorPrompt(AudioSource* shortPrompt, int hintAsset, AudioSource* longPrompt);
   void onL1Anim(SceneObject& volume);
   void onTrafficSignal(SceneObject& volume);
   void onStop(SceneObject& volume);
