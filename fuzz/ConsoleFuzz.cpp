@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Console.h"
+#include "app/ConsoleProbes.h"
 #include "app/GameSetup.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider.h"
@@ -23,117 +24,6 @@
 
 namespace nh {
 namespace {
-
-// The behaviours of the console's test scenes, as the console tests register them (Swap and Park
-// check their array's size here, as game code would).
-
-class ConsoleProbe : public Behaviour {
- public:
-  int count = 0;
-  float rate = 0;
-  bool flag = false;
-  std::string label;
-  AudioClip clip;
-  SceneObject* target = nullptr;
-  std::vector<SceneObject*> items;
-  AudioSource* sound = nullptr;
-  Text* caption = nullptr;
-  static int hits;
-  static bool ready;
-
-  void Bump() {
-    ++count;
-    ++hits;
-    if (sound) sound->play();
-    if (caption) caption->text = std::to_string(count);
-  }
-  void Add(int n) { count += n; }
-  void Name(const std::string& s) { label = s; }
-  void Lost() { scenes().load("Nowhere"); }
-  void Next() { scenes().load("ConsoleStart"); }
-  void Keep() { object()->surviveSceneLoads(); }
-  void Swap() {
-    if (items.size() < 2) return;
-    items[0]->setActive(false);
-    items[1]->setActive(true);
-  }
-  void Park() {
-    if (!items.empty()) items[0]->setActive(false);
-  }
-  Sequence Count() {
-    flag = true;
-    co_await wait(1);
-    count += 100;
-  }
-
-  static void describe(ClassBuilder<ConsoleProbe>& c) {
-    c.field("count", &ConsoleProbe::count)
-        .field("rate", &ConsoleProbe::rate)
-        .field("flag", &ConsoleProbe::flag)
-        .field("label", &ConsoleProbe::label)
-        .field("clip", &ConsoleProbe::clip)
-        .field("target", &ConsoleProbe::target)
-        .field("items", &ConsoleProbe::items)
-        .field("sound", &ConsoleProbe::sound)
-        .field("caption", &ConsoleProbe::caption)
-        .op("Bump", &ConsoleProbe::Bump)
-        .op("Add", &ConsoleProbe::Add)
-        .op("Name", &ConsoleProbe::Name)
-        .op("Lost", &ConsoleProbe::Lost)
-        .op("Next", &ConsoleProbe::Next)
-        .op("Keep", &ConsoleProbe::Keep)
-        .op("Swap", &ConsoleProbe::Swap)
-        .op("Park", &ConsoleProbe::Park)
-        .sequence("Count", &ConsoleProbe::Count)
-        .staticInt("hits", &hits)
-        .staticBool("ready", &ready)
-        .resets([] {
-          hits = 0;
-          ready = false;
-        });
-  }
-};
-int ConsoleProbe::hits = 0;
-bool ConsoleProbe::ready = false;
-
-class TruckProbe : public Behaviour {
- public:
-  std::string log;
-
-  void triggerEnter(Collider& other) override {
-    SceneObject* volume = other.object();
-    log += "enter " + volume->tag() + ";";
-    if (volume->tag() == "Once") volume->setActive(false);
-    if (volume->tag() == "Gone") volume->destroy();
-  }
-  void triggerStay(Collider& other) override { log += "stay " + other.object()->tag() + ";"; }
-  Sequence triggerExit(Collider& other) override { return leave(other.object()->tag()); }
-  Sequence leave(std::string tag) {
-    log += "exit " + tag + ";";
-    co_await wait(1);
-    log += "left " + tag + ";";
-  }
-
-  static void describe(ClassBuilder<TruckProbe>& c) { c.field("log", &TruckProbe::log); }
-};
-
-class ConsoleZone : public Behaviour {
- public:
-  std::string log;
-  void triggerEnter(Collider& other) override { log += "enter " + other.object()->path() + ";"; }
-  static void describe(ClassBuilder<ConsoleZone>& c) { c.field("log", &ConsoleZone::log); }
-};
-
-EngineConfig testScenesConfig() {
-  EngineConfig config;
-  config.scenesDir = NH_TEST_DATA_DIR "/console/scenes";
-  config.registerClasses = [](Registry& r) {
-    r.add<ConsoleProbe>("ConsoleProbe");
-    r.add<TruckProbe>("Player");
-    r.add<ConsoleZone>("ConsoleZone");
-  };
-  return config;
-}
 
 constexpr double kMaxSecondsPerLine = 10;  // of frames at 60 per second, whatever the frame rate
 constexpr long long kMaxFramesPerLine = 600;
@@ -195,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   auto engine = std::make_unique<nh::Engine>(game ? nh::gameEngineConfig(NH_ASSETS_DIR, true)
-                                                  : nh::testScenesConfig());
+                                                  : nh::console_test::consoleTestScenesConfig());
   engine->device().setMemoryOverrideMB(4096);  // not the machine's own figure
   nh::Console console(*engine);
   std::ostringstream out;
