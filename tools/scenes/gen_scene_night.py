@@ -44,6 +44,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # scenelib, scene_night_rules
+import scenelib  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "scene_night.json")
@@ -55,26 +58,9 @@ OFFROAD_STAGES = 11
 MANAGER = "/GameManager#GameManager"
 
 
-def obj(name, components=None, children=None, tag=None, active=None, position=None,
-        rotation=None, scale=None, comment=None):
-    o = {"name": name}
-    if comment is not None:
-        o["comment"] = comment
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = [round(float(v), 3) for v in position]
-    if rotation is not None:
-        o["rotation"] = [round(float(v), 3) for v in rotation]
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+def obj(*args, **kwargs):
+    # Computed positions are rounded to millimetres so the file reads cleanly.
+    return scenelib.obj(*args, precision=3, **kwargs)
 
 
 def camera(far=None):
@@ -84,31 +70,16 @@ def camera(far=None):
     return c
 
 
-def volume(size):
-    return {"type": "BoxCollider", "isTrigger": True, "size": size}
-
-
 def call(op, target=MANAGER):
     return {"target": target, "op": op}
 
 
-def switch(path, active):
-    return {"target": path, "setActive": active}
+volume = scenelib.trigger_volume
+switch = scenelib.switch
 
 
-def button(name, on_click=None, on_press=None, on_release=None, label=None, active=None,
-           position=None):
-    b = {"type": "Button"}
-    if on_click:
-        b["onClick"] = on_click
-    if on_press:
-        b["onPress"] = on_press
-    if on_release:
-        b["onRelease"] = on_release
-    comps = [b]
-    if label:
-        comps.append({"type": "Text", "text": label})
-    return obj(name, comps, active=active, position=position)
+def button(*args, **kwargs):
+    return scenelib.button(*args, make_obj=obj, **kwargs)
 
 
 def text(name, value, active=None):
@@ -513,7 +484,6 @@ def build():
         "LevelNO": [level_hud, P["panels"][4] + "/LevelNumber"],
     })
 
-    sys.path.insert(0, HERE)
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
     return sb.scene()

@@ -7,6 +7,10 @@ Run from anywhere: python3 tools/scenes/gen_scene_parking.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenelib  # noqa: E402
 
 LEVEL_COUNT = 5
 TRUCK_COUNT = 5
@@ -15,50 +19,14 @@ LIFT_LEVEL = 2  # 0-based index of the level whose bay sits on a lift deck
 MANAGER = "/GameManager#GameManagerParking"
 
 
-def obj(name, components=None, children=None, tag=None, active=None, position=None,
-        rotation=None, scale=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def trigger(size):
-    return {"type": "BoxCollider", "isTrigger": True, "size": size}
+obj = scenelib.obj
+trigger = scenelib.trigger_volume
+switch = scenelib.switch
+button = scenelib.button
 
 
 def call(op, target=MANAGER):
     return {"target": target, "op": op}
-
-
-def switch(path, active):
-    return {"target": path, "setActive": active}
-
-
-def button(name, on_click=None, on_press=None, on_release=None, label=None, active=None):
-    b = {"type": "Button"}
-    if on_click:
-        b["onClick"] = on_click
-    if on_press:
-        b["onPress"] = on_press
-    if on_release:
-        b["onRelease"] = on_release
-    comps = [b]
-    if label:
-        comps.append({"type": "Text", "text": label})
-    return obj(name, comps, active=active)
 
 
 def sprite(name, color, position=None, scale=None):

@@ -12,6 +12,10 @@ and parking scenes. Run from anywhere: python3 tools/scenes/gen_scenes_frontend.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenelib  # noqa: E402
 
 SCENES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
                           "scenes")
@@ -27,19 +31,8 @@ VEHICLE_PRICES = [0, 2000, 5000, 9000, 15000]
 PRIVACY_URL = "https://nighthaul.example/privacy"
 
 
-def obj(name, components=None, children=None, active=None, position=None, rotation=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+obj = scenelib.obj
+switch = scenelib.switch
 
 
 def call(target, op, arg=None):
@@ -47,10 +40,6 @@ def call(target, op, arg=None):
     if arg is not None:
         a["arg"] = arg
     return a
-
-
-def switch(path, active):
-    return {"target": path, "setActive": active}
 
 
 def button(name, on_click, label, selectable=None, children=None, active=None):

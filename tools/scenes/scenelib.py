@@ -1,0 +1,58 @@
+"""Small builders of scene-file JSON shared by the scene generators (format: docs/scene-format.md)."""
+
+
+def obj(name, components=None, children=None, tag=None, active=None, position=None,
+        rotation=None, scale=None, comment=None, precision=None):
+    """One scene object; keys that are not given stay out of the file (the loader's defaults).
+
+    `precision` rounds position and rotation to that many decimals (for computed layouts)."""
+    o = {"name": name}
+    if comment is not None:
+        o["comment"] = comment
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = _rounded(position, precision)
+    if rotation is not None:
+        o["rotation"] = _rounded(rotation, precision)
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def _rounded(values, precision):
+    if precision is None:
+        return values
+    return [round(float(v), precision) for v in values]
+
+
+def trigger_volume(size):
+    """A box trigger volume of `size` metres."""
+    return {"type": "BoxCollider", "isTrigger": True, "size": size}
+
+
+def switch(path, active):
+    """A control action that switches an object on or off."""
+    return {"target": path, "setActive": active}
+
+
+def button(name, on_click=None, on_press=None, on_release=None, label=None, active=None,
+           position=None, make_obj=obj):
+    """A control with its click, press and release actions and an optional caption."""
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    if on_press:
+        b["onPress"] = on_press
+    if on_release:
+        b["onRelease"] = on_release
+    comps = [b]
+    if label:
+        comps.append({"type": "Text", "text": label})
+    return make_obj(name, comps, active=active, position=position)
