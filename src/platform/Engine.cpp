@@ -315,25 +315,8 @@ void Engine::endScene(Scene& scene) {
       }
     }
   }
-  for (SceneObject* o : all) {
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
-      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
-    }
-  }
-  for (SceneObject* o : all) {
-    o->activeInHierarchy_ = false;
-    o->destroyed_ = true;
-    for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        unregisterBehaviour(*b);
-        if (b->outlivesObject()) {
-          b->object_ = nullptr;
-          detached_.push_back(std::unique_ptr<Behaviour>(static_cast<Behaviour*>(c.release())));
-        }
-      }
-    }
-  }
+  retireBehaviours(all);
+  for (SceneObject* o : all) o->destroyed_ = true;
   std::erase_if(contacts_, [&scene](const Contact& c) {
     return c.volume->scene() == &scene || c.other->scene() == &scene;
   });
@@ -497,6 +480,29 @@ void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
   }
 }
 
+void Engine::retireBehaviours(const std::vector<SceneObject*>& objects) {
+  // By index: a destroy step may add components.
+  for (SceneObject* o : objects) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
+    }
+  }
+  for (SceneObject* o : objects) {
+    o->activeInHierarchy_ = false;
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        unregisterBehaviour(*b);
+        if (b->outlivesObject()) {
+          b->object_ = nullptr;
+          detached_.push_back(std::unique_ptr<Behaviour>(static_cast<Behaviour*>(c.release())));
+        }
+      }
+    }
+    std::erase_if(o->components_, [](const auto& c) { return !c; });
+  }
+}
+
 void Engine::queueDestroy(SceneObject& o) {
   pendingDestroys_.push_back(&o);
 }
@@ -509,26 +515,8 @@ void Engine::destroyNow(SceneObject& o) {
   for (SceneObject* s : subtree) s->destroyed_ = true;
   if (o.activeInHierarchy_) o.propagateActive(false);
   // By index: a step may add components.
-  for (SceneObject* s : subtree) {
-    for (std::size_t i = 0; i < s->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(s->components_[i].get());
-      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
-    }
-  }
-  for (SceneObject* s : subtree) {
-    s->activeInHierarchy_ = false;
-    for (auto& c : s->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        unregisterBehaviour(*b);
-        if (b->outlivesObject()) {
-          b->object_ = nullptr;
-          detached_.push_back(std::unique_ptr<Behaviour>(static_cast<Behaviour*>(c.release())));
-        }
-      }
-    }
-    std::erase_if(s->components_, [](const auto& c) { return !c; });
-    dropContactsOf(*s);
-  }
+  retireBehaviours(subtree);
+  for (SceneObject* s : subtree) dropContactsOf(*s);
   // Detach, but keep the memory until the scene ends (see Scene::graveyard_).
   Scene* scene = o.scene_;
   std::unique_ptr<SceneObject> owned;

@@ -169,6 +169,9 @@ class Engine {
   void resume(std::uint64_t seqId);
   void endSequence(std::uint64_t seqId);
   void destroyNow(SceneObject& o);
+  // Destroy steps of the objects' woken behaviours, then their calls and sequences end; those
+  // that outlive their objects are kept aside.
+  void retireBehaviours(const std::vector<SceneObject*>& objects);
   void endScene(Scene& scene);
   void deliver(SceneObject& volume, SceneObject& other, int phase);
   void dropContactsOf(const SceneObject& o);
