@@ -8,6 +8,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 
 namespace nh {
@@ -93,7 +94,7 @@ void Garage::Buy() {
       if (prefs().getInt(keys::TotalCash) < cost) {
         setActive(at(Panel, kNoCash), true);
       } else {
-        prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) - cost);
+        addToCash(prefs(), -cost);
         prefs().setInt(keys::numbered(keys::VehiclePrefix, _index), keys::kFlagSet);
         setActive(at(Panel, kBought), true);
       }

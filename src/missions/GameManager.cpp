@@ -21,6 +21,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Text.h"
 #include "platform/WaypointFollower.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 #include "state/SoundSwitch.h"
@@ -585,7 +586,7 @@ Sequence GameManager::M3StartEngineDelay() {
 
 void GameManager::Gamecomplete() {
   request(&SoundManager::PlaymenuSoundoff);
-  prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kLevelReward);
+  addToCash(prefs(), kLevelReward);
   prefs().setInt(keys::numbered(keys::UnlockLevelPrefix, LevelSelection::LevelNo), keys::kFlagSet);
   setActive(panel(kCompletePanel), true);
   cancelDelayedCalls();
@@ -593,7 +594,7 @@ void GameManager::Gamecomplete() {
 
 void GameManager::GamecompleteM3() {
   request(&SoundManager::PlaymenuSoundoff);
-  prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kLevelReward);
+  addToCash(prefs(), kLevelReward);
   prefs().setInt(keys::numbered(keys::UnlockLevelM3Prefix, LevelSelectionM3::LevelNo),
                  keys::kFlagSet);
   setActive(panel(kLessonCompletePanel), true);

@@ -17,6 +17,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/VehicleController.h"
 #include "platform/WaypointFollower.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 
@@ -555,7 +556,7 @@ Sequence Player::AdsLoading() {
   co_await wait(1);
   safe::setActive(Game->m2_CompImg, true);
   Game->CamMOve0();
-  prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kOffroadReward);
+  addToCash(prefs(), kOffroadReward);
   co_await wait(9);
   safe::setActive(panel(GameManager::kLoadingPanel), true);
   request(&AdManager::ShowInterstitial);
@@ -573,7 +574,7 @@ Sequence Player::AdsLoading1() {
   safe::setActive(Game->m2_CompImg, true);
   co_await wait(2);
   Game->CamMOve01();
-  prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kOffroadReward);
+  addToCash(prefs(), kOffroadReward);
   co_await wait(7);
   safe::setActive(panel(GameManager::kLoadingPanel), true);
   request(&AdManager::ShowInterstitial);

@@ -5,6 +5,7 @@
 #include "platform/GameTime.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 
@@ -85,7 +86,7 @@ void GameManagerParking::HornStopPark() {
 
 void GameManagerParking::GameComplete() {
   request(&SoundManager::PlayGameMusic1off);
-  prefs().setInt(keys::TotalCash, prefs().getInt(keys::TotalCash) + kReward);
+  addToCash(prefs(), kReward);
   prefs().setInt(keys::numbered(keys::UnlockLevelparkingPrefix, LevelSelection_Parking::LevelNo),
                  keys::kFlagSet);
   setActive(panel(kLoadingPanel), true);
