@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/WaypointFollower.h"
 #include "state/Cash.h"
+#include "state/Drag.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 #include "state/SoundSwitch.h"
@@ -31,8 +32,6 @@ namespace nh {
 namespace {
 
 constexpr int kLevelReward = 500;          // coins per completed city level or lesson
-constexpr float kDriveDrag = 0.01f;        // normal driving
-constexpr float kPauseDrag = 10;           // holds the truck while the pause panel shows
 constexpr float kGlideRate = 0.3f;         // share of the remaining way per second of game time
 constexpr double kCitySetupDelay = 8;      // seconds of game time from scene start to DelayInst
 constexpr double kInterstitialWait = 5;    // seconds the wait overlay covers an interstitial
@@ -667,7 +666,7 @@ void GameManager::DelayReplay() {
 
 void GameManager::Puasegame() {
   request(&SoundManager::PlaymenuSoundoff);
-  setTruckDrag(kPauseDrag);
+  setTruckDrag(drag::kHold);
   setActive(panel(kPausePanel), true);
   setActive(panel(kWaitPanel), true);
   if (memoryFlag()) {
@@ -685,7 +684,7 @@ void GameManager::AdsDelayOffPause() {
 
 void GameManager::Resume() {
   setActive(panel(kPausePanel), false);
-  setTruckDrag(kDriveDrag);
+  setTruckDrag(drag::kDriving);
   restoreTrackByTmusic();
   setActive(panel(kWaitPanel), true);
   invoke("AdsDelayOff", kInterstitialWait);

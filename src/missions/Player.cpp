@@ -18,19 +18,13 @@
 #include "platform/VehicleController.h"
 #include "platform/WaypointFollower.h"
 #include "state/Cash.h"
+#include "state/Drag.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 
 namespace nh {
 
 namespace {
-// Linear drag of the truck's body: the game's brake.
-constexpr float kDragDriving = 0.01f;
-constexpr float kDragSlowing = 2;
-constexpr float kDragSignal = 8;
-constexpr float kDragSpeedFail = 10;
-constexpr float kDragBraking = 12;
-constexpr float kDragHardStop = 20;
 
 constexpr int kOffroadReward = 500;  // coins per off-road stage
 
@@ -186,7 +180,7 @@ void Player::triggerEnter(Collider& other) {
 }
 
 void Player::onFail(SceneObject&) {
-  setDrag(kDragHardStop);
+  setDrag(drag::kHardStop);
   safe::setActive(Game->ui, false);
   invoke("FailDelay", 4);
   safe::setActive(panel(GameManager::kFailedPanel), true);
@@ -199,7 +193,7 @@ void Player::onCar(SceneObject& volume) {
 void Player::finishEntry(SceneObject& volume, bool school) {
   invoke("FinishCamDelay", 2);
   safe::setActive(asset(43), true);
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(Game->ui, false);
   startSequence(school ? DelayForLevevlCompleteM3() : DelayForLevevlComplete());
   volume.destroy();
@@ -214,7 +208,7 @@ void Player::onFinishM3(SceneObject& volume) {
 }
 
 void Player::onCamviewL3(SceneObject& volume) {
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(Game->brexcam, false);
   safe::setActive(Game->ui, false);
   startSequence(DelayForLevevl3View());
@@ -223,7 +217,7 @@ void Player::onCamviewL3(SceneObject& volume) {
 }
 
 void Player::onRestaurantView(SceneObject& volume) {
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(Game->brexcam, false);
   safe::setActive(asset(17), true);
   safe::setActive(Game->ui, false);
@@ -232,7 +226,7 @@ void Player::onRestaurantView(SceneObject& volume) {
 }
 
 void Player::onOilRefinery(SceneObject& volume) {
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(Game->brexcam, false);
   safe::setActive(asset(44), true);
   safe::setActive(Game->ui, false);
@@ -248,7 +242,7 @@ void Player::onOilRefinery(SceneObject& volume) {
 }
 
 void Player::onFillPoint(SceneObject& volume) {
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(Game->ui, false);
   safe::setActive(asset(22), true);
   safe::setEnabled<Camera>(asset(4), false);
@@ -277,7 +271,7 @@ void Player::onOffroadFinish(SceneObject& volume) {
     if (row.showFinishItem) safe::setActive(safe::child(object(), 1), true);
     safe::setActive(safe::child(asset(10), 0), true);
     safe::setEnabled<AudioSource>(safe::child(object(), 1), false);
-    setDrag(kDragBraking);
+    setDrag(drag::kBraking);
     startSequence(row.sequence);
     return;
   }
@@ -287,7 +281,7 @@ void Player::onTest(SceneObject& volume) {
   volume.setActive(false);
   prefs().deleteKey(keys::LevelOkay);
   safe::setActive(Game->ui, false);
-  setDrag(kDragBraking);
+  setDrag(drag::kBraking);
   safe::setActive(safe::child(asset(10), 0), true);
   safe::setEnabled<AudioSource>(safe::child(object(), 1), false);
   reloadScene();
@@ -315,7 +309,7 @@ void Player::onRightIndicatorPrompt(SceneObject&) {
 }
 
 void Player::onL1Anim(SceneObject&) {
-  setDrag(kDragSlowing);
+  setDrag(drag::kSlowing);
   safe::setActive(asset(11), false);
   safe::setActive(safe::at(Game->m3_CutScenes, 0), true);
   safe::setActive(Game->brexcam, false);
@@ -323,7 +317,7 @@ void Player::onL1Anim(SceneObject&) {
 }
 
 void Player::onTrafficSignal(SceneObject& volume) {
-  setDrag(kDragSignal);
+  setDrag(drag::kSignal);
   safe::setActive(panel(GameManager::kTransitionPanel), true);
   safe::setActive(asset(11), false);
   startSequence(L12AnimDelay());
@@ -369,7 +363,7 @@ void Player::speedCheck() {
   if (speed() > kWarnAboveKmh && warningsRunning_ == 0) startSequence(SpeedSlow());
   const float now = speed();
   if (now > kFailAboveKmh) {
-    setSelectedTruckDrag(kDragSpeedFail);
+    setSelectedTruckDrag(drag::kHold);
     safe::setActive(panel(GameManager::kWaitPanel), true);
     safe::setActive(Game->ui, false);
     invoke("FailDelay", 4);
@@ -464,7 +458,7 @@ Sequence Player::DelayForLevevl3View() {
   if (!Game) co_return;
   co_await wait(7);
   safe::setActive(asset(12), false);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   safe::setActive(Game->ui, true);
   safe::setActive(Game->brexcam, true);
   co_await stopAll();
@@ -476,7 +470,7 @@ Sequence Player::DelayForLevevL4View() {
   safe::setActive(Game->ui, true);
   safe::setActive(asset(17), false);
   safe::setActive(Game->brexcam, true);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   co_await stopAll();
 }
 
@@ -499,7 +493,7 @@ Sequence Player::DelayForLevevlCompl_L5() {
     co_await stopAll();
   } else {
     safe::setActive(Game->ui, true);
-    setDrag(kDragDriving);
+    setDrag(drag::kDriving);
     safe::setEnabled(safe::at(Game->director, 0), false);
     placeRig(4, 5);
     safe::setActive(asset(38), true);
@@ -540,7 +534,7 @@ Sequence Player::DelayForDoorClose() {
 Sequence Player::L1AnimDelay() {
   if (!Game) co_return;
   co_await wait(23);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   safe::setActive(asset(11), true);
   safe::setActive(safe::at(Game->m3_CutScenes, 0), false);
   safe::setActive(Game->brexcam, true);
@@ -560,7 +554,7 @@ Sequence Player::AdsLoading() {
   co_await wait(9);
   safe::setActive(panel(GameManager::kLoadingPanel), true);
   request(&AdManager::ShowInterstitial);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   co_await wait(5);
   reloadScene();
   co_await stopAll();
@@ -578,7 +572,7 @@ Sequence Player::AdsLoading1() {
   co_await wait(7);
   safe::setActive(panel(GameManager::kLoadingPanel), true);
   request(&AdManager::ShowInterstitial);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   co_await wait(5);
   reloadScene();
   co_await stopAll();
@@ -621,7 +615,7 @@ Sequence Player::L12AnimDelay() {
   co_await wait(14);
   safe::setActive(asset(47), true);
   co_await wait(2);
-  setDrag(kDragDriving);
+  setDrag(drag::kDriving);
   safe::setActive(asset(11), true);
   safe::setActive(panel(GameManager::kTransitionPanel), true);
   co_await wait(1);

@@ -3,15 +3,12 @@
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
+#include "state/Drag.h"
 #include "state/Services.h"
 
 namespace nh {
 
 namespace {
-// Linear drag of the truck's body.
-constexpr float kHardStopDrag = 20;    // fail volumes and lifts
-constexpr float kFinishDrag = 12;      // braking to a stop at the finish
-constexpr float kDrivingDrag = 0.01f;  // normal driving, after the lift
 // Seconds of game time.
 constexpr double kFailurePictureSeconds = 1.3;
 constexpr double kFinishCameraAfter = 0.5;
@@ -34,21 +31,21 @@ void Player_Park::triggerEnter(Collider& other) {
   if (!volume) return;
   // Three independent checks; tags compare exactly, letter case included.
   if (volume->compareTag("Fail")) {
-    setDrag(kHardStopDrag);
+    setDrag(drag::kHardStop);
     if (Game) GameManagerParking::setActive(Game->parking_UI, false);
     GameManagerParking::setActive(gamePanel(GameManagerParking::kFailurePicture), true);
     startSequence(Delayforfialpng());
   }
   if (volume->compareTag("Finish") && !finishStarted_) {
     finishStarted_ = true;
-    setDrag(kFinishDrag);
+    setDrag(drag::kBraking);
     if (Game) GameManagerParking::setActive(Game->parking_UI, false);
     GameManagerParking::setActive(volume->child(0), true);
     startSequence(DelayForLevelComplete());
     engine().vehicles().stopEngine();
   }
   if (volume->compareTag("LiftUP")) {
-    setDrag(kHardStopDrag);
+    setDrag(drag::kHardStop);
     if (Game && Game->lift) Game->lift->setEnabled(true);
     startSequence(DelayLitUpp(volume));
   }
@@ -74,7 +71,7 @@ Sequence Player_Park::DelayForLevelComplete() {
 
 Sequence Player_Park::DelayLitUpp(SceneObject* /*liftVolume*/) {
   co_await wait(kLiftHoldSeconds);
-  this->setDrag(kDrivingDrag);
+  this->setDrag(drag::kDriving);
 }
 
 }  // namespace nh
