@@ -3,7 +3,7 @@
 // behaviours).
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 namespace {

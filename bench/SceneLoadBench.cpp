@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nh {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 namespace {

@@ -15,12 +15,12 @@
 #include "app/Console.h"
 #include "app/ConsoleProbes.h"
 #include "app/GameSetup.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Collider.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/components/Text.h"
 
 namespace nh {
 namespace {

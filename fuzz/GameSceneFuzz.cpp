@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/components/Button.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto engine = std::make_unique<nh::Engine>(nh::gameEngineConfig(NH_ASSETS_DIR, true));

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/components/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nh {
 namespace {

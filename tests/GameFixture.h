@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/SimulatedAdNetwork.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/InterstitialRotation.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -8,7 +8,7 @@
 #include "ads/TelvoInitilization.h"
 #include "ads/adloaaaaddd.h"
 #include "ads/adloaaaadddP4.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -1,6 +1,6 @@
 #include "ads/AdsManager.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "state/Services.h"
 
 namespace nh {

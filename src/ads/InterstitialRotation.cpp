@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Device.h"
-#include "platform/Engine.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 

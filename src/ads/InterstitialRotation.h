@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ads/AdUnitIds.h"
-#include "platform/AdSdk.h"
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/kits/AdSdk.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

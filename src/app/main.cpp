@@ -9,10 +9,10 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/Format.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/services/SqlitePreferenceStore.h"
 
 namespace {
 

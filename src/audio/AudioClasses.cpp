@@ -1,7 +1,7 @@
 #include "audio/AudioClasses.h"
 
 #include "audio/SoundManager.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -1,8 +1,8 @@
 #include "audio/SoundManager.h"
 
-#include "platform/AudioSource.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneObject.h"
+#include "platform/components/AudioSource.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneObject.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -7,7 +7,7 @@
 #include "behaviours/Scrollwater.h"
 #include "behaviours/SimpleLookAt.h"
 #include "behaviours/TouchCameraRotation.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

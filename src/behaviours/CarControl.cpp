@@ -1,7 +1,7 @@
 #include "behaviours/CarControl.h"
 
-#include "platform/CarMover.h"
-#include "platform/Engine.h"
+#include "platform/kits/CarMover.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 

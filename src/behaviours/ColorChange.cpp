@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameTime.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/core/GameTime.h"
+#include "platform/components/SpriteRenderer.h"
 
 namespace nh {
 

@@ -1,6 +1,6 @@
 #include "behaviours/LightsMover.h"
 
-#include "platform/SpriteRenderer.h"
+#include "platform/components/SpriteRenderer.h"
 
 namespace nh {
 

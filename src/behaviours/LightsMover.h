@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -1,7 +1,7 @@
 #include "behaviours/LookAtCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
+#include "platform/components/Camera.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 

@@ -1,7 +1,7 @@
 #include "behaviours/Scrollwater.h"
 
-#include "platform/GameTime.h"
-#include "platform/MeshRenderer.h"
+#include "platform/core/GameTime.h"
+#include "platform/components/MeshRenderer.h"
 
 namespace nh {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/components/MeshRenderer.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

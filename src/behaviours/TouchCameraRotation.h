@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -8,7 +8,7 @@
 #include "frontend/ModeSelection.h"
 #include "frontend/loadingscene.h"
 #include "frontend/loadingscene1.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

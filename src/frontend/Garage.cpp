@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/Device.h"
-#include "platform/GameTime.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneManager.h"
-#include "platform/Text.h"
+#include "platform/components/AudioSource.h"
+#include "platform/services/Device.h"
+#include "platform/core/GameTime.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneManager.h"
+#include "platform/components/Text.h"
 #include "state/Cash.h"
 #include "state/PrefKeys.h"
 

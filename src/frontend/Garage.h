@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/components/AudioSource.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+#include "platform/components/Text.h"
 
 namespace nh {
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "frontend/LevelScreenTable.h"
-#include "platform/Behaviour.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/GameTime.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Registry.h"
-#include "platform/SceneManager.h"
+#include "platform/core/Behaviour.h"
+#include "platform/components/Button.h"
+#include "platform/services/Device.h"
+#include "platform/core/GameTime.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneManager.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 

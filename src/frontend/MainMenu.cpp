@@ -1,11 +1,11 @@
 #include "frontend/MainMenu.h"
 
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneManager.h"
-#include "platform/Text.h"
+#include "platform/components/Button.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneManager.h"
+#include "platform/components/Text.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 

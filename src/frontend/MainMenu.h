@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
-#include "platform/Text.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+#include "platform/components/Text.h"
 
 namespace nh {
 

@@ -1,9 +1,9 @@
 #include "frontend/ModeSelection.h"
 
-#include "platform/Device.h"
-#include "platform/GameTime.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/core/GameTime.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneManager.h"
 #include "state/PrefKeys.h"
 #include "state/SoundSwitch.h"
 

@@ -1,8 +1,8 @@
 #include "frontend/loadingscene.h"
 
-#include "platform/Device.h"
-#include "platform/GameTime.h"
-#include "platform/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/SceneManager.h"
 #include "state/Services.h"
 
 namespace nh {

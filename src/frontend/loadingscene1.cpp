@@ -1,9 +1,9 @@
 #include "frontend/loadingscene1.h"
 
-#include "platform/Device.h"
-#include "platform/GameTime.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/core/GameTime.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneManager.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -3,8 +3,8 @@
 #include "frontend/Garage.h"
 #include "missions/GameManager.h"
 #include "missions/SceneAccess.h"
-#include "platform/Collider.h"
-#include "platform/Device.h"
+#include "platform/components/Collider.h"
+#include "platform/services/Device.h"
 
 namespace nh {
 

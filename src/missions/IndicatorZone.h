@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
+#include "platform/kits/VehicleController.h"
 
 namespace nh {
 

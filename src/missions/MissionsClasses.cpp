@@ -7,7 +7,7 @@
 #include "missions/Player.h"
 #include "missions/RightIndicator.h"
 #include "missions/traffic.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

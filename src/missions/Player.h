@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/core/SceneObject.h"
 
 // Guarded access to editor-filled references for the mission scene's behaviours: an index beyond
 // an array, a missing element, child or component is a fault of the scene data and is skipped.

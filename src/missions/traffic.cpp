@@ -1,8 +1,8 @@
 #include "missions/traffic.h"
 
 #include "missions/SceneAccess.h"
-#include "platform/Collider.h"
-#include "platform/WaypointFollower.h"
+#include "platform/components/Collider.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 

@@ -2,9 +2,9 @@
 
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection_Parking.h"
-#include "platform/GameTime.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneManager.h"
+#include "platform/core/GameTime.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneManager.h"
 #include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/components/Animator.h"
+#include "platform/components/AudioSource.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

@@ -2,7 +2,7 @@
 
 #include "parking/GameManagerParking.h"
 #include "parking/Player_Park.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

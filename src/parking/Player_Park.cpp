@@ -1,8 +1,8 @@
 #include "parking/Player_Park.h"
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
+#include "platform/components/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/components/Rigidbody.h"
 #include "state/Drag.h"
 #include "state/Services.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "parking/GameManagerParking.h"
-#include "platform/Behaviour.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

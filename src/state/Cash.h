@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferenceStore.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

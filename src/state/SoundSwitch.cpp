@@ -1,6 +1,6 @@
 #include "state/SoundSwitch.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

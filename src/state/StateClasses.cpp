@@ -1,6 +1,6 @@
 #include "state/StateClasses.h"
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace nh {
 

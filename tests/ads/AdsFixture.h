@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nh {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Text.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/components/Text.h"
 
 namespace nh::console_test {
 

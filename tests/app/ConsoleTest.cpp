@@ -16,14 +16,14 @@
 
 #include "app/Console.h"
 #include "app/ConsoleProbes.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SqlitePreferenceStore.h"
-#include "platform/Text.h"
-#include "platform/VehicleController.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Collider.h"
+#include "platform/services/Device.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/services/SqlitePreferenceStore.h"
+#include "platform/components/Text.h"
+#include "platform/kits/VehicleController.h"
 
 namespace nh {
 namespace {

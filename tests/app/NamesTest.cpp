@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "GameFixture.h"
 #include "audio/SoundManager.h"
-#include "platform/AudioSource.h"
+#include "platform/components/AudioSource.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 

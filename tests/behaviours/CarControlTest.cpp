@@ -1,6 +1,6 @@
 #include "BehaviourStage.h"
 #include "behaviours/CarControl.h"
-#include "platform/CarMover.h"
+#include "platform/kits/CarMover.h"
 
 namespace nh {
 

@@ -1,8 +1,8 @@
 #include "BehaviourStage.h"
 #include "behaviours/LookAtCamera.h"
 #include "behaviours/SimpleLookAt.h"
-#include "platform/Camera.h"
-#include "platform/WaypointFollower.h"
+#include "platform/components/Camera.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 

@@ -1,6 +1,6 @@
 #include "BehaviourStage.h"
 #include "behaviours/Scrollwater.h"
-#include "platform/MeshRenderer.h"
+#include "platform/components/MeshRenderer.h"
 
 namespace nh {
 

@@ -10,8 +10,8 @@
 
 #include "GameFixture.h"
 #include "ads/AdsManager.h"
-#include "platform/Button.h"
-#include "platform/SceneLoader.h"
+#include "platform/components/Button.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nh {
 

@@ -6,8 +6,8 @@
 #include "behaviours/LightsMover.h"
 #include "behaviours/TouchCameraRotation.h"
 #include "frontend/Garage.h"
-#include "platform/Device.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/services/Device.h"
+#include "platform/components/SpriteRenderer.h"
 
 namespace nh {
 

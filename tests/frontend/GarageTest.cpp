@@ -4,8 +4,8 @@
 
 #include "FrontendFixture.h"
 #include "frontend/Garage.h"
-#include "platform/Device.h"
-#include "platform/Text.h"
+#include "platform/services/Device.h"
+#include "platform/components/Text.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

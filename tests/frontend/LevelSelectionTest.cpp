@@ -5,7 +5,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
 #include "frontend/LevelSelection_Parking.h"
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 

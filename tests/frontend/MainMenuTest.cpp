@@ -3,7 +3,7 @@
 
 #include "FrontendFixture.h"
 #include "frontend/MainMenu.h"
-#include "platform/Text.h"
+#include "platform/components/Text.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

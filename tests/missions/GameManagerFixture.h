@@ -12,12 +12,12 @@
 #include "frontend/LevelSelectionM3.h"
 #include "frontend/loadingscene1.h"
 #include "missions/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Rigidbody.h"
-#include "platform/WaypointFollower.h"
+#include "platform/components/Animator.h"
+#include "platform/components/AudioListener.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Camera.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/kits/WaypointFollower.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -2,11 +2,11 @@
 // far clip, the camera glide, and the scene data the set-ups rely on.
 #include "GameManagerFixture.h"
 #include "missions/Player.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/ConfigurableJoint.h"
-#include "platform/Text.h"
-#include "platform/VehicleController.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/components/ConfigurableJoint.h"
+#include "platform/components/Text.h"
+#include "platform/kits/VehicleController.h"
 
 namespace nh {
 

@@ -8,12 +8,12 @@
 #include "frontend/LevelSelectionM3.h"
 #include "missions/GameManager.h"
 #include "missions/Player.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/MeshRenderer.h"
-#include "platform/VehicleController.h"
-#include "platform/WaypointFollower.h"
+#include "platform/components/Animator.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Collider.h"
+#include "platform/components/MeshRenderer.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/kits/WaypointFollower.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -7,9 +7,9 @@
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection_Parking.h"
 #include "parking/GameManagerParking.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Rigidbody.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/components/Rigidbody.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -3,9 +3,9 @@
 
 #include "ParkingFixture.h"
 #include "parking/Player_Park.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/VehicleController.h"
+#include "platform/components/Animator.h"
+#include "platform/components/Collider.h"
+#include "platform/kits/VehicleController.h"
 
 namespace nh {
 

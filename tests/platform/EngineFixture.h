@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Probe.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/Probe.h"
+#include "platform/components/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 
 namespace nh::enginetest {
 

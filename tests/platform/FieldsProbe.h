@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Probe.h"
-#include "platform/AudioSource.h"
-#include "platform/Camera.h"
-#include "platform/Registry.h"
+#include "platform/Probe.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Camera.h"
+#include "platform/core/Registry.h"
 
 namespace nh::enginetest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace nh::test {
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Behaviour.h"
+#include "platform/components/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 namespace nh::enginetest {
 

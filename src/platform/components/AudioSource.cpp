@@ -1,0 +1,28 @@
+#include "platform/components/AudioSource.h"
+
+#include "platform/core/Engine.h"
+
+namespace nh {
+
+void AudioSource::play() {
+  if (!isActiveAndEnabled()) return;
+  playing_ = true;
+  engine().events().add("audio-play " + object()->path() + " " +
+                        (clip.name.empty() ? std::string("none") : clip.name));
+}
+
+void AudioSource::stop() {
+  if (!object()) return;
+  playing_ = false;
+  engine().events().add("audio-stop " + object()->path());
+}
+
+void AudioSource::setEnabled(bool enabled) {
+  const bool was = enabled_;
+  Component::setEnabled(enabled);
+  if (!enabled) playing_ = false;
+  // Like activation, enabling a play-on-wake source starts its clip.
+  if (enabled && !was && playOnWake && attached() && isActiveAndEnabled()) play();
+}
+
+}  // namespace nh

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Registry.h"
+
+namespace nh {
+
+// Plays one clip at a time. Until the audio output exists, playing is a flag and a log line; a
+// clip keeps playing until stopped (the game's clips are loops or short prompts nobody waits on).
+class AudioSource : public Component {
+ public:
+  AudioClip clip;
+  bool loop = false;
+  bool playOnWake = false;  // plays whenever its object becomes active or it becomes enabled
+
+  // Starts the assigned clip from its beginning. A disabled source does not play.
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  void setEnabled(bool enabled) override;
+
+  static void describe(ClassBuilder<AudioSource>& c) {
+    c.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("playOnWake", &AudioSource::playOnWake);
+  }
+
+ private:
+  bool playing_ = false;
+};
+
+}  // namespace nh

@@ -1,0 +1,737 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/kits/AdSdk.h"
+#include "platform/components/Animator.h"
+#include "platform/components/AudioListener.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/components/Camera.h"
+#include "platform/kits/CarMover.h"
+#include "platform/components/Collider.h"
+#include "platform/components/ConfigurableJoint.h"
+#include "platform/components/CutscenePlayer.h"
+#include "platform/services/Device.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/components/MeshRenderer.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/components/Text.h"
+#include "platform/kits/WaypointFollower.h"
+
+namespace nh {
+
+namespace {
+// Game-time comparisons allow for the rounding of summed frame times (seconds).
+constexpr double kTimeEpsilon = 1e-6;
+// A scene whose start step loads another scene at once is followed this many times per step.
+constexpr int kMaxLoadsPerStep = 8;
+
+void registerEngineClasses(Registry& r) {
+  r.add<Camera>("Camera");
+  r.add<AudioListener>("AudioListener");
+  r.add<AudioSource>("AudioSource");
+  r.add<Animator>("Animator");
+  r.add<CutscenePlayer>("CutscenePlayer");
+  r.add<SpriteRenderer>("SpriteRenderer");
+  r.add<MeshRenderer>("MeshRenderer");
+  r.add<BoxCollider>("BoxCollider");
+  r.add<Rigidbody>("Rigidbody");
+  r.add<ConfigurableJoint>("ConfigurableJoint");
+  r.add<Text>("Text");
+  r.add<Button>("Button");
+  r.add<WaypointFollower>("WaypointFollower");
+  r.add<VehicleController>("VehicleController");
+  r.add<ChaseCamera>("ChaseCamera");
+  r.add<CarMover>("CarMover");
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : headless_(config.headless),
+      vehicles_(events_),
+      device_(std::make_unique<Device>(
+          events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
+      prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPreferenceStore>()),
+      ads_(std::make_unique<SimulatedAdNetwork>(events_, [this] { return time_.unscaledTime; })),
+      scenes_(*this),
+      survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
+  survivors_->running_ = true;
+  registerEngineClasses(registry_);
+  if (config.registerClasses) config.registerClasses(registry_);
+  // Class-level values start as in a fresh process.
+  registry_.resetStatics();
+  if (!config.scenesDir.empty()) {
+    scenes_.setScenesDir(config.scenesDir);
+    std::string error;
+    if (!scenes_.loadBuildList(config.scenesDir, error)) events_.error(error);
+  }
+}
+
+Engine::~Engine() {
+  if (active_) endScene(*active_);
+  endScene(*survivors_);
+  active_.reset();
+  survivors_.reset();
+  for (auto& [id, rec] : sequences_) rec.handle.destroy();
+  sequences_.clear();
+  registry_.resetStatics();
+}
+
+AdSdk& Engine::ads() {
+  return *ads_;
+}
+
+// --- frames ----------------------------------------------------------------------------------
+
+template <class F>
+void Engine::forEachStepped(F&& step) {
+  purgeBehaviourList();
+  stepList_.assign(behaviours_.begin(), behaviours_.end());
+  for (Behaviour* b : stepList_) {
+    // Nothing is freed during a step (destroys and loads wait for flush), so the snapshot's
+    // pointers stay valid; a behaviour ended earlier in this step has id 0.
+    if (b->id_ != 0 && b->started_ && b->isActiveAndEnabled()) step(*b);
+  }
+}
+
+void Engine::runFrame() {
+  const double dt = 1.0 / frameRate_;
+  time_.unscaledDeltaTime = dt;
+  time_.unscaledTime += dt;
+  runPendingStarts();
+  flush();
+
+  // The frame's game time is fixed by the scale at its beginning; a scale set during the frame
+  // holds the remaining physics steps of this frame and the whole of the next one.
+  const double scale = time_.timeScale;
+  const double target = time_.time + dt * scale;
+  while (time_.timeScale > 0 && time_.fixedTime + time_.fixedDeltaTime <= target + kTimeEpsilon) {
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.time = time_.fixedTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    physicsStep();
+    flush();
+    runPendingStarts();
+    flush();
+  }
+  time_.time = std::max(time_.time, target);
+  time_.deltaTime = dt * scale;
+
+  forEachStepped([](Behaviour& b) { b.frame(); });
+  flush();
+  fireTimers();
+  runPendingStarts();
+  flush();
+  forEachStepped([](Behaviour& b) { b.lateFrame(); });
+  flush();
+  input_.endFrame();
+  ++time_.frameCount;
+}
+
+void Engine::runFrames(long long n) {
+  for (long long i = 0; i < n; ++i) runFrame();
+}
+
+void Engine::advance(double seconds) {
+  const auto frames = static_cast<long long>(std::ceil(seconds * frameRate_ - 1e-6));
+  runFrames(std::max(0LL, frames));
+}
+
+void Engine::physicsStep() {
+  forEachStepped([](Behaviour& b) { b.physicsStep(); });
+  // Stay events for every contact, after the step (contacts may end during delivery).
+  const auto contacts = contacts_;
+  for (const auto& c : contacts) {
+    bool still = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& k) {
+      return k.volume == c.volume && k.other == c.other;
+    });
+    if (still) deliver(*c.volume, *c.other, 1);
+  }
+}
+
+void Engine::pushTimer(const Timer& t) {
+  timers_.push_back(t);
+  std::push_heap(timers_.begin(), timers_.end(), std::greater<>{});
+}
+
+void Engine::fireTimers() {
+  const std::uint64_t limit = nextTimerOrder_;
+  std::vector<Timer> later;  // scheduled while firing: wait for the next frame
+  while (!timers_.empty() && timers_.front().due <= time_.time + kTimeEpsilon) {
+    std::pop_heap(timers_.begin(), timers_.end(), std::greater<>{});
+    Timer t = timers_.back();
+    timers_.pop_back();
+    if (t.order >= limit) {
+      later.push_back(t);
+      continue;
+    }
+    if (t.op) {
+      auto it = states_.find(t.behaviourId);
+      if (it == states_.end() || it->second.epoch != t.epoch) continue;
+      auto pending = it->second.pending.find(t.op->name);
+      if (pending != it->second.pending.end() && --pending->second <= 0) {
+        it->second.pending.erase(pending);
+      }
+      Behaviour* b = it->second.behaviour;
+      t.op->call(*b, OpArg{});
+    } else {
+      resume(t.sequence);
+    }
+    flush();
+  }
+  for (const auto& t : later) pushTimer(t);
+}
+
+void Engine::pruneTimers() {
+  std::erase_if(timers_, [this](const Timer& t) {
+    if (!t.op) return !sequences_.contains(t.sequence);
+    auto it = states_.find(t.behaviourId);
+    return it == states_.end() || it->second.epoch != t.epoch;
+  });
+  std::make_heap(timers_.begin(), timers_.end(), std::greater<>{});
+}
+
+// --- scenes ----------------------------------------------------------------------------------
+
+std::unique_ptr<Scene> Engine::makeScene(std::string name, int buildIndex) {
+  return std::make_unique<Scene>(*this, std::move(name), buildIndex);
+}
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent) {
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+  if (parent) return parent->addChild(std::move(obj));
+  if (!active_) {
+    active_ = makeScene("untitled");
+    active_->running_ = true;
+  }
+  SceneObject* raw = active_->addRoot(std::move(obj));
+  objectJoined(*raw);
+  return raw;
+}
+
+void Engine::objectJoined(SceneObject& root) {
+  if (!root.scene_ || !root.scene_->running()) return;
+  root.scene_->forEachIn(root, [this](SceneObject& o) {
+    o.activeInHierarchy_ = false;
+    for (const auto& c : o.components_) {
+      c->engine_ = this;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
+    }
+  });
+  behaviourListDirty_ = true;
+  root.propagateActive(root.parent_ ? root.parent_->activeInHierarchy_ : true);
+}
+
+void Engine::runScene(std::unique_ptr<Scene> scene) {
+  if (active_) {
+    endScene(*active_);
+    active_.reset();
+  }
+  active_ = std::move(scene);
+  active_->running_ = true;
+  std::vector<SceneObject*> all;
+  active_->forEachObject([&all](SceneObject& o) { all.push_back(&o); });
+  for (SceneObject* o : all) {
+    o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    for (const auto& c : o->components_) {
+      c->engine_ = this;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
+    }
+  }
+  behaviourListDirty_ = true;
+  purgeBehaviourList();
+  // Every wake of the scene before any start.
+  for (SceneObject* o : all) {
+    if (o->activeInHierarchy_ && !o->destroyed()) {
+      wakeObject(*o);
+      playOnWakeSources(*o);
+    }
+  }
+  runPendingStarts();
+  // The start steps are a step too: what they destroyed or loaded takes effect now (inside a
+  // flush, the outer flush does it).
+  flush();
+}
+
+bool Engine::loadSceneNow(int index) {
+  const auto& list = scenes_.buildList();
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+    events_.error("scene index " + std::to_string(index) +
+                  " is not in the build list (assets/scenes/build.json)");
+    return false;
+  }
+  const BuildEntry& entry = list[static_cast<std::size_t>(index)];
+  SceneLoader loader(*this);
+  auto result = loader.loadFile(scenes_.scenesDir() + "/" + entry.file, entry.name, index);
+  if (!result.scene) {
+    for (const auto& e : result.errors) events_.error(e);
+    return false;
+  }
+  events_.add("scene-load " + entry.name);
+  runScene(std::move(result.scene));
+  return true;
+}
+
+void Engine::flush() {
+  if (flushDepth_ > 0) return;
+  ++flushDepth_;
+  int loads = 0;
+  while (!pendingDestroys_.empty() || (pendingLoad_ && loads < kMaxLoadsPerStep)) {
+    while (!pendingDestroys_.empty()) {
+      auto list = std::move(pendingDestroys_);
+      pendingDestroys_.clear();
+      for (SceneObject* o : list) destroyNow(*o);
+    }
+    if (pendingLoad_ && loads < kMaxLoadsPerStep) {
+      int index = *pendingLoad_;
+      pendingLoad_.reset();
+      ++loads;
+      loadSceneNow(index);
+    }
+  }
+  purgeBehaviourList();
+  --flushDepth_;
+}
+
+void Engine::endScene(Scene& scene) {
+  // An ending scene wakes nothing: objects its last steps activate stay without steps.
+  scene.running_ = false;
+  std::vector<SceneObject*> all;
+  scene.forEachObject([&all](SceneObject& o) { all.push_back(&o); });
+  // Disable steps for what was active, then destroy steps, then the behaviours' calls end.
+  // By index: a step may add components.
+  for (SceneObject* o : all) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && b->enableSent_) {
+        b->enableSent_ = false;
+        b->onDisable();
+      }
+    }
+  }
+  retireBehaviours(all);
+  for (SceneObject* o : all) o->destroyed_ = true;
+  std::erase_if(contacts_, [&scene](const Contact& c) {
+    return c.volume->scene() == &scene || c.other->scene() == &scene;
+  });
+  // Destroyed objects (the graveyard) gave up their outliving behaviours when destroyed.
+  // Nothing queued may point into the scene once its memory goes: starts of its behaviours,
+  // destroys its last steps asked for, its delayed calls and sequence waits.
+  std::erase_if(pendingStarts_, [](Behaviour* b) {
+    if (b->id_ != 0) return false;
+    b->startQueued_ = false;
+    return true;
+  });
+  std::erase_if(pendingDestroys_, [](SceneObject* o) { return o->destroyed_; });
+  pruneTimers();
+  behaviourListDirty_ = true;
+  purgeBehaviourList();
+}
+
+void Engine::moveToSurvivors(SceneObject& o) {
+  Scene* from = o.scene_;
+  if (!from || from == survivors_.get()) return;
+  std::unique_ptr<SceneObject> owned;
+  if (o.parent_) {
+    auto& siblings = o.parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+      if (it->get() == &o) {
+        owned = std::move(*it);
+        siblings.erase(it);
+        break;
+      }
+    }
+    o.parent_ = nullptr;
+  } else {
+    owned = from->takeRoot(&o);
+  }
+  if (!owned) return;
+  const bool wasRunning = from->running();
+  survivors_->addRoot(std::move(owned));
+  if (!wasRunning) {
+    // Taken from a scene that has not started: it joins the running survivors now.
+    objectJoined(o);
+    return;
+  }
+  o.propagateActive(true);
+  behaviourListDirty_ = true;
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Engine::registerBehaviour(Behaviour& b) {
+  if (b.id_ != 0) return;
+  b.id_ = nextBehaviourId_++;
+  states_.emplace(b.id_, BehaviourState{&b, 0, {}, {}});
+}
+
+void Engine::unregisterBehaviour(Behaviour& b) {
+  if (b.id_ == 0) return;
+  stopAll(b);
+  auto it = states_.find(b.id_);
+  if (it != states_.end()) {
+    // Frames that were running when killed are destroyed by their resumer; drop the rest now.
+    for (auto id : it->second.sequences) {
+      auto rec = sequences_.find(id);
+      if (rec != sequences_.end() && !rec->second.running) {
+        rec->second.handle.destroy();
+        sequences_.erase(rec);
+      }
+    }
+    states_.erase(it);
+  }
+  b.id_ = 0;
+  behaviourListDirty_ = true;
+}
+
+void Engine::wakeObject(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+    if (!b || b->id_ == 0) continue;
+    if (!o.activeInHierarchy_) return;  // a wake step deactivated its own object
+    if (!b->woken_) {
+      b->woken_ = true;
+      b->wake();
+    }
+    if (b->enabled_ && !b->enableSent_ && o.activeInHierarchy_) {
+      b->enableSent_ = true;
+      b->onEnable();
+    }
+    if (b->enabled_ && !b->started_ && !b->startQueued_) {
+      b->startQueued_ = true;
+      pendingStarts_.push_back(b);
+    }
+  }
+}
+
+void Engine::runPendingStarts() {
+  while (!pendingStarts_.empty()) {
+    auto list = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (Behaviour* b : list) {
+      b->startQueued_ = false;
+      if (b->id_ == 0 || b->started_) continue;
+      if (!b->isActiveAndEnabled()) continue;
+      // An object already queued for destruction (a duplicate manager removing itself in its
+      // wake) never starts.
+      if (b->object()->destroyed()) continue;
+      b->started_ = true;
+      b->start();
+    }
+  }
+}
+
+void Engine::objectActivated(SceneObject& o) {
+  if (!o.scene_ || !o.scene_->running()) return;
+  wakeObject(o);
+  if (o.activeInHierarchy_) playOnWakeSources(o);
+}
+
+void Engine::playOnWakeSources(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    auto* a = dynamic_cast<AudioSource*>(o.components_[i].get());
+    if (a && a->playOnWake && a->enabled() && o.activeInHierarchy_) a->play();
+  }
+}
+
+void Engine::objectDeactivated(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+    if (!b || b->id_ == 0) continue;
+    if (b->enableSent_) {
+      b->enableSent_ = false;
+      b->onDisable();
+    }
+    // Deactivation ends the behaviour's sequences; its delayed calls go on.
+    stopAll(*b);
+  }
+  // Its trigger contacts end too: active again inside a volume, it gets a new enter.
+  dropContactsOf(o);
+}
+
+void Engine::componentAdded(SceneObject& o, Component& c) {
+  c.engine_ = this;
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b) {
+    if (auto* a = dynamic_cast<AudioSource*>(&c);
+        a && a->playOnWake && a->enabled() && o.activeInHierarchy_) {
+      a->play();
+    }
+    return;
+  }
+  registerBehaviour(*b);
+  behaviourListDirty_ = true;
+  if (o.activeInHierarchy_) wakeObject(o);
+}
+
+void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
+  if (b.id_ == 0 || !b.object() || !b.object()->activeInHierarchy_) return;
+  if (enabled) {
+    wakeObject(*b.object());
+  } else if (b.enableSent_) {
+    b.enableSent_ = false;
+    b.onDisable();
+  }
+}
+
+void Engine::retireBehaviours(const std::vector<SceneObject*>& objects) {
+  // By index: a destroy step may add components.
+  for (SceneObject* o : objects) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && b->woken_ && b->id_ != 0) b->onDestroy();
+    }
+  }
+  for (SceneObject* o : objects) {
+    o->activeInHierarchy_ = false;
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        unregisterBehaviour(*b);
+        if (b->outlivesObject()) {
+          b->object_ = nullptr;
+          detached_.push_back(std::unique_ptr<Behaviour>(static_cast<Behaviour*>(c.release())));
+        }
+      }
+    }
+    std::erase_if(o->components_, [](const auto& c) { return !c; });
+  }
+}
+
+void Engine::queueDestroy(SceneObject& o) {
+  pendingDestroys_.push_back(&o);
+}
+
+void Engine::destroyNow(SceneObject& o) {
+  if (o.destroyed_) return;
+  std::vector<SceneObject*> subtree;  // scene order: the object, then its children in turn
+  Scene::forEachIn(o, [&subtree](SceneObject& s) { subtree.push_back(&s); });
+  // From here nothing in the subtree can be activated or queued again by the steps below.
+  for (SceneObject* s : subtree) s->destroyed_ = true;
+  if (o.activeInHierarchy_) o.propagateActive(false);
+  // By index: a step may add components.
+  retireBehaviours(subtree);
+  for (SceneObject* s : subtree) dropContactsOf(*s);
+  // Detach, but keep the memory until the scene ends (see Scene::graveyard_).
+  Scene* scene = o.scene_;
+  std::unique_ptr<SceneObject> owned;
+  if (o.parent_) {
+    auto& siblings = o.parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+      if (it->get() == &o) {
+        owned = std::move(*it);
+        siblings.erase(it);
+        break;
+      }
+    }
+  } else if (scene) {
+    owned = scene->takeRoot(&o);
+  }
+  if (owned && scene) scene->graveyard_.push_back(std::move(owned));
+  behaviourListDirty_ = true;
+}
+
+void Engine::purgeBehaviourList() const {
+  if (!behaviourListDirty_) return;
+  behaviourListDirty_ = false;
+  behaviours_.clear();
+  auto collect = [this](SceneObject& o) {
+    for (const auto& c : o.components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->id_ != 0) behaviours_.push_back(b);
+    }
+  };
+  if (active_) active_->forEachObject(collect);
+  survivors_->forEachObject(collect);
+}
+
+// --- audio -----------------------------------------------------------------------------------
+
+void Engine::setListenerVolume(float v) {
+  listenerVolume_ = v;
+  events_.add("listener-volume " + formatFloat(v));
+}
+
+// --- triggers --------------------------------------------------------------------------------
+
+namespace {
+// A side of a contact takes part only while its object is active and its collider enabled.
+bool contactOpen(const SceneObject& o) {
+  const auto* c = o.get<Collider>();
+  return c && c->enabled() && o.activeInHierarchy() && !o.destroyed();
+}
+}  // namespace
+
+void Engine::triggerEnter(SceneObject& volume, SceneObject& other) {
+  if (&volume == &other || !contactOpen(volume) || !contactOpen(other)) return;
+  bool known = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) {
+    return c.volume == &volume && c.other == &other;
+  });
+  if (!known) contacts_.push_back({&volume, &other});
+  deliver(volume, other, 0);
+}
+
+void Engine::triggerStay(SceneObject& volume, SceneObject& other) {
+  deliver(volume, other, 1);
+}
+
+void Engine::triggerExit(SceneObject& volume, SceneObject& other) {
+  std::erase_if(contacts_,
+                [&](const Contact& c) { return c.volume == &volume && c.other == &other; });
+  deliver(volume, other, 2);
+}
+
+void Engine::dropContactsOf(const SceneObject& o) {
+  std::erase_if(contacts_, [&](const Contact& c) { return c.volume == &o || c.other == &o; });
+}
+
+void Engine::deliver(SceneObject& volume, SceneObject& other, int phase) {
+  if (!contactOpen(volume) || !contactOpen(other)) return;
+  auto* vc = volume.get<Collider>();
+  auto* oc = other.get<Collider>();
+  auto send = [this, phase](SceneObject& to, Collider& with) {
+    std::vector<Behaviour*> targets;
+    for (const auto& c : to.components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->id_ != 0) targets.push_back(b);
+    }
+    for (Behaviour* b : targets) {
+      if (b->id_ == 0 || !b->isActiveAndEnabled() || !with.object() ||
+          !with.object()->activeInHierarchy())
+        continue;
+      if (phase == 0) {
+        b->triggerEnter(with);
+      } else if (phase == 1) {
+        b->triggerStay(with);
+      } else {
+        Sequence s = b->triggerExit(with);
+        if (!s.empty()) start(*b, std::move(s));
+      }
+    }
+  };
+  send(volume, *oc);
+  send(other, *vc);
+}
+
+// --- delayed calls and sequences --------------------------------------------------------------
+
+void Engine::schedule(Behaviour& b, const OpInfo& op, double seconds) {
+  auto it = states_.find(b.id_);
+  if (it == states_.end()) return;  // a behaviour that is gone schedules nothing
+  ++it->second.pending[op.name];
+  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, b.id_, it->second.epoch,
+                  &op, 0});
+}
+
+void Engine::cancelAll(Behaviour& b) {
+  auto it = states_.find(b.id_);
+  if (it == states_.end()) return;
+  ++it->second.epoch;  // queued calls with the old epoch are skipped when they come due
+  it->second.pending.clear();
+}
+
+bool Engine::hasDelayedCall(const Behaviour& b, std::string_view op) const {
+  auto it = states_.find(b.id_);
+  if (it == states_.end()) return false;
+  auto p = it->second.pending.find(std::string(op));
+  return p != it->second.pending.end() && p->second > 0;
+}
+
+void Engine::start(Behaviour& b, Sequence seq) {
+  if (seq.empty()) return;
+  auto it = states_.find(b.id_);
+  if (!b.object()) return;  // a behaviour that outlived its object runs nothing
+  if (it == states_.end() || !b.object()->activeInHierarchy()) {
+    events_.error("a sequence of " + b.className() + " was not started: its object " +
+                  b.object()->path() + " is inactive");
+    return;  // the Sequence destructor frees the frame
+  }
+  Sequence::Handle h = seq.release();
+  const std::uint64_t id = nextSequenceId_++;
+  h.promise().engine = this;
+  h.promise().id = id;
+  sequences_.emplace(id, SequenceRecord{h, b.id_});
+  it->second.sequences.push_back(id);
+  resume(id);
+}
+
+void Engine::resume(std::uint64_t seqId) {
+  auto it = sequences_.find(seqId);
+  if (it == sequences_.end()) return;
+  if (it->second.killed) {
+    endSequence(seqId);
+    return;
+  }
+  it->second.running = true;
+  Sequence::Handle h = it->second.handle;
+  h.resume();
+  it = sequences_.find(seqId);
+  if (it == sequences_.end()) return;
+  it->second.running = false;
+  if (h.done() || it->second.killed) endSequence(seqId);
+}
+
+void Engine::endSequence(std::uint64_t seqId) {
+  auto it = sequences_.find(seqId);
+  if (it == sequences_.end()) return;
+  auto owner = states_.find(it->second.ownerId);
+  if (owner != states_.end()) std::erase(owner->second.sequences, seqId);
+  it->second.handle.destroy();
+  sequences_.erase(it);
+}
+
+void Engine::stopAll(Behaviour& b) {
+  auto it = states_.find(b.id_);
+  if (it == states_.end()) return;
+  auto ids = it->second.sequences;
+  for (auto id : ids) {
+    auto rec = sequences_.find(id);
+    if (rec == sequences_.end()) continue;
+    if (rec->second.running) {
+      rec->second.killed = true;  // its resumer destroys it once it suspends
+    } else {
+      endSequence(id);
+    }
+  }
+}
+
+int Engine::sequenceCount(const Behaviour& b) const {
+  auto it = states_.find(b.id_);
+  if (it == states_.end()) return 0;
+  int n = 0;
+  for (auto id : it->second.sequences) {
+    auto rec = sequences_.find(id);
+    if (rec != sequences_.end() && !rec->second.killed) ++n;
+  }
+  return n;
+}
+
+void Engine::waitSequence(std::uint64_t seqId, double seconds) {
+  auto it = sequences_.find(seqId);
+  if (it == sequences_.end() || it->second.killed) return;
+  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, it->second.ownerId, 0,
+                  nullptr, seqId});
+}
+
+void Engine::stopAllFromSequence(std::uint64_t seqId) {
+  auto it = sequences_.find(seqId);
+  if (it == sequences_.end()) return;
+  if (auto owner = states_.find(it->second.ownerId); owner != states_.end()) {
+    stopAll(*owner->second.behaviour);
+  }
+  it = sequences_.find(seqId);
+  if (it != sequences_.end()) it->second.killed = true;
+}
+
+void WaitAwaiter::await_suspend(Sequence::Handle h) {
+  if (h.promise().engine) h.promise().engine->waitSequence(h.promise().id, seconds);
+}
+
+void StopAllAwaiter::await_suspend(Sequence::Handle h) {
+  if (h.promise().engine) h.promise().engine->stopAllFromSequence(h.promise().id);
+}
+
+}  // namespace nh

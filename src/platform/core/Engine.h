@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/GameTime.h"
+#include "platform/kits/Input.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Sequence.h"
+#include "platform/kits/VehicleController.h"
+
+namespace nh {
+
+class AdSdk;
+class Collider;
+class Device;
+class SimulatedAdNetwork;
+
+struct EngineConfig {
+  bool headless = true;
+  std::string scenesDir;                   // folder of build.json and the scene files
+  std::unique_ptr<PreferenceStore> prefs;  // an in-memory store when empty
+  // Registers the game's classes (the engine registers its own components first).
+  std::function<void(Registry&)> registerClasses;
+};
+
+// The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
+// calls, timed sequences, trigger contacts and the platform services. One per run; nothing global.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Registry& registry() { return registry_; }
+  EventLog& events() { return events_; }
+  GameTime& time() { return time_; }
+  Input& input() { return input_; }
+  VehicleKit& vehicles() { return vehicles_; }
+  Device& device() { return *device_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  SimulatedAdNetwork& adNetwork() { return *ads_; }
+  AdSdk& ads();
+  SceneManager& scenes() { return scenes_; }
+  bool headless() const { return headless_; }
+
+  Scene* activeScene() const { return active_.get(); }
+  Scene& survivors() { return *survivors_; }
+
+  // --- frames -------------------------------------------------------------------------------
+  void setFrameRate(double fps) { frameRate_ = fps > 0 ? fps : 60; }
+  double frameRate() const { return frameRate_; }
+  // One frame: physics steps due, frame steps, delayed calls and sequence waits due, late steps.
+  void runFrame();
+  void runFrames(long long n);
+  // Frames of 1/frameRate of real time until `seconds` have passed.
+  void advance(double seconds);
+
+  // --- scenes -------------------------------------------------------------------------------
+  std::unique_ptr<Scene> makeScene(std::string name, int buildIndex = -1);
+  // Makes `scene` the active scene now: ends the old one, runs every wake, then every start.
+  void runScene(std::unique_ptr<Scene> scene);
+  // Loads build index `index` at once (the console's `load`); false when it could not.
+  bool loadSceneNow(int index);
+  void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+  // End of a step: destroys queued objects and applies a requested scene load.
+  void flush();
+  SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+
+  // --- audio --------------------------------------------------------------------------------
+  float listenerVolume() const { return listenerVolume_; }
+  void setListenerVolume(float v);
+
+  // --- triggers -----------------------------------------------------------------------------
+  // Delivered to both objects' behaviours, each with the other's collider; nothing when either
+  // object is inactive or its collider disabled. Enter/exit also keep the contact list from which
+  // every physics step delivers stay events.
+  void triggerEnter(SceneObject& volume, SceneObject& other);
+  void triggerStay(SceneObject& volume, SceneObject& other);
+  void triggerExit(SceneObject& volume, SceneObject& other);
+  std::size_t contactCount() const { return contacts_.size(); }
+
+  // --- delayed calls and sequences (used through Behaviour) ----------------------------------
+  void schedule(Behaviour& b, const OpInfo& op, double seconds);
+  void cancelAll(Behaviour& b);
+  bool hasDelayedCall(const Behaviour& b, std::string_view op) const;
+  void start(Behaviour& b, Sequence seq);
+  void stopAll(Behaviour& b);
+  int sequenceCount(const Behaviour& b) const;
+  // Queued delayed calls and sequence waits (entries of ended behaviours are dropped at every
+  // scene end, cancelled ones when they come due).
+  std::size_t pendingTimers() const { return timers_.size(); }
+  // Coroutine frames the engine owns: started and not yet ended.
+  std::size_t liveSequences() const { return sequences_.size(); }
+  // Called by the awaiters.
+  void waitSequence(std::uint64_t seqId, double seconds);
+  void stopAllFromSequence(std::uint64_t seqId);
+
+  // --- lifecycle (used by SceneObject) --------------------------------------------------------
+  void objectActivated(SceneObject& o);
+  void objectDeactivated(SceneObject& o);
+  void componentAdded(SceneObject& o, Component& c);
+  void behaviourEnabledChanged(Behaviour& b, bool enabled);
+  void queueDestroy(SceneObject& o);
+  void moveToSurvivors(SceneObject& o);
+  // `root` (with its subtree) has just been attached to a running scene: registers its behaviours
+  // and gives it its activation steps.
+  void objectJoined(SceneObject& root);
+
+  // Every live behaviour of the active scene (then the survivors), in scene order.
+  template <class T>
+  T* findBehaviour() const {
+    for (Behaviour* b : behaviours()) {
+      if (auto* t = dynamic_cast<T*>(b); t && t->object() && !t->object()->destroyed()) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<Behaviour*>& behaviours() const {
+    purgeBehaviourList();
+    return behaviours_;
+  }
+
+ private:
+  struct Timer {
+    double due;
+    std::uint64_t order;  // ties fire in scheduling order
+    std::uint64_t behaviourId;
+    std::uint64_t epoch;     // the behaviour's cancel epoch when scheduled
+    const OpInfo* op;        // a delayed call, or
+    std::uint64_t sequence;  // a sequence wait (when op is null)
+    bool operator>(const Timer& o) const {
+      return due > o.due || (due == o.due && order > o.order);
+    }
+  };
+  struct SequenceRecord {
+    Sequence::Handle handle;
+    std::uint64_t ownerId;  // the owner may be gone by the time the frame is destroyed
+    bool running = false;
+    bool killed = false;
+  };
+  struct BehaviourState {
+    Behaviour* behaviour;
+    std::uint64_t epoch = 0;
+    std::unordered_map<std::string, int> pending;  // delayed calls by name
+    std::vector<std::uint64_t> sequences;
+  };
+  struct Contact {
+    SceneObject* volume;
+    SceneObject* other;
+  };
+
+  void registerBehaviour(Behaviour& b);
+  void unregisterBehaviour(Behaviour& b);
+  void wakeObject(SceneObject& o);
+  void runPendingStarts();
+  void physicsStep();
+  void fireTimers();
+  void resume(std::uint64_t seqId);
+  void endSequence(std::uint64_t seqId);
+  void destroyNow(SceneObject& o);
+  // Destroy steps of the objects' woken behaviours, then their calls and sequences end; those
+  // that outlive their objects are kept aside.
+  void retireBehaviours(const std::vector<SceneObject*>& objects);
+  void endScene(Scene& scene);
+  void deliver(SceneObject& volume, SceneObject& other, int phase);
+  void dropContactsOf(const SceneObject& o);
+  void purgeBehaviourList() const;
+  void pruneTimers();
+  void playOnWakeSources(SceneObject& o);
+  void pushTimer(const Timer& t);
+  // Runs `step` on every started, active and enabled behaviour, in scene order, over a snapshot
+  // of the list (steps may add behaviours; those get their turn next frame).
+  template <class F>
+  void forEachStepped(F&& step);
+
+  bool headless_;
+  EventLog events_;
+  Registry registry_;
+  GameTime time_;
+  Input input_;
+  VehicleKit vehicles_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<SimulatedAdNetwork> ads_;
+  SceneManager scenes_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  std::vector<std::unique_ptr<Behaviour>> detached_;  // behaviours that outlived their objects
+  // Active scene, then survivors, in scene order; rebuilt lazily after the tree changes.
+  mutable std::vector<Behaviour*> behaviours_;
+  mutable bool behaviourListDirty_ = false;
+  std::vector<Behaviour*> stepList_;  // snapshot walked by the step loops
+  std::unordered_map<std::uint64_t, BehaviourState> states_;
+  std::unordered_map<std::uint64_t, SequenceRecord> sequences_;
+  std::vector<Timer> timers_;  // a min-heap on (due, order)
+  std::vector<Behaviour*> pendingStarts_;
+  std::vector<SceneObject*> pendingDestroys_;
+  std::vector<Contact> contacts_;
+  std::optional<int> pendingLoad_;
+  std::uint64_t nextBehaviourId_ = 1;
+  std::uint64_t nextSequenceId_ = 1;
+  std::uint64_t nextTimerOrder_ = 1;
+  double frameRate_ = 60;
+  float listenerVolume_ = 1;
+  int flushDepth_ = 0;
+};
+
+}  // namespace nh

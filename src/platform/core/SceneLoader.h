@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+namespace nh {
+
+class Engine;
+
+// Builds a scene from its JSON file (format: docs/scene-format.md). Everything is checked before
+// the scene may start: unknown classes and fields, references that do not resolve or are of the
+// wrong kind, and arrays shorter than their class declares. Any error gives no scene at all.
+class SceneLoader {
+ public:
+  struct Result {
+    std::unique_ptr<Scene> scene;     // null when there were errors
+    std::vector<std::string> errors;  // one line each: "file: /Object/Path: Class.field: what"
+  };
+
+  explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+  Result loadFile(const std::string& path, const std::string& sceneName, int buildIndex);
+  Result loadText(std::string_view text, const std::string& fileLabel, const std::string& sceneName,
+                  int buildIndex);
+
+  static constexpr int kMaxDepth = 64;  // nesting of objects; deeper files are refused
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace nh

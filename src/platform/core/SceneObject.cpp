@@ -1,0 +1,152 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+
+namespace nh {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::child(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+  for (const auto& c : children_) {
+    if (c->name_ == name) return c.get();
+  }
+  return nullptr;
+}
+
+SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
+  child->parent_ = this;
+  SceneObject* raw = child.get();
+  children_.push_back(std::move(child));
+  std::vector<SceneObject*> stack{raw};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = scene_;
+    for (const auto& c : o->children_) stack.push_back(c.get());
+  }
+  // Joining a running scene registers the subtree's behaviours and runs their activation steps.
+  if (scene_ && scene_->running()) engine_->objectJoined(*raw);
+  return raw;
+}
+
+std::string SceneObject::path() const {
+  std::string p;
+  for (const SceneObject* o = this; o; o = o->parent_) p.insert(0, "/" + o->name_);
+  return p;
+}
+
+Vec3 SceneObject::position() const {
+  if (!parent_) return localPosition_;
+  const Vec3 s = parent_->localScaleWorld();
+  const Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
+  return parent_->position() + parent_->rotation().rotate(scaled);
+}
+
+Quat SceneObject::rotation() const {
+  if (!parent_) return localRotation_;
+  return (parent_->rotation() * localRotation_).normalized();
+}
+
+Vec3 SceneObject::localScaleWorld() const {
+  // Lossy for rotated, non-uniformly scaled parents, which the game's scenes do not use.
+  if (!parent_) return localScale_;
+  Vec3 p = parent_->localScaleWorld();
+  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+void SceneObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  Vec3 local = parent_->rotation().inverse().rotate(world - parent_->position());
+  const Vec3 s = parent_->localScaleWorld();
+  localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                    s.z != 0 ? local.z / s.z : 0};
+}
+
+void SceneObject::setRotation(Quat world) {
+  world = world.normalized();
+  localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+}
+
+void SceneObject::placeAt(const SceneObject& spawn) {
+  setPosition(spawn.position());
+  setRotation(spawn.rotation());
+}
+
+void SceneObject::lookAt(Vec3 target, Vec3 upHint) {
+  Vec3 dir = target - position();
+  if (dir.length() <= Vec3::kDirectionEpsilon) return;
+  setRotation(Quat::lookRotation(dir, upHint));
+}
+
+void SceneObject::rotateLocal(Vec3 localAxis, float degrees) {
+  localRotation_ = (localRotation_ * Quat::fromAxisAngle(localAxis, degrees)).normalized();
+}
+
+Component* SceneObject::getByClass(std::string_view className) const {
+  for (const auto& c : components_) {
+    if (c->className() == className) return c.get();
+  }
+  return nullptr;
+}
+
+Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  component->engine_ = engine_;
+  Component* raw = component.get();
+  components_.push_back(std::move(component));
+  if (scene_ && scene_->running()) engine_->componentAdded(*this, *raw);
+  return raw;
+}
+
+void SceneObject::setActive(bool active) {
+  if (destroyed_) return;
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (!scene_ || !scene_->running()) return;
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  propagateActive(parentActive);
+}
+
+void SceneObject::propagateActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && !destroyed_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    engine_->objectActivated(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+      children_[i]->propagateActive(activeInHierarchy_);
+  } else {
+    // Children first lose their steps, then this object.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(false);
+    engine_->objectDeactivated(*this);
+  }
+}
+
+void SceneObject::destroy() {
+  if (destroyed_ || pendingDestroy_) return;
+  pendingDestroy_ = true;
+  engine_->queueDestroy(*this);
+}
+
+void SceneObject::surviveSceneLoads() {
+  if (survives_) return;
+  survives_ = true;
+  engine_->moveToSurvivors(*this);
+}
+
+}  // namespace nh

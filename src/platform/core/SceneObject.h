@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace nh {
+
+class Scene;
+
+// An entity of a scene: a name, a tag, an own active flag, a place in the tree, a transform and
+// components. Activating and deactivating is the commonest thing the game does; the engine runs
+// the behaviours' enable/disable (and first wake/start) steps from here.
+class SceneObject {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  std::size_t childCount() const { return children_.size(); }
+  // Child by position; nullptr when out of range (callers treat that as a fault of scene data).
+  SceneObject* child(std::size_t index) const;
+  SceneObject* findChild(std::string_view name) const;
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject* addChild(std::unique_ptr<SceneObject> child);
+  // "/Root/Child/Grandchild"
+  std::string path() const;
+
+  // Transform. Rotation is a unit quaternion; positions in world units (metres).
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 position() const;
+  Quat rotation() const;
+  void setPosition(Vec3 world);
+  void setRotation(Quat world);
+  Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
+  Vec3 up() const { return rotation().rotate(Vec3::up()); }
+  // Copies a spawn point onto this object: world position first, then world rotation.
+  void placeAt(const SceneObject& spawn);
+  // Turns the object so its forward axis points at `target`, keeping `upHint` as up.
+  void lookAt(Vec3 target, Vec3 upHint = Vec3::up());
+  // Rotates about one of the object's own axes by `degrees`.
+  void rotateLocal(Vec3 localAxis, float degrees);
+
+  // Components.
+  template <class T>
+  T* get() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getAll() const {
+    std::vector<T*> all;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
+    }
+    return all;
+  }
+  Component* getByClass(std::string_view className) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Attaches a component made by the registry (or a test). Behaviours on an active object of a
+  // running scene wake at once.
+  Component* addComponent(std::unique_ptr<Component> component);
+
+  // Removed at the end of the current step, with its children.
+  void destroy();
+  bool destroyed() const { return destroyed_ || pendingDestroy_; }
+  // Keeps this (root) object alive across scene loads.
+  void surviveSceneLoads();
+  bool survivesSceneLoads() const { return survives_; }
+
+  Scene* scene() const { return scene_; }
+  Engine& engine() const { return *engine_; }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class SceneLoader;
+  void propagateActive(bool parentActive);
+  Vec3 localScaleWorld() const;
+
+  Engine* engine_;
+  Scene* scene_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // set when the object joins a running scene
+  bool pendingDestroy_ = false;
+  bool destroyed_ = false;
+  bool survives_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace nh

@@ -1,0 +1,55 @@
+#include "platform/kits/VehicleController.h"
+
+#include "platform/core/Engine.h"
+#include "platform/components/Rigidbody.h"
+
+namespace nh {
+
+const char* indicatorName(Indicator i) {
+  switch (i) {
+    case Indicator::Off:
+      return "off";
+    case Indicator::Left:
+      return "left";
+    case Indicator::Right:
+      return "right";
+    case Indicator::Both:
+      return "both";
+  }
+  return "off";
+}
+
+float VehicleController::speedKmh() const {
+  if (speedOverride_) return *speedOverride_;
+  const Rigidbody* body = body_ ? body_ : (object() ? object()->get<Rigidbody>() : nullptr);
+  return body ? body->velocity.length() * 3.6f : 0.0f;
+}
+
+void VehicleController::stopEngine() {
+  engineRunning_ = false;
+  events().add("stop-engine");
+}
+
+void VehicleController::wake() {
+  body_ = object()->get<Rigidbody>();
+}
+void VehicleController::onEnable() {
+  engine().vehicles().setCurrent(this);
+}
+void VehicleController::onDisable() {
+  engine().vehicles().forget(this);
+}
+void VehicleController::onDestroy() {
+  engine().vehicles().forget(this);
+}
+
+void VehicleKit::setMobileControl(Control c) {
+  control_ = c;
+  log_.add(c == Control::Wheel ? "control wheel" : "control buttons");
+}
+
+void VehicleKit::stopEngine() {
+  if (VehicleController* c = current()) c->stopEngine();
+}
+
+}  // namespace nh
