@@ -9,6 +9,7 @@
 #include "missions/MissionsClasses.h"
 #include "parking/GameManagerParking.h"
 #include "parking/ParkingClasses.h"
+#include "platform/ui/UiClasses.h"
 #include "state/StateClasses.h"
 
 namespace nh {
@@ -21,6 +22,7 @@ void registerGameClasses(Registry& registry) {
   registerMissionsClasses(registry);
   registerParkingClasses(registry);
   registerBehavioursClasses(registry);
+  registerUiClasses(registry);
 }
 
 EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
