@@ -103,7 +103,8 @@ class RectLayout : public Component {
   UiWidget widget = UiWidget::None;
   std::string prefix;  // drawn before and after the Text's text, unless that text is blank
   std::string suffix;
-  // A panel that covers what is beneath it: while it shows, nothing drawn before it takes input.
+  // A panel that covers what is beneath it: while it shows, nothing drawn before it takes input,
+  // and the window is dimmed behind it.
   bool modal = false;
   // The screen's back button (Escape, gamepad B); the pause button while driving.
   bool back = false;

@@ -32,6 +32,7 @@ bool blank(const std::string& s) {
 }
 
 // Looks of the HUD and the ad panels.
+constexpr UiColor kModalDim{0, 0, 0, 0.6f};
 constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
@@ -418,6 +419,9 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
   }
+  // A modal panel dims the whole window behind it: what is beneath cannot be used.
+  if (l.modal)
+    list_.rect(0, 0, static_cast<float>(s.width()), static_cast<float>(s.height()), kModalDim);
   if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
 
