@@ -201,6 +201,8 @@ void Engine::gatherOverlaps() {
   }
   for (const Contact& c : now) {
     if (std::find(before.begin(), before.end(), c) != before.end()) continue;
+    // Already open (the console entered it): one enter per contact.
+    if (std::find(contacts_.begin(), contacts_.end(), c) != contacts_.end()) continue;
     triggerEnter(*c.volume, *c.other);
   }
 }
