@@ -81,6 +81,8 @@ Engine::Engine(EngineConfig config)
   for (auto& s : extraSystems_) {
     if (s) systems_.push_back(s.get());
   }
+  // Only headless runs and tests read the event log; a windowed run keeps none of it.
+  events_.setRecording(headless_);
   registerEngineClasses(registry_);
   if (config.registerClasses) config.registerClasses(registry_);
   // Class-level values start as in a fresh process.
