@@ -41,6 +41,8 @@ class EngineSystems : public EngineFixture {
     };
     restart();
   }
+  // The engine's last hooks (its scenes ending) write to the log: it goes first.
+  ~EngineSystems() override { engine.reset(); }
   std::vector<std::string> hooksSince() { return std::exchange(hooks_, {}); }
 
  private:
