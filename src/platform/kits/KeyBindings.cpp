@@ -8,13 +8,14 @@ namespace nh {
 namespace {
 
 constexpr std::array<std::string_view, kInputActionCount> kNames{
-    "throttle",        "brake",   "steer_left", "steer_right", "handbrake",  "indicator_left",
-    "indicator_right", "hazards", "horn",       "music",       "pause",      "fullscreen",
-    "screenshot"};
+    "throttle",       "brake",           "steer_left", "steer_right", "handbrake",
+    "indicator_left", "indicator_right", "hazards",    "horn",        "music",
+    "pause",          "fullscreen",      "screenshot"};
 
 bool sameKey(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -36,7 +37,9 @@ KeyBindings::KeyBindings() {
   setKeys(InputAction::Screenshot, {"F12"});
 }
 
-std::string_view KeyBindings::actionName(InputAction a) { return kNames[static_cast<int>(a)]; }
+std::string_view KeyBindings::actionName(InputAction a) {
+  return kNames[static_cast<int>(a)];
+}
 
 std::optional<InputAction> KeyBindings::actionByName(std::string_view name) {
   for (int i = 0; i < kInputActionCount; ++i) {

@@ -38,9 +38,7 @@ class KeyBindings {
   static std::string_view actionName(InputAction a);
   static std::optional<InputAction> actionByName(std::string_view name);
 
-  const std::vector<std::string>& keys(InputAction a) const {
-    return keys_[static_cast<int>(a)];
-  }
+  const std::vector<std::string>& keys(InputAction a) const { return keys_[static_cast<int>(a)]; }
   void setKeys(InputAction a, std::vector<std::string> keys) {
     keys_[static_cast<int>(a)] = std::move(keys);
   }

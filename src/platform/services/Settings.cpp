@@ -1,6 +1,7 @@
 #include "platform/services/Settings.h"
 
 #include <pwd.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <toml++/toml.h>
 #include <vector>
 
 namespace nh {
@@ -104,13 +104,16 @@ void readKeys(const toml::table& t, KeyBindings& keys, Problems& p) {
     } else if (const toml::array* list = v.as_array()) {
       for (const toml::node& e : *list) {
         auto name = e.value_exact<std::string>();
-        if (!name) ok = false;
-        else names.push_back(*name);
+        if (!name)
+          ok = false;
+        else
+          names.push_back(*name);
       }
     } else {
       ok = false;
     }
-    if (ok && std::ranges::any_of(names, [](const std::string& s) { return s.empty(); })) ok = false;
+    if (ok && std::ranges::any_of(names, [](const std::string& s) { return s.empty(); }))
+      ok = false;
     if (!ok) {
       p.add("keys." + std::string(k.str()) + " must be a key name or a list of key names");
       continue;
@@ -128,7 +131,9 @@ double asDouble(float f) {
 
 }  // namespace
 
-std::string_view Settings::windowModeName(WindowMode m) { return kModeNames[static_cast<int>(m)]; }
+std::string_view Settings::windowModeName(WindowMode m) {
+  return kModeNames[static_cast<int>(m)];
+}
 
 fs::path Settings::defaultPath() {
   fs::path base;
@@ -181,9 +186,9 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
     readInt(*w, "window", "height", 240, 16384, s.windowHeight, p);
     if (const toml::node* n = w->get("mode")) {
       const auto mode = n->value_exact<std::string>();
-      const auto it =
-          mode ? std::find(kModeNames.begin(), kModeNames.end(), std::string_view(*mode))
-               : kModeNames.end();
+      const auto it = mode
+                          ? std::find(kModeNames.begin(), kModeNames.end(), std::string_view(*mode))
+                          : kModeNames.end();
       if (it == kModeNames.end()) {
         p.add("window.mode must be \"windowed\", \"fullscreen\" or \"borderless\"");
       } else {
@@ -221,8 +226,8 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     for (const std::string& k : keys.keys(a)) list.push_back(k);
     keyTable.insert(KeyBindings::actionName(a), std::move(list));
   }
-  toml::table root{{"window", std::move(window)}, {"sound", std::move(sound)},
-                   {"keys", std::move(keyTable)}};
+  toml::table root{
+      {"window", std::move(window)}, {"sound", std::move(sound)}, {"keys", std::move(keyTable)}};
 
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

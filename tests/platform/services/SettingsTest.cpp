@@ -1,5 +1,3 @@
-#include "platform/services/Settings.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+
+#include "platform/services/Settings.h"
 
 namespace nh {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(SettingsTest, GoodValuesAreReadAndBadOnesKeepTheirDefaultsWithOneMessage)
   struct Row {
     const char* why;
     std::string file;
-    bool reported;  // one message line expected
+    bool reported;                            // one message line expected
     std::function<void(Settings&)> expected;  // applied to the defaults
   };
   const Row rows[] = {
