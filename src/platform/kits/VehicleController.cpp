@@ -1,7 +1,7 @@
 #include "platform/kits/VehicleController.h"
 
-#include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/components/Rigidbody.h"
 
 namespace nh {
 
