@@ -1,5 +1,6 @@
 #include "platform/components/AudioSource.h"
 
+#include "platform/backend/AudioOutput.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -8,6 +9,7 @@ void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
   ++plays_;
+  engine().audio().play(*this);
   engine().events().add("audio-play " + object()->path() + " " +
                         (clip.name.empty() ? std::string("none") : clip.name));
 }
@@ -15,6 +17,7 @@ void AudioSource::play() {
 void AudioSource::stop() {
   if (!object()) return;
   playing_ = false;
+  engine().audio().stop(*this);
   engine().events().add("audio-stop " + object()->path());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/ui/Caption.h"
 #include "platform/ui/Route.h"
 
