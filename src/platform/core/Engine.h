@@ -32,6 +32,7 @@ struct EngineConfig {
   std::unique_ptr<PreferenceStore> prefs;  // an in-memory store when empty
   // Registers the game's classes (the engine registers its own components first).
   std::function<void(Registry&)> registerClasses;
+  bool echoErrors = true;  // error lines also to standard error (the console prints its own)
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
