@@ -1,7 +1,7 @@
 #include "app/Console.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <istream>
@@ -18,14 +18,14 @@
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/services/Device.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Format.h"
 #include "platform/components/Rigidbody.h"
-#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
 
 namespace nh {
 
@@ -354,8 +354,9 @@ void Console::until(const Words& w, std::ostream& out) {
   const std::string queryLine = "get " + str(w.span(2, eq - 1));
   const Words query(queryLine);
   const Query run = queryNamed(query[1]);
-  if (!run) fail("until waits for a query; cannot get " + quote(query[1]) + "; get one of: " +
-                 queryWords());
+  if (!run)
+    fail("until waits for a query; cannot get " + quote(query[1]) +
+         "; get one of: " + queryWords());
   const std::string want = str(w.text(eq + 1));
 
   // A query that fails (an object not there yet) has not reached the value.
@@ -379,7 +380,10 @@ void Console::until(const Words& w, std::ostream& out) {
       return;
     }
   }
-  fail("until: after " + str(w[1]) + " s, " + queryLine + (last.starts_with("error: ") ? " fails (" + last.substr(7) + ")" : " prints " + quote(last)) + ", not " + quote(want));
+  fail(
+      "until: after " + str(w[1]) + " s, " + queryLine +
+      (last.starts_with("error: ") ? " fails (" + last.substr(7) + ")" : " prints " + quote(last)) +
+      ", not " + quote(want));
 }
 
 void Console::call(const Words& w, std::ostream&) {
@@ -429,7 +433,7 @@ void Console::useButton(const Words& w, int use) {
   if (!ref.object->activeInHierarchy()) {
     const SceneObject* off = ref.object;
     while (off && off->activeSelf()) off = off->parent();
-    const std::string why = !off               ? "its scene is not running"
+    const std::string why = !off                ? "its scene is not running"
                             : off == ref.object ? "it is inactive itself"
                                                 : "its ancestor " + off->path() + " is inactive";
     fail("cannot " + str(verb) + " the button " + path +

@@ -18,12 +18,12 @@
 #include "app/ConsoleProbes.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Collider.h"
-#include "platform/services/Device.h"
+#include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
-#include "platform/services/SqlitePreferenceStore.h"
-#include "platform/components/Text.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
+#include "platform/services/SqlitePreferenceStore.h"
 
 namespace nh {
 namespace {
@@ -317,7 +317,8 @@ TEST(Console, ButtonsAreUsedOnlyWhenActiveAndSelectable) {
        "release /Canvas/Hidden\n"
        "click /Canvas/Title\n"
        "click /Canvas/Title#Text\n",
-       "error: ~not on screen, not yet or not any more (its ancestor /Canvas/Settings is inactive)\n"
+       "error: ~not on screen, not yet or not any more (its ancestor /Canvas/Settings is "
+       "inactive)\n"
        "error: ~not on screen, not yet or not any more (it is inactive itself)\n"
        "error: ~not selectable\n"
        "error: ~not selectable\n"
@@ -410,13 +411,11 @@ TEST(Console, UntilWaitsForAQueryToPrintAValue) {
 
 TEST(Console, AnUnknownSceneListsTheBuildListAndTheClosestName) {
   runCases({
-      {"a misspelt name",
-       "load consolestrat\n",
+      {"a misspelt name", "load consolestrat\n",
        "error: scene \"consolestrat\" is not in the build list " NH_TEST_DATA_DIR
        "/console/scenes/build.json; did you mean \"ConsoleStart\"? the scenes, by build index: 0 "
        "\"ConsoleStart\", 1 \"ConsoleDrive\", 2 \"Console Broken\", 3 \"ConsoleMissing\"\n"},
-      {"an index out of range",
-       "load 4\n",
+      {"an index out of range", "load 4\n",
        "error: ~scene index 4 is not in the build list " NH_TEST_DATA_DIR
        "/console/scenes/build.json: its indices are 0 to 3; the scenes, by build index: 0\n"},
   });
@@ -673,11 +672,12 @@ struct RunResult {
 };
 
 // Runs nighthaul with `args` (each single-quoted for the shell) and the assets folder given;
-// standard error is dropped.
-RunResult runBinary(const std::vector<std::string>& args, const std::string& assets) {
+// standard error is dropped, or with `stderrToo` read after standard output.
+RunResult runBinary(const std::vector<std::string>& args, const std::string& assets,
+                    bool stderrToo = false) {
   std::string command = "NIGHTHAUL_ASSETS='" + assets + "' '" NH_NIGHTHAUL_BIN "'";
   for (const auto& a : args) command += " '" + a + "'";
-  command += " 2>/dev/null";
+  command += stderrToo ? " 2>&1" : " 2>/dev/null";
   RunResult r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -748,6 +748,69 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
     RunResult r = runBinary(args, kConsoleAssets);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
+  }
+}
+
+// What nighthaul says about its arguments and its files, on standard output and standard error
+// together: each message once, naming what is wrong, without the whole usage text where the
+// arguments were right.
+TEST(NighthaulBinary, MessagesSayWhatIsWrongOnce) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const auto script = writeScript(dir, "s.txt", "echo ran\n");
+  const std::string missing = (dir.path() / "none.txt").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string assets;
+    int status;
+    std::vector<std::string> said;  // each exactly once
+    bool usage;                     // the usage text is printed
+  } cases[] = {
+      {"help lists its own option, the assets variable and the commands",
+       {"--help"},
+       kConsoleAssets,
+       0,
+       {"  --help ", "NIGHTHAUL_ASSETS=DIR", "boot load advance frames until call"},
+       true},
+      {"a missing script: why, and no usage",
+       {"--headless", "--script", missing, "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"cannot read the script \"" + missing + "\": No such file or directory"},
+       false},
+      {"a folder as the script",
+       {"--headless", "--script", dir.path().string(), "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"Is a directory"},
+       false},
+      {"two scripts",
+       {"--headless", "--script", script, "--script", script, "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"--script is given twice"},
+       true},
+      {"an assets folder without a build list: its real path, once",
+       {"--headless", "--script", script, "--prefs", prefs},
+       dir.path().string() + "/nowhere",
+       1,
+       {dir.path().string() + "/nowhere/scenes/build.json: cannot be read", "ran"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = runBinary(c.args, c.assets, true);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    for (const auto& text : c.said) {
+      const auto at = r.out.find(text);
+      EXPECT_NE(at, std::string::npos) << text << " not in:\n" << r.out;
+      if (at != std::string::npos) {
+        EXPECT_EQ(r.out.find(text, at + 1), std::string::npos) << text << " twice in:\n" << r.out;
+      }
+    }
+    EXPECT_EQ(r.out.find("usage:") != std::string::npos, c.usage) << r.out;
   }
 }
 

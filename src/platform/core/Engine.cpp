@@ -4,25 +4,25 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/kits/AdSdk.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
-#include "platform/kits/CarMover.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/services/Device.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
-#include "platform/core/SceneLoader.h"
-#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/kits/AdSdk.h"
+#include "platform/kits/CarMover.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/WaypointFollower.h"
+#include "platform/services/Device.h"
+#include "platform/services/MemoryPreferenceStore.h"
 
 namespace nh {
 
@@ -263,8 +263,8 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
 bool Engine::loadSceneNow(int index) {
   const auto& list = scenes_.buildList();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-    events_.error("scene index " + std::to_string(index) +
-                  " is not in the build list (" + scenes_.buildListPath() + ")");
+    events_.error("scene index " + std::to_string(index) + " is not in the build list (" +
+                  scenes_.buildListPath() + ")");
     return false;
   }
   const BuildEntry& entry = list[static_cast<std::size_t>(index)];
