@@ -18,14 +18,14 @@
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/components/Rigidbody.h"
-#include "platform/components/SpriteRenderer.h"
-#include "platform/components/Text.h"
+#include "platform/services/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/components/Text.h"
 #include "platform/kits/VehicleController.h"
-#include "platform/services/Device.h"
 
 namespace nh {
 

@@ -13,9 +13,9 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "platform/services/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
-#include "platform/services/Device.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
 namespace {

@@ -4,25 +4,25 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/kits/AdSdk.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
+#include "platform/kits/CarMover.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/components/MeshRenderer.h"
-#include "platform/components/Rigidbody.h"
-#include "platform/components/SpriteRenderer.h"
-#include "platform/components/Text.h"
-#include "platform/core/SceneLoader.h"
-#include "platform/kits/AdSdk.h"
-#include "platform/kits/CarMover.h"
-#include "platform/kits/SimulatedAdNetwork.h"
-#include "platform/kits/WaypointFollower.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/components/MeshRenderer.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/components/Text.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 

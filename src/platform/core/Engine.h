@@ -11,13 +11,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
+#include "platform/kits/Input.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
-#include "platform/kits/Input.h"
 #include "platform/kits/VehicleController.h"
-#include "platform/services/PreferenceStore.h"
 
 namespace nh {
 
