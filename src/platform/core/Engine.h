@@ -21,7 +21,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
 #include "platform/kits/Input.h"
-#include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace nh {
