@@ -186,10 +186,12 @@ def mode_selection():
 def level_selection(word, levels, title):
     lay = {
         "/Canvas/LevelPanel": Entry(rect()),
-        "/Canvas/LevelPanel/Title": new(label((0.5, 0), (0, 60), (1200, 130), font=TITLE), title),
-        "/Canvas/LevelPanel/Hint": new(label((0.5, 0), (0, 190), (1200, 60), font=SMALL,
-                                             color=PALE),
-                                       "Finish a %s to unlock the next one." % word.lower()),
+        # Beside the level panel, not in it: its children are the level buttons and back.
+        "/Canvas/Title": new(label((0.5, 0), (0, 60), (1200, 130), font=TITLE), title,
+                             before="LevelPanel"),
+        "/Canvas/Hint": new(label((0.5, 0), (0, 190), (1200, 60), font=SMALL, color=PALE),
+                            "Finish a %s to unlock the next one." % word.lower(),
+                            before="LevelPanel"),
         "/Canvas/LevelPanel/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY,
                                              back=True)),
         "/Canvas/LoadingPanel": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
