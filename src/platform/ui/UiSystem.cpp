@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -208,6 +209,28 @@ void UiSystem::navigate(UiNav nav) {
     }
   }
   if (best) focus_ = best->object;
+}
+
+std::optional<UiNav> UiSystem::navFor(std::string_view name) {
+  struct Name {
+    std::string_view name;
+    UiNav nav;
+  };
+  static constexpr Name kNames[] = {
+      {"up", UiNav::Up},         {"dpup", UiNav::Up},
+      {"down", UiNav::Down},     {"dpdown", UiNav::Down},
+      {"left", UiNav::Left},     {"dpleft", UiNav::Left},
+      {"right", UiNav::Right},   {"dpright", UiNav::Right},
+      {"return", UiNav::Accept}, {"keypad enter", UiNav::Accept},
+      {"a", UiNav::Accept},      {"escape", UiNav::Back},
+      {"ac back", UiNav::Back},  {"b", UiNav::Back},
+  };
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& n : kNames) {
+    if (n.name == lower) return n.nav;
+  }
+  return std::nullopt;
 }
 
 bool UiSystem::focusLost() {

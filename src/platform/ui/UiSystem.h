@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/UiDrawList.h"
@@ -55,6 +56,11 @@ class UiSystem {
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
   void navigate(UiNav nav);
+  // The move a key or gamepad button makes on a screen, by the window system's name (keys:
+  // "Up", "Down", "Left", "Right", "Return", "Keypad Enter", "Escape", "AC Back"; game controller
+  // buttons: "dpup", "dpdown", "dpleft", "dpright", "a", "b"), compared without regard to case;
+  // empty for any other.
+  static std::optional<UiNav> navFor(std::string_view name);
   // The window lost the focus: presses a live pause button (the driving pause), if one shows.
   // True when it did.
   bool focusLost();

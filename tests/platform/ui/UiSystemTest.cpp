@@ -117,6 +117,21 @@ TEST_F(UiSystemTest, KeysMoveTheFocusToTheNearestButtonInTheirDirection) {
   EXPECT_EQ(count("/Back"), 1);
 }
 
+TEST(UiNavNames, KeysAndPadButtonsMoveTheFocusAndOthersDoNot) {
+  struct Case {
+    const char* name;
+    std::optional<UiNav> nav;
+  };
+  const Case cases[] = {
+      {"Up", UiNav::Up},         {"dpdown", UiNav::Down},   {"LEFT", UiNav::Left},  // any case
+      {"dpright", UiNav::Right}, {"Return", UiNav::Accept}, {"Keypad Enter", UiNav::Accept},
+      {"a", UiNav::Accept},      {"Escape", UiNav::Back},   {"b", UiNav::Back},
+      {"AC Back", UiNav::Back},  // a phone's back key
+      {"W", std::nullopt},       {"Space", std::nullopt},   {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UiSystem::navFor(c.name), c.nav) << c.name;
+}
+
 TEST_F(UiSystemTest, LosingTheWindowFocusPressesThePauseButtonOnlyWhenItCanBePressed) {
   show(kMenu);
   EXPECT_TRUE(ui->focusLost());
