@@ -119,7 +119,7 @@ void Animator::physicsStep() {
 
 void Animator::advance() {
   if (states.list.empty()) return;
-  stateTime_ += time().deltaTime;
+  // Transitions first: a parameter set at game time T starts the new state's clip at T.
   // At most as many switches per step as there are states, so a ring of transitions that all
   // hold cannot hold the step up.
   for (std::size_t hop = 0; hop < states.list.size(); ++hop) {
@@ -136,6 +136,7 @@ void Animator::advance() {
     stateTime_ = 0;
     cursor_ = {};
   }
+  stateTime_ += time().deltaTime;
   const AnimationClip& clip = states.list[static_cast<std::size_t>(current_)].clip;
   if (!clip.empty()) clip.apply(*object(), clip.clipTime(stateTime_), cursor_);
 }
