@@ -61,6 +61,8 @@ bool AnimationClip::Track::flagAt(double t) const {
 }
 
 double AnimationClip::clipTime(double elapsed) const {
+  constexpr double kTicksPerSecond = 1e6;
+  elapsed = std::round(elapsed * kTicksPerSecond) / kTicksPerSecond;
   if (elapsed <= 0) return 0;
   if (loop && length > 0) return std::fmod(elapsed, static_cast<double>(length));
   return std::min(elapsed, static_cast<double>(length));

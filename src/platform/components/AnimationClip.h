@@ -60,6 +60,8 @@ class AnimationClip {
 
   bool empty() const { return tracks.empty(); }
   // The clip time at `elapsed` seconds of play: wrapped when looping, else held at `length`.
+  // Play time counts in whole microseconds, so the sum of a run's frame times gives the same pose
+  // however the frames cut it (60 or 30 per second, with or without a window).
   double clipTime(double elapsed) const;
   // Writes the pose at clip time `t` onto the tracks' targets under `owner`.
   void apply(SceneObject& owner, double t, Cursor& cursor) const;

@@ -96,9 +96,8 @@ TEST_F(AnimatorTest, HoldsItsPoseWhileNotPlaying) {
   }
 }
 
-// The pose is a function of game time alone: a physics-stepped clip gives the very same
-// positions whatever the frame rate, a frame-stepped one the same within float rounding, and
-// both reach the clip's values at the times the clip gives.
+// The pose is a function of game time alone: physics-stepped or frame-stepped, a clip gives the
+// very same positions whatever the frame rate, and reaches its values at the times it gives.
 TEST_F(AnimatorTest, PosesFollowGameTimeWhateverTheFrameRate) {
   struct Sample {
     double t;
@@ -123,11 +122,7 @@ TEST_F(AnimatorTest, PosesFollowGameTimeWhateverTheFrameRate) {
     const auto at30 = samples(physics, 30);
     for (std::size_t i = 0; i < at60.size(); ++i) {
       SCOPED_TRACE(at60[i].t);
-      if (physics) {
-        EXPECT_EQ(at60[i].y, at30[i].y);
-      } else {
-        EXPECT_NEAR(at60[i].y, at30[i].y, 1e-4);
-      }
+      EXPECT_EQ(at60[i].y, at30[i].y);
     }
     EXPECT_NEAR(at60[2].y, 4, 1e-4) << "half way up at half time";
     EXPECT_EQ(at60[4].y, 8);
