@@ -6,7 +6,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
 #include "missions/GameManager.h"
-#include "missions/SceneAccess.h"
+#include "missions/TrafficCars.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Camera.h"
