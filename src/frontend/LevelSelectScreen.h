@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "frontend/LevelScreenTable.h"
 #include "platform/components/Button.h"
 #include "platform/core/Behaviour.h"

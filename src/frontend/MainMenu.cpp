@@ -1,5 +1,7 @@
 #include "frontend/MainMenu.h"
 
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "platform/components/Button.h"
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"

@@ -1,5 +1,8 @@
 #include "parking/GameManagerParking.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection_Parking.h"
 #include "platform/core/GameTime.h"

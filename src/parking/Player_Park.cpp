@@ -1,5 +1,6 @@
 #include "parking/Player_Park.h"
 
+#include "ads/AdManager.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
