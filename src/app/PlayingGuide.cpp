@@ -247,12 +247,36 @@ class Writer {
     line("  \"at once\" means the next command already sees it.");
     line("- `get children /Canvas` lists what a screen holds; `get path GameManager.Panels_[1]`");
     line("  says what an index names.");
+    line("- A level is being driven once the selected truck and the controls are on screen:");
+    line("  `until 60 active-in-hierarchy Player = true`, then");
+    line("  `until 60 active-in-hierarchy GameManager.ui = true` (parking: `Player_Park` and");
+    line("  `GameManagerParking.parking_UI`). `enter VOLUME` drives the truck into a volume.");
     line(
         "- Level numbers: the player's \"level 3\" is the third button; it stores level index 2 "
         "in");
     line("  the family's `LevelNo` static and, once completed, saves `UnlockLevel2` (city),");
     line("  `UnlockLevelM32` (school) or `UnlockLevelparking2` (parking) as 1. That key opens the");
     line("  next button: button n opens when level index n has been completed.");
+    line();
+    line("## Five tasks, and the examples that do them");
+    line();
+    line("1. Buy a truck and start a city level with it: `examples/garage.txt` buys truck 1;");
+    line("   `/Canvas/Select` takes the shown truck (`Garage._index`) to \"Modes_Selection\",");
+    line(
+        "   `/Canvas/City` and a level button follow (tables below), and `get path Player` in the");
+    line("   mission scene names the truck driven.");
+    line("2. Complete the player's level 3 and read the saved unlock back:");
+    line(
+        "   `examples/city-level3.txt` (`get pref UnlockLevel2`, then the fourth button is open).");
+    line("3. Fail a lesson on the speed limit: `examples/school.txt` (lesson 5: `enter` the");
+    line("   speed-limit zone, `set speed 40`; the physics steps deliver the zone's stay events).");
+    line("4. Finish a parking level and press next: `examples/parking.txt`.");
+    line("5. Turn the music off and check it after a restart: `examples/settings.txt` presses");
+    line(
+        "   `/Canvas/SettingsPanel/MusicOff` (saved as `Music` 1, which means off); a second run "
+        "on");
+    line("   the same `--prefs` file is the restart: `get pref Music`, `load MainMenu`,");
+    line("   `get listener-volume` prints 0.");
     line();
   }
 
@@ -559,7 +583,8 @@ class Writer {
     line("`GameManager.Panels_[5]`. Completing pays 500 into `TotalCash`.");
     line();
     line(
-        "| Player's level | `LevelNo` | Controls after the load | Skip button | Finish | Complete "
+        "| Player's level | `LevelNo` | Truck and controls after the load | Skip button | Finish | "
+        "Complete "
         "panel after entry | Fail volumes | Speed limit |");
     line("|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 10; ++k) {
@@ -619,7 +644,8 @@ class Writer {
         "500.");
     line();
     line(
-        "| Player's lesson | `LevelNo` | Engine start button after the load | Controls after the "
+        "| Player's lesson | `LevelNo` | Engine start button after the load | Truck and controls "
+        "after the "
         "load (pressed at once) | Finish | Complete panel after entry | Fail volumes | Speed limit "
         "|");
     line("|---|---|---|---|---|---|---|---|");
