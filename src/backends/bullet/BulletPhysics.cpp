@@ -107,26 +107,8 @@ struct ShapeBuild {
   btVector3 offset{0, 0, 0};     // of the shape's centre from the collider's object, local
 };
 
-// A fixed box as twelve triangles: wheel rays on a convex box hundreds of metres wide land
-// centimetres off, on triangles they land exactly.
-ShapeBuild boxMesh(btVector3 half, btVector3 offset) {
-  ShapeBuild s;
-  for (int i = 0; i < 8; ++i) {
-    s.floats.push_back((i & 1 ? 1 : -1) * half.x() + offset.x());
-    s.floats.push_back((i & 2 ? 1 : -1) * half.y() + offset.y());
-    s.floats.push_back((i & 4 ? 1 : -1) * half.z() + offset.z());
-  }
-  s.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-               2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-  s.mesh = std::make_unique<btTriangleIndexVertexArray>(12, s.indices.data(), 3 * sizeof(int), 8,
-                                                        s.floats.data(), 3 * sizeof(btScalar));
-  s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
-  return s;
-}
-
 // Builds the shape of one collider, scaled by `scale`; nothing (and an error) for bad data.
-// Fixed boxes (`fixed`) become triangle meshes.
-ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log, bool fixed = false) {
+ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log) {
   ShapeBuild s;
   auto error = [&](const std::string& what) {
     log.error("physics: " + c.object()->path() + ": " + c.className() + ": " + what);
@@ -139,7 +121,6 @@ ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log, bool fixed = 
     if (!finite(h) || !finite(box->center)) return error("size is not finite");
     const btVector3 offset =
         bt(Vec3{box->center.x * scale.x, box->center.y * scale.y, box->center.z * scale.z});
-    if (fixed) return boxMesh(bt(h), offset);
     s.shape = std::make_unique<btBoxShape>(bt(h));
     s.offset = offset;
   } else if (const auto* ball = dynamic_cast<const SphereCollider*>(&c)) {
@@ -165,14 +146,14 @@ ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log, bool fixed = 
       s.floats.insert(s.floats.end(), {v.x * scale.x, v.y * scale.y, v.z * scale.z});
     }
     s.indices = mesh->triangles;
-    s.mesh = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int), n,
-        s.floats.data(), 3 * sizeof(btScalar));
+    s.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(s.indices.size() / 3),
+                                                          s.indices.data(), 3 * sizeof(int), n,
+                                                          s.floats.data(), 3 * sizeof(btScalar));
     s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
   } else if (const auto* land = dynamic_cast<const TerrainCollider*>(&c)) {
     if (land->columns < 2 || land->rows < 2 ||
-        land->heights.size() != static_cast<std::size_t>(land->columns) *
-                                    static_cast<std::size_t>(land->rows))
+        land->heights.size() !=
+            static_cast<std::size_t>(land->columns) * static_cast<std::size_t>(land->rows))
       return error("needs columns x rows heights, at least 2 x 2");
     if (!(land->cellSize > 0) || !std::isfinite(land->cellSize))
       return error("cellSize must be above 0");
@@ -185,7 +166,8 @@ ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log, bool fixed = 
     s.floats.assign(land->heights.begin(), land->heights.end());
     auto terrain = std::make_unique<btHeightfieldTerrainShape>(
         land->columns, land->rows, s.floats.data(), btScalar(1), lo, hi, 1, PHY_FLOAT, false);
-    terrain->setLocalScaling(btVector3(land->cellSize * scale.x, scale.y, land->cellSize * scale.z));
+    terrain->setLocalScaling(
+        btVector3(land->cellSize * scale.x, scale.y, land->cellSize * scale.z));
     // Bullet centres a heightfield between its lowest and highest sample.
     s.offset = btVector3(0, (lo + hi) / 2 * scale.y, 0);
     s.shape = std::move(terrain);
@@ -208,7 +190,7 @@ struct BulletPhysics::Vehicle {
 };
 
 struct BulletPhysics::Body {
-  Rigidbody* rb = nullptr;           // a body, or
+  Rigidbody* rb = nullptr;             // a body, or
   Collider* staticCollider = nullptr;  // one static collider
   SceneObject* owner = nullptr;
   std::vector<ShapeBuild> parts;
@@ -216,10 +198,10 @@ struct BulletPhysics::Body {
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;  // solid colliders that make it up
   std::unique_ptr<Vehicle> vehicle;
-  Vec3 com;  // centre of mass, local to the owner
+  Vec3 com;      // centre of mass, local to the owner
   Vec3 lastPos;  // owner's transform after the last step: a change means a placement
   Quat lastRot;
-  Vec3 lastVel, lastSpin;  // the Rigidbody fields as written after the last step
+  Vec3 lastVel, lastSpin;     // the Rigidbody fields as written after the last step
   btVector3 before{0, 0, 0};  // centre of mass before the last substep
   bool kinematic = false;
   bool frozen = false;
@@ -264,7 +246,10 @@ BulletPhysics::BulletPhysics(EventLog& log)
   world_->setGravity(btVector3(0, -kGravity, 0));
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
   world_->getSolverInfo().m_numIterations = kSolverIterations;
-  world_->getSolverInfo().m_splitImpulse = true;  // resolves a placement into a wall gently
+  // A placement into a wall is pushed out apart from the velocities, a fifth of the way per
+  // substep.
+  world_->getSolverInfo().m_splitImpulse = true;
+  world_->getSolverInfo().m_erp2 = 0.2f;
 }
 
 BulletPhysics::~BulletPhysics() {
@@ -439,10 +424,10 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
       if (!col || !col->enabled() || col->isTrigger || alwaysStatic(*col)) continue;
       ShapeBuild s = makeShape(*col, worldScale(o), log_);
       if (!s.shape) continue;
-      const btTransform local = ownerInv * worldOf(o) *
-                                btTransform(btQuaternion::getIdentity(), s.offset);
-      b->compound->addChildShape(
-          btTransform(btQuaternion::getIdentity(), -bt(b->com)) * local, s.shape.get());
+      const btTransform local =
+          ownerInv * worldOf(o) * btTransform(btQuaternion::getIdentity(), s.offset);
+      b->compound->addChildShape(btTransform(btQuaternion::getIdentity(), -bt(b->com)) * local,
+                                 s.shape.get());
       b->parts.push_back(std::move(s));
       b->colliders.push_back(col);
     }
@@ -536,8 +521,7 @@ void BulletPhysics::buildVehicle(Body& b) {
   v->tuning.m_maxSuspensionTravelCm = 30;
   v->tuning.m_frictionSlip = v->grip;
   // Four times the static load of one wheel.
-  v->tuning.m_maxSuspensionForce =
-      4 * mass * kGravity / static_cast<float>(hubs.size());
+  v->tuning.m_maxSuspensionForce = 4 * mass * kGravity / static_cast<float>(hubs.size());
   v->raycaster = std::make_unique<WheelRaycaster>(*world_, *b.body, kDynamic, kWheelRayMask);
   v->vehicle = std::make_unique<btRaycastVehicle>(v->tuning, b.body.get(), v->raycaster.get());
   v->vehicle->setCoordinateSystem(0, 1, 2);
@@ -561,7 +545,7 @@ void BulletPhysics::rebuildCollider(Collider& c) {
   Rigidbody* rb = nearestBody(o);
   if (!c.isTrigger && rb && !alwaysStatic(c)) return;  // part of its body's shape
 
-  ShapeBuild s = makeShape(c, worldScale(o), log_, !c.isTrigger);
+  ShapeBuild s = makeShape(c, worldScale(o), log_);
   if (!s.shape) return;
   const btTransform at = worldOf(o) * btTransform(btQuaternion::getIdentity(), s.offset);
   if (c.isTrigger) {
@@ -615,10 +599,11 @@ void BulletPhysics::rebuildJoint(ConfigurableJoint& j) {
   const btTransform frameA(btQuaternion::getIdentity(), bt(j.anchor - a.com));
   // The connected anchor's frame starts turned like the trailer, so the limits count from the
   // coupled pose.
-  const btQuaternion relative = bt((b.owner->rotation().inverse() * a.owner->rotation()).normalized());
+  const btQuaternion relative =
+      bt((b.owner->rotation().inverse() * a.owner->rotation()).normalized());
   const btTransform frameB(relative, bt(j.connectedAnchor - b.com));
-  rec->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, *b.body, frameA,
-                                                                     frameB, RO_YXZ);
+  rec->constraint =
+      std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, *b.body, frameA, frameB, RO_YXZ);
   auto rad = [](float deg) { return std::clamp(std::fabs(deg), 0.0f, 179.0f) * SIMD_PI / 180; };
   rec->constraint->setLinearLowerLimit(btVector3(0, 0, 0));
   rec->constraint->setLinearUpperLimit(btVector3(0, 0, 0));
@@ -870,8 +855,8 @@ void BulletPhysics::writeBack(double substep) {
     // The velocity the game reads is the motion of the last substep: Bullet's own velocity at
     // this point already holds the springs' push against the next substep's gravity, which would
     // show a truck at rest rising at 5 cm/s.
-    btVector3 moved = (body.getWorldTransform().getOrigin() - b.before) /
-                      btScalar(substep) / (1 + drag * 0.02f);
+    btVector3 moved =
+        (body.getWorldTransform().getOrigin() - b.before) / btScalar(substep) / (1 + drag * 0.02f);
     if (moved.length() > kMaxSpeed) moved *= kMaxSpeed / moved.length();
     const btTransform owner = b.ownerFromBody();
     const Vec3 p = nhv(owner.getOrigin());
@@ -944,8 +929,8 @@ void BulletPhysics::measureOverlaps() {
   std::vector<TriggerEvent> exits;
   for (const Pair& p : pairs_) {
     if (std::find(now.begin(), now.end(), p) == now.end())
-      exits.push_back({p.volume, p.body->owner, representative(*p.body),
-                       TriggerEvent::Phase::Exit});
+      exits.push_back(
+          {p.volume, p.body->owner, representative(*p.body), TriggerEvent::Phase::Exit});
   }
   for (const Pair& p : now) {
     const bool known = std::find(pairs_.begin(), pairs_.end(), p) != pairs_.end();
@@ -994,9 +979,8 @@ std::vector<Collider*> BulletPhysics::contacts(const SceneObject& o) const {
   for (const Pair& p : pairs_) {
     if (p.body == b) out.push_back(p.volume);
   }
-  std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) {
-    return sceneOrderLess(x->object(), y->object());
-  });
+  std::sort(out.begin(), out.end(),
+            [](Collider* x, Collider* y) { return sceneOrderLess(x->object(), y->object()); });
   return out;
 }
 

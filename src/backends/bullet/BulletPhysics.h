@@ -118,7 +118,7 @@ class BulletPhysics {
   std::unique_ptr<btGhostPairCallback> ghostCallback_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-  std::vector<std::unique_ptr<Body>> bodies_;  // in creation order
+  std::vector<std::unique_ptr<Body>> bodies_;              // in creation order
   std::unordered_map<const Component*, Body*> bodyByKey_;  // Rigidbody or static Collider
   std::vector<std::unique_ptr<Ghost>> ghosts_;
   std::vector<std::unique_ptr<Joint>> joints_;

@@ -12,7 +12,7 @@ class WheelSet : public Component {
  public:
   // Hub points, local metres: where each wheel's suspension is fixed to the body.
   std::vector<Vec3> wheels;
-  float radius = 0.5f;          // metres
+  float radius = 0.5f;           // metres
   float suspensionRest = 0.35f;  // metres, unloaded
   float stiffness = 30;          // per unit of the body's mass
   float grip = 1.2f;             // friction slip

@@ -12,23 +12,25 @@ namespace nh {
 // faster and stronger.
 struct TruckModel {
   const char* name;
-  int price;             // coins, as the garage sells it
-  float mass;            // kg, the tractor unit alone
-  float enginePower;     // watts at the wheels
-  float maxDriveForce;   // newtons: the drive's limit once rolling (more in the crawler gear)
-  float topSpeedKmh;     // the engine's force falls to zero here
-  float steeringLock;    // degrees at a standstill; narrows with speed
-  float grip;            // tyre friction slip
-  float brakeDecel;      // m/s^2 of the full service brake
+  int price;            // coins, as the garage sells it
+  float mass;           // kg, the tractor unit alone
+  float enginePower;    // watts at the wheels
+  float maxDriveForce;  // newtons: the drive's limit once rolling (more in the crawler gear)
+  float topSpeedKmh;    // the engine's force falls to zero here
+  float steeringLock;   // degrees at a standstill; narrows with speed
+  float grip;           // tyre friction slip
+  float brakeDecel;     // m/s^2 of the full service brake
   // Body and wheels, local to the truck's origin, which rests `kRideHeight` above the ground.
-  float wheelbase;       // metres between the axles
-  float track;           // metres between the left and right wheels
-  float wheelRadius;     // metres
-  float frontAxleZ;      // metres ahead of the origin
-  Vec3 chassisCenter;    // of the collision box
-  Vec3 chassisSize;
+  float wheelbase;    // metres between the axles
+  float track;        // metres between the left and right wheels
+  float wheelRadius;  // metres
+  float frontAxleZ;   // metres ahead of the origin
+  Vec3 cabCenter;     // collision box of the cab, ahead of the kingpin
+  Vec3 cabSize;
+  Vec3 frameCenter;  // collision box of the low frame under a coupled trailer
+  Vec3 frameSize;
   Vec3 centerOfMass;
-  Vec3 kingpin;          // over the rear axle, where a trailer couples
+  Vec3 kingpin;  // over the rear axle, where a trailer couples
 
   // The truck's origin sits this far above flat ground at rest (metres), so a spawn point 0.5 m
   // over a road puts the wheels on it.
@@ -40,7 +42,7 @@ struct TruckModel {
   static constexpr float kRelaxationDamping = 3.5f;
   static constexpr float kRollInfluence = 0.2f;
   static constexpr float kReverseTopSpeedKmh = 15;
-  static constexpr float kRollingResistance = 0.15f;  // m/s^2 of rolling loss
+  static constexpr float kRollingResistance = 0.3f;  // m/s^2 of rolling loss
 
   // The table; an index outside it gives truck 0.
   static std::span<const TruckModel> all();

@@ -43,7 +43,9 @@ constexpr float kPedalDeadZone = 0.05f;
 VehicleDrive VehicleController::driveFor(float vertical, float horizontal, float handbrake) const {
   const TruckModel& m = truckModel();
   // NaN counts as no input.
-  auto clampAxis = [](float v, float lo, float hi) { return std::isnan(v) ? 0.0f : std::clamp(v, lo, hi); };
+  auto clampAxis = [](float v, float lo, float hi) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, lo, hi);
+  };
   vertical = clampAxis(vertical, -1, 1);
   horizontal = clampAxis(horizontal, -1, 1);
   handbrake = clampAxis(handbrake, 0, 1);

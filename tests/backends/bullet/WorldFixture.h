@@ -58,9 +58,12 @@ class World {
     auto* rb = add<Rigidbody>(t);
     rb->mass = m.mass;
     rb->centerOfMass = m.centerOfMass;
-    auto* box = add<BoxCollider>(t);
-    box->center = m.chassisCenter;
-    box->size = m.chassisSize;
+    auto* cab = add<BoxCollider>(t);
+    cab->center = m.cabCenter;
+    cab->size = m.cabSize;
+    auto* frame = add<BoxCollider>(t);
+    frame->center = m.frameCenter;
+    frame->size = m.frameSize;
     controller = add<VehicleController>(t);
     controller->model = model;
     physics->track(*t);
@@ -76,8 +79,8 @@ class World {
     rb->mass = mass;
     rb->centerOfMass = {0, 1.2f, 0};
     auto* box = add<BoxCollider>(t);
-    box->center = {0, 2.2f, 4.0f};
-    box->size = {2.5f, 2.6f, 12};
+    box->center = {0, 2.3f, 4.0f};  // floor 1.4 m over the ground, front 1 m ahead of the kingpin
+    box->size = {2.5f, 2.8f, 12};
     auto* wheels = add<WheelSet>(t);
     wheels->wheels = {{-1, 0, 0.6f}, {1, 0, 0.6f}, {-1, 0, -0.6f}, {1, 0, -0.6f}};
     joint = add<ConfigurableJoint>(t);
@@ -107,7 +110,7 @@ class World {
   // Throttle or brake toward `kmh` (a driver's foot), for one step.
   void holdSpeed(float kmh) {
     const float err = kmh - forwardKmh();
-    vertical = std::clamp(err * 0.3f, -1.0f, 1.0f);
+    vertical = std::clamp(err, -1.0f, 1.0f);
     step();
   }
 
