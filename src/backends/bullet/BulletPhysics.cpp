@@ -108,10 +108,11 @@ struct ShapeBuild {
 };
 
 // Builds the shape of one collider, scaled by `scale`; nothing (and an error) for bad data.
-ShapeBuild makeShape(const Collider& c, Vec3 scale, EventLog& log) {
+ShapeBuild makeShape(const Collider& c, Vec3 scale) {
   ShapeBuild s;
   auto error = [&](const std::string& what) {
-    log.error("physics: " + c.object()->path() + ": " + c.className() + ": " + what);
+    c.engine().events().error("physics: " + c.object()->path() + ": " + c.className() + ": " +
+                              what);
     return ShapeBuild{};
   };
   if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
@@ -198,12 +199,13 @@ struct BulletPhysics::Body {
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> colliders;  // solid colliders that make it up
   std::unique_ptr<Vehicle> vehicle;
-  Vec3 com;      // centre of mass, local to the owner
-  Vec3 lastPos;  // owner's transform after the last step: a change means a placement
-  Quat lastRot;
+  Vec3 com;  // centre of mass, local to the owner
+  // The owner's hierarchy transform version after the last step: a change is a game placement.
+  std::uint64_t version = 0;
   Vec3 lastVel, lastSpin;     // the Rigidbody fields as written after the last step
   btVector3 before{0, 0, 0};  // centre of mass before the last substep
   bool kinematic = false;
+  float builtMass = 0;  // kg, as the game had set it when the body was built
   bool frozen = false;
   std::uint64_t order = 0;
 
@@ -234,9 +236,8 @@ struct BulletPhysics::Joint {
 
 // --- world -----------------------------------------------------------------------------------
 
-BulletPhysics::BulletPhysics(EventLog& log)
-    : log_(log),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+BulletPhysics::BulletPhysics()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -279,12 +280,8 @@ void BulletPhysics::markDirty(Component* c) {
   if (std::find(dirty_.begin(), dirty_.end(), c) == dirty_.end()) dirty_.push_back(c);
 }
 
-void BulletPhysics::componentAdded(Component& c) {
-  if (concernsPhysics(c)) componentActivated(c);
-}
-
 void BulletPhysics::componentActivated(Component& c) {
-  if (!c.object()) return;
+  if (!c.object() || !concernsPhysics(c)) return;
   if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
     markDirty(rb);
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -299,6 +296,8 @@ void BulletPhysics::componentActivated(Component& c) {
     if (rb) markDirty(rb);
   } else if (auto* j = dynamic_cast<ConfigurableJoint*>(&c)) {
     markDirty(j);
+    if (std::find(jointComponents_.begin(), jointComponents_.end(), j) == jointComponents_.end())
+      jointComponents_.push_back(j);
   } else if (dynamic_cast<WheelSet*>(&c) || dynamic_cast<VehicleController*>(&c)) {
     if (Rigidbody* rb = c.object()->get<Rigidbody>()) markDirty(rb);
   }
@@ -311,6 +310,8 @@ void BulletPhysics::componentDeactivated(Component& c) {
 void BulletPhysics::componentDestroyed(Component& c) {
   std::erase(dirty_, &c);
   std::erase_if(pairs_, [&](const Pair& p) { return p.volume == &c; });
+  std::erase_if(overlapPairs_,
+                [&](const ColliderPair& p) { return p.volume == &c || p.other == &c; });
   if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
     if (auto it = bodyByKey_.find(rb); it != bodyByKey_.end()) removeBody(*it->second);
     for (auto& j : joints_) {
@@ -324,6 +325,7 @@ void BulletPhysics::componentDestroyed(Component& c) {
     }
   } else if (auto* j = dynamic_cast<ConfigurableJoint*>(&c)) {
     removeJoint(*j);
+    std::erase(jointComponents_, j);
   } else if (dynamic_cast<WheelSet*>(&c) || dynamic_cast<VehicleController*>(&c)) {
     for (auto& b : bodies_) {
       if (b->vehicle && (b->vehicle->kit == &c || b->vehicle->wheels == &c)) {
@@ -340,6 +342,7 @@ void BulletPhysics::sceneEnded(Scene& scene) {
     return c && c->object() && c->object()->scene() == &scene;
   };
   std::erase_if(dirty_, inScene);
+  std::erase_if(jointComponents_, inScene);
   std::vector<ConfigurableJoint*> joints;
   for (auto& j : joints_) {
     if (inScene(j->joint) || (j->a && j->a->owner->scene() == &scene) ||
@@ -358,12 +361,6 @@ void BulletPhysics::sceneEnded(Scene& scene) {
   }
   for (auto* b : bodies) removeBody(*b);
   std::erase_if(pairs_, [&](const Pair& p) { return inScene(p.volume); });
-}
-
-void BulletPhysics::track(SceneObject& root) {
-  Scene::forEachIn(root, [&](SceneObject& o) {
-    for (const auto& c : o.components()) componentActivated(*c);
-  });
 }
 
 // --- building --------------------------------------------------------------------------------
@@ -411,6 +408,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   b->rb = &rb;
   b->owner = owner;
   b->kinematic = rb.isKinematic;
+  b->builtMass = rb.mass;
   b->com = rb.centerOfMass;
   b->order = nextOrder_++;
   b->compound = std::make_unique<btCompoundShape>();
@@ -422,7 +420,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
     for (const auto& comp : o.components()) {
       auto* col = dynamic_cast<Collider*>(comp.get());
       if (!col || !col->enabled() || col->isTrigger || alwaysStatic(*col)) continue;
-      ShapeBuild s = makeShape(*col, worldScale(o), log_);
+      ShapeBuild s = makeShape(*col, worldScale(o));
       if (!s.shape) continue;
       const btTransform local =
           ownerInv * worldOf(o) * btTransform(btQuaternion::getIdentity(), s.offset);
@@ -465,8 +463,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
     b->body->setAngularVelocity(bt(finite(keepSpin) ? keepSpin : Vec3{}));
     world_->addRigidBody(b->body.get(), kDynamic, kDynamicMask);
   }
-  b->lastPos = owner->position();
-  b->lastRot = owner->rotation();
+  b->version = owner->hierarchyTransformVersion();
   rb.velocity = b->kinematic ? Vec3{} : nhv(b->body->getLinearVelocity());
   rb.angularVelocity = b->kinematic ? Vec3{} : nhv(b->body->getAngularVelocity());
   b->lastVel = rb.velocity;
@@ -545,7 +542,7 @@ void BulletPhysics::rebuildCollider(Collider& c) {
   Rigidbody* rb = nearestBody(o);
   if (!c.isTrigger && rb && !alwaysStatic(c)) return;  // part of its body's shape
 
-  ShapeBuild s = makeShape(c, worldScale(o), log_);
+  ShapeBuild s = makeShape(c, worldScale(o));
   if (!s.shape) return;
   const btTransform at = worldOf(o) * btTransform(btQuaternion::getIdentity(), s.offset);
   if (c.isTrigger) {
@@ -667,31 +664,41 @@ BulletPhysics::Body* BulletPhysics::bodyOf(const SceneObject& o) const {
   return it == bodyByKey_.end() ? nullptr : it->second;
 }
 
+void BulletPhysics::noticeGameWrites() {
+  // Fields the game writes without telling the world: a new mass or kinematic flag rebuilds the
+  // body, a new connected body the joint.
+  for (auto& bp : bodies_) {
+    Body& b = *bp;
+    if (b.rb && (b.rb->isKinematic != b.kinematic || b.rb->mass != b.builtMass)) markDirty(b.rb);
+  }
+  for (ConfigurableJoint* j : jointComponents_) {
+    auto it = std::find_if(joints_.begin(), joints_.end(),
+                           [&](const std::unique_ptr<Joint>& r) { return r->joint == j; });
+    const Rigidbody* built = it == joints_.end() ? nullptr : (*it)->connected;
+    if (built != j->connectedBody) markDirty(j);
+  }
+}
+
 void BulletPhysics::syncBefore() {
-  // Placements by the game (a spawn point, the console) and velocities it wrote.
+  // Placements by the game (a spawn point, the console): the body goes there keeping its
+  // velocity. Velocities the game wrote are taken too.
   std::vector<std::pair<Body*, btTransform>> moved;  // dynamic bodies placed, with their old pose
   for (auto& bp : bodies_) {
     Body& b = *bp;
     if (!b.rb || b.kinematic || b.frozen) continue;
-    if (b.rb->drag != b.rb->drag) b.rb->drag = 0;  // NaN drag brakes nothing
-    const Vec3 p = b.owner->position();
-    const Quat q = b.owner->rotation();
-    if (!finite(p)) continue;
-    if (Vec3::distance(p, b.lastPos) > 1e-4f || !approxEqual(q, b.lastRot, 1e-5f)) {
+    if (std::isnan(b.rb->drag)) b.rb->drag = 0;  // a NaN drag brakes nothing
+    const std::uint64_t version = b.owner->hierarchyTransformVersion();
+    if (version != b.version && finite(b.owner->position())) {
       moved.emplace_back(&b, b.ownerFromBody());
       b.body->setWorldTransform(b.bodyFromOwner(worldOf(*b.owner)));
       b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-      b.body->setLinearVelocity(btVector3(0, 0, 0));
-      b.body->setAngularVelocity(btVector3(0, 0, 0));
       b.body->clearForces();
-      b.lastPos = p;
-      b.lastRot = q;
-    } else {
-      if (!(b.rb->velocity == b.lastVel) && finite(b.rb->velocity))
-        b.body->setLinearVelocity(bt(b.rb->velocity));
-      if (!(b.rb->angularVelocity == b.lastSpin) && finite(b.rb->angularVelocity))
-        b.body->setAngularVelocity(bt(b.rb->angularVelocity));
     }
+    b.version = version;
+    if (!(b.rb->velocity == b.lastVel) && finite(b.rb->velocity))
+      b.body->setLinearVelocity(bt(b.rb->velocity));
+    if (!(b.rb->angularVelocity == b.lastSpin) && finite(b.rb->angularVelocity))
+      b.body->setAngularVelocity(bt(b.rb->angularVelocity));
   }
   // A placed truck brings its coupled trailer along unless the trailer was placed too.
   for (auto& [truck, before] : moved) {
@@ -703,14 +710,9 @@ void BulletPhysics::syncBefore() {
       if (placedToo || trailer.frozen) continue;
       const btTransform delta = truck->ownerFromBody() * before.inverse();
       const btTransform ownerNow = delta * trailer.ownerFromBody();
-      trailer.owner->setPosition(nhv(ownerNow.getOrigin()));
-      trailer.owner->setRotation(nhq(ownerNow.getRotation()));
+      trailer.owner->setPoseFromPhysics(nhv(ownerNow.getOrigin()), nhq(ownerNow.getRotation()));
       trailer.body->setWorldTransform(trailer.bodyFromOwner(worldOf(*trailer.owner)));
       trailer.body->setInterpolationWorldTransform(trailer.body->getWorldTransform());
-      trailer.body->setLinearVelocity(btVector3(0, 0, 0));
-      trailer.body->setAngularVelocity(btVector3(0, 0, 0));
-      trailer.lastPos = trailer.owner->position();
-      trailer.lastRot = trailer.owner->rotation();
     }
   }
   // Volumes follow their objects.
@@ -781,16 +783,17 @@ void BulletPhysics::applyDrive(double substep) {
   }
 }
 
-void BulletPhysics::freeze(Body& b, const char* why) {
+void BulletPhysics::freeze(Body& b, const std::string& why) {
   b.frozen = true;
   b.body->setLinearVelocity(btVector3(0, 0, 0));
   b.body->setAngularVelocity(btVector3(0, 0, 0));
   b.body->setActivationState(DISABLE_SIMULATION);
   b.body->setMassProps(0, btVector3(0, 0, 0));
-  log_.error("physics: " + b.owner->path() + " " + why + "; frozen");
+  b.owner->engine().events().error("physics: " + b.owner->path() + " " + why + "; frozen");
 }
 
 void BulletPhysics::step(double seconds) {
+  noticeGameWrites();
   rebuild();
   syncBefore();
   rebuild();
@@ -836,8 +839,6 @@ void BulletPhysics::writeBack(double substep) {
     Body& b = *bp;
     if (!b.rb) continue;
     if (b.kinematic) {
-      b.lastPos = b.owner->position();
-      b.lastRot = b.owner->rotation();
       b.rb->velocity = nhv(b.body->getLinearVelocity());
       b.lastVel = b.rb->velocity;
       continue;
@@ -865,15 +866,11 @@ void BulletPhysics::writeBack(double substep) {
       continue;
     }
     if (p.y < kFloor || std::fabs(p.x) > kWorldExtent || std::fabs(p.z) > kWorldExtent) {
-      freeze(b, ("left the world at " + formatFloat(p.x) + " " + formatFloat(p.y) + " " +
-                 formatFloat(p.z))
-                    .c_str());
+      freeze(b, "left the world at " + formatFloat(p.x) + " " + formatFloat(p.y) + " " +
+                    formatFloat(p.z));
       continue;
     }
-    b.owner->setPosition(p);
-    b.owner->setRotation(nhq(owner.getRotation()));
-    b.lastPos = b.owner->position();
-    b.lastRot = b.owner->rotation();
+    b.owner->setPoseFromPhysics(p, nhq(owner.getRotation()));
     b.rb->velocity = nhv(moved);
     b.rb->angularVelocity = nhv(spin);
     b.lastVel = b.rb->velocity;
@@ -909,7 +906,8 @@ void BulletPhysics::measureOverlaps() {
     for (int i = 0; i < n; ++i) {
       btCollisionObject* o = g->ghost->getOverlappingObject(i);
       auto* body = static_cast<Body*>(o->getUserPointer());
-      if (!body || !body->rb || body == own || body->frozen) continue;
+      // A body with no enabled collider of its own touches no volume.
+      if (!body || !body->rb || body == own || body->frozen || body->colliders.empty()) continue;
       TouchTest touch;
       world_->contactPairTest(g->ghost.get(), o, touch);
       if (touch.touching) now.push_back({g->collider, body});
@@ -921,46 +919,51 @@ void BulletPhysics::measureOverlaps() {
   });
   now.erase(std::unique(now.begin(), now.end()), now.end());
 
-  events_.clear();
   auto representative = [](const Body& b) -> Collider* {
+    for (Collider* c : b.colliders) {
+      if (c->object() == b.owner) return c;
+    }
     if (auto* c = b.owner->get<Collider>()) return c;
     return b.colliders.empty() ? nullptr : b.colliders.front();
   };
-  std::vector<TriggerEvent> exits;
-  for (const Pair& p : pairs_) {
-    if (std::find(now.begin(), now.end(), p) == now.end())
-      exits.push_back(
-          {p.volume, p.body->owner, representative(*p.body), TriggerEvent::Phase::Exit});
-  }
+  overlapPairs_.clear();
   for (const Pair& p : now) {
-    const bool known = std::find(pairs_.begin(), pairs_.end(), p) != pairs_.end();
-    events_.push_back({p.volume, p.body->owner, representative(*p.body),
-                       known ? TriggerEvent::Phase::Stay : TriggerEvent::Phase::Enter});
+    if (Collider* other = representative(*p.body)) overlapPairs_.push_back({p.volume, other});
   }
-  events_.insert(events_.begin(), exits.begin(), exits.end());
   pairs_ = std::move(now);
 }
 
 // --- queries ---------------------------------------------------------------------------------
 
-Vec3 BulletPhysics::velocity(const SceneObject& o) const {
-  const Body* b = bodyOf(o);
-  return b && b->rb ? b->rb->velocity : Vec3{};
+Vec3 BulletPhysics::velocityOf(const SceneObject& o) const {
+  const Rigidbody* rb = nearestBody(o);
+  return rb ? velocity(*rb) : Vec3{};
 }
 
-void BulletPhysics::setVelocity(const SceneObject& o, Vec3 v) {
-  Body* b = bodyOf(o);
-  if (!b || b->kinematic || b->frozen || !finite(v)) return;
-  b->body->setLinearVelocity(bt(v));
-  b->rb->velocity = v;
-  b->lastVel = v;
+Vec3 BulletPhysics::velocity(const Rigidbody& body) const {
+  auto it = bodyByKey_.find(&body);
+  if (it == bodyByKey_.end()) return body.velocity;
+  return it->second->kinematic ? nhv(it->second->body->getLinearVelocity()) : body.velocity;
+}
+
+void BulletPhysics::setVelocity(Rigidbody& body, Vec3 v) {
+  if (!finite(v)) return;
+  body.velocity = v;
+  auto it = bodyByKey_.find(&body);
+  if (it == bodyByKey_.end()) return;
+  Body& b = *it->second;
+  if (b.kinematic || b.frozen) return;
+  b.body->setLinearVelocity(bt(v));
+  b.lastVel = v;
 }
 
 void BulletPhysics::teleport(SceneObject& o, Vec3 position, Quat rotation) {
   if (!finite(position)) return;
   o.setPosition(position);
   o.setRotation(rotation);
-  // The next step sees the new transform and places the body (and a coupled trailer).
+  // Bodies (and a coupled trailer) follow now, so the next overlaps are those of the new place.
+  rebuild();
+  syncBefore();
 }
 
 std::optional<float> BulletPhysics::hitchGap(const ConfigurableJoint& j) const {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/PhysicsWorld.h"
 #include "platform/core/Math.h"
 
 class btBroadphaseInterface;
@@ -14,22 +16,18 @@ class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
+class btTransform;
 
 namespace nh {
 
-class Collider;
-class Component;
 class ConfigurableJoint;
-class EventLog;
-class Rigidbody;
-class Scene;
-class SceneObject;
 
 // The game's physics world on Bullet: bodies and colliders from the scene's components, raycast
 // vehicles for trucks and trailers, the trailer's kingpin joint, kinematic bodies moved by their
 // transforms and trigger overlaps from the broadphase. Stepped only by the engine's physics step;
-// no wall-clock time anywhere.
-class BulletPhysics {
+// no wall-clock time anywhere. Error lines (bad collider data, a body that left the world) go to
+// the log of the engine that owns the objects.
+class BulletPhysics : public PhysicsWorld {
  public:
   // Internal substeps of one 0.02 s engine step (seconds each: 0.02 / kSubsteps).
   static constexpr int kSubsteps = 4;
@@ -38,40 +36,31 @@ class BulletPhysics {
   static constexpr float kFloor = -200;
   static constexpr float kWorldExtent = 20000;
 
-  struct TriggerEvent {
-    enum class Phase { Enter, Stay, Exit };
-    Collider* volume;
-    SceneObject* other;  // the object owning the other side's body
-    Collider* otherCollider;
-    Phase phase;
-  };
-
-  explicit BulletPhysics(EventLog& log);
-  ~BulletPhysics();
-  BulletPhysics(const BulletPhysics&) = delete;
-  BulletPhysics& operator=(const BulletPhysics&) = delete;
+  BulletPhysics();
+  ~BulletPhysics() override;
 
   // Lifecycle hooks: each takes effect in the world before the next step.
-  void componentAdded(Component& c);
-  void componentActivated(Component& c);
-  void componentDeactivated(Component& c);
-  void componentDestroyed(Component& c);
-  void sceneEnded(Scene& scene);
-  // Hands every component of `root`'s subtree to the world (for worlds built in code).
-  void track(SceneObject& root);
+  void componentActivated(Component& c) override;
+  void componentDeactivated(Component& c) override;
+  void componentDestroyed(Component& c) override;
+  void sceneEnded(Scene& scene) override;
 
   // One engine physics step of `seconds` (0.02), in kSubsteps fixed substeps; then drag, the
   // transforms written back and the trigger overlaps measured.
-  void step(double seconds);
-  // Enter, stay and exit events of the last step: by scene order of the volume, then of the other.
-  const std::vector<TriggerEvent>& triggerEvents() const { return events_; }
+  void step(double seconds) override;
+  // Trigger volumes and the bodies in them, as (volume, a collider of the body's own object when
+  // it has one): a child's collider reports as its body's. In scene order of the volume, then of
+  // the body.
+  const std::vector<ColliderPair>& overlaps() const override { return overlapPairs_; }
+
+  Vec3 velocity(const Rigidbody& body) const override;
+  void setVelocity(Rigidbody& body, Vec3 metresPerSecond) override;
+  // Places `o` (world space) keeping its velocity; a truck's coupled trailer comes along keeping
+  // the hitch. A game write to the transform does the same at the next step.
+  void teleport(SceneObject& o, Vec3 position, Quat rotation) override;
 
   // The body `o` belongs to (its own, or its nearest ancestor's): velocity in m/s.
-  Vec3 velocity(const SceneObject& o) const;
-  void setVelocity(const SceneObject& o, Vec3 v);
-  // Places `o` (world space); its body follows with zero velocity, a truck's coupled trailer
-  // comes along keeping the hitch.
-  void teleport(SceneObject& o, Vec3 position, Quat rotation);
+  Vec3 velocityOf(const SceneObject& o) const;
   // Metres between the two anchors of the joint; nullopt without a connected body.
   std::optional<float> hitchGap(const ConfigurableJoint& j) const;
   // Trigger volumes overlapping the body of `o` after the last step, in scene order.
@@ -104,13 +93,14 @@ class BulletPhysics {
   void buildVehicle(Body& b);
   Body* bodyOf(const SceneObject& o) const;
   Rigidbody* nearestBody(const SceneObject& o) const;
+  void noticeGameWrites();
   void syncBefore();
   void applyDrive(double substep);
   void writeBack(double substep);
   void measureOverlaps();
-  void freeze(Body& b, const char* why);
+  void freeze(Body& b, const std::string& why);
+  void followTruck(Body& truck, const btTransform& before);
 
-  EventLog& log_;
   std::unique_ptr<btCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -122,9 +112,10 @@ class BulletPhysics {
   std::unordered_map<const Component*, Body*> bodyByKey_;  // Rigidbody or static Collider
   std::vector<std::unique_ptr<Ghost>> ghosts_;
   std::vector<std::unique_ptr<Joint>> joints_;
+  std::vector<ConfigurableJoint*> jointComponents_;  // live joints, coupled or not
   std::vector<Component*> dirty_;  // in hook order, so rebuilds run the same way every time
   std::vector<Pair> pairs_;        // overlaps after the last step
-  std::vector<TriggerEvent> events_;
+  std::vector<ColliderPair> overlapPairs_;
   std::uint64_t nextOrder_ = 1;
 };
 

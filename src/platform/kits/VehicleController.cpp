@@ -99,13 +99,4 @@ void VehicleController::onDestroy() {
   engine().vehicles().forget(this);
 }
 
-void VehicleKit::setMobileControl(Control c) {
-  control_ = c;
-  log_.add(c == Control::Wheel ? "control wheel" : "control buttons");
-}
-
-void VehicleKit::stopEngine() {
-  if (VehicleController* c = current()) c->stopEngine();
-}
-
 }  // namespace nh

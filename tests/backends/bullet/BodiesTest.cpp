@@ -15,7 +15,6 @@ SceneObject* ball(World& w, Vec3 at, float radius = 0.5f) {
   SceneObject* b = w.root("Ball", at);
   w.add<Rigidbody>(b)->mass = 10;
   w.add<SphereCollider>(b)->radius = radius;
-  w.physics->track(*b);
   return b;
 }
 
@@ -34,7 +33,6 @@ TEST(Bodies, ABallComesToRestOnEveryKindOfStaticGround) {
          auto* m = w.add<MeshCollider>(g);
          m->vertices = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
          m->triangles = {0, 2, 1, 0, 3, 2};
-         w.physics->track(*g);
        },
        2},
       {"heightfield, flat 1.5 m over its origin at y = 1",
@@ -46,14 +44,12 @@ TEST(Bodies, ABallComesToRestOnEveryKindOfStaticGround) {
          t->cellSize = 10;
          t->heights.assign(25, 1.5f);
          t->heights[0] = 0;  // a low corner far away sets the field's range
-         w.physics->track(*g);
        },
        2.5f},
       {"static sphere (a boulder of radius 3 at y = 0)",
        [](World& w) {
          SceneObject* g = w.root("Boulder", {0, 0, 0});
          w.add<SphereCollider>(g)->radius = 3;
-         w.physics->track(*g);
        },
        3},
   };
@@ -64,7 +60,7 @@ TEST(Bodies, ABallComesToRestOnEveryKindOfStaticGround) {
     SceneObject* b = ball(w, {0, c.surface + 3, 0});
     w.run(4);
     EXPECT_NEAR(b->position().y, c.surface + 0.5f, 0.06f);
-    EXPECT_LT(w.physics->velocity(*b).length(), 0.05f);
+    EXPECT_LT(w.physics->velocityOf(*b).length(), 0.05f);
   }
 }
 
@@ -76,7 +72,6 @@ TEST(Bodies, AnUprightCapsuleStandsOnTheGroundAtHalfItsHeight) {
   auto* cap = w.add<CapsuleCollider>(walker);
   cap->height = 1.8f;
   cap->radius = 0.3f;
-  w.physics->track(*walker);
   w.run(3);
   EXPECT_NEAR(walker->position().y, 0.9f, 0.05f);
 }
@@ -129,7 +124,6 @@ TEST(Bodies, AKinematicLiftCarriesATruckHeldByDrag20AndIsNeverPushed) {
   SceneObject* lift = w.root("Lift", {0, -0.25f, 0});
   w.add<Rigidbody>(lift)->isKinematic = true;
   w.add<BoxCollider>(lift)->size = {6, 0.5f, 12};
-  w.physics->track(*lift);
   SceneObject* truck = w.truck(0);
   truck->get<Rigidbody>()->drag = 20;
   w.run(1);
@@ -153,7 +147,6 @@ TEST(Bodies, ATruckDrivingIntoAKinematicCarIsStoppedAndTheCarStays) {
   SceneObject* car = w.root("Car", {0, 0.75f, 25});
   w.add<Rigidbody>(car)->isKinematic = true;
   w.add<BoxCollider>(car)->size = {2, 1.5f, 4.5f};
-  w.physics->track(*car);
   w.vertical = 1;
   w.run(12);
   EXPECT_LT(truck->position().z, 25 - 2.25f);  // never through it
@@ -179,7 +172,6 @@ TEST(Bodies, ATeleportIntoAWallResolvesWithoutAnExplosion) {
   w.ground();
   SceneObject* wall = w.root("Wall", {0, 2, 10});
   w.add<BoxCollider>(wall)->size = {20, 4, 1};
-  w.physics->track(*wall);
   SceneObject* truck = w.truck(0);
   w.run(0.5);
   // The cab's front half a metre into the wall.

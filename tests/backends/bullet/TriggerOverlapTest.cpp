@@ -6,19 +6,15 @@
 namespace nh::bullettest {
 namespace {
 
-using Phase = BulletPhysics::TriggerEvent::Phase;
-
-// "enter /Volume Truck0" lines of the last step.
-std::vector<std::string> lines(const BulletPhysics& p) {
+// "/Volume Truck0" for each overlap of the last step, in the world's order.
+std::vector<std::string> overlaps(const BulletPhysics& p) {
   std::vector<std::string> out;
-  for (const auto& e : p.triggerEvents()) {
-    const char* phase = e.phase == Phase::Enter  ? "enter "
-                        : e.phase == Phase::Stay ? "stay "
-                                                 : "exit ";
-    out.push_back(phase + e.volume->object()->path() + " " + e.other->name());
+  for (const auto& o : p.overlaps()) {
+    out.push_back(o.volume->object()->path() + " " + o.other->object()->name());
   }
   return out;
 }
+using Lines = std::vector<std::string>;
 
 class TriggerOverlap : public ::testing::Test {
  protected:
@@ -26,63 +22,54 @@ class TriggerOverlap : public ::testing::Test {
     w.ground();
     truck = w.truck(0);
   }
-  // A 2 m deep volume across the road `ahead` metres in front of the truck.
+  // A volume `depth` metres deep across the road `ahead` metres in front of the truck.
   SceneObject* volume(const std::string& name, float ahead, float depth = 2) {
     SceneObject* v = w.root(name, {0, 1.5f, ahead});
     auto* box = w.add<BoxCollider>(v);
     box->isTrigger = true;
     box->size = {8, 3, depth};
-    w.physics->track(*v);
     return v;
   }
   World w;
   SceneObject* truck = nullptr;
 };
 
-TEST_F(TriggerOverlap, DrivingThroughAVolumeEntersStaysAtEveryStepAndExits) {
+TEST_F(TriggerOverlap, ADrivingTruckOverlapsAVolumeForOneUnbrokenStretch) {
   volume("Gate", 20);
   w.vertical = 1;
-  std::vector<std::string> seen;
-  int stays = 0;
+  std::vector<bool> in;
   for (int i = 0; i < 600; ++i) {
     w.step();
-    for (auto& l : lines(*w.physics)) {
-      if (l.starts_with("stay")) {
-        ++stays;
-      } else {
-        seen.push_back(l);
-      }
-    }
+    in.push_back(!w.physics->overlaps().empty());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"enter /Gate Truck0", "exit /Gate Truck0"}));
-  EXPECT_GT(stays, 5);
+  const auto first = std::find(in.begin(), in.end(), true);
+  const auto after = std::find(first, in.end(), false);
+  ASSERT_NE(first, in.end());
+  EXPECT_GT(after - first, 5);                            // every step while inside
+  EXPECT_EQ(std::find(after, in.end(), true), in.end());  // and never again
+  EXPECT_EQ(w.engine->contactCount(), 0u);                // the engine saw the exit too
 }
 
-TEST_F(TriggerOverlap, EventsOfOneStepComeInSceneOrderOfTheVolumes) {
-  // Made in the opposite order of the scene's: both overlap the truck from the first step.
-  SceneObject* b = volume("B", 0);
-  SceneObject* a = volume("A", 1);
-  (void)a;
-  (void)b;
+TEST_F(TriggerOverlap, OverlapsComeInSceneOrderOfTheVolumes) {
+  // Both overlap the truck from the first step; the world built them in the opposite order.
+  volume("B", 0);
+  volume("A", 1);
   w.step();
-  EXPECT_EQ(lines(*w.physics), (std::vector<std::string>{"enter /B Truck0", "enter /A Truck0"}));
-  w.step();
-  EXPECT_EQ(lines(*w.physics), (std::vector<std::string>{"stay /B Truck0", "stay /A Truck0"}));
+  EXPECT_EQ(overlaps(*w.physics), (Lines{"/B Truck0", "/A Truck0"}));
+  EXPECT_EQ(w.engine->contactCount(), 2u);
 }
 
 TEST_F(TriggerOverlap, AColliderOnAChildReportsAsItsBodysObject) {
   SceneObject* mirror = w.engine->createObject("Mirror", truck);
   mirror->setLocalPosition({1.5f, 2, 3});
   w.add<BoxCollider>(mirror)->size = {0.3f, 0.3f, 0.3f};
-  w.physics->track(*mirror);
   // A volume only the mirror reaches.
   SceneObject* v = w.root("Post", {1.5f, 2.5f, 3});
   auto* box = w.add<BoxCollider>(v);
   box->isTrigger = true;
   box->size = {0.4f, 0.4f, 0.4f};
-  w.physics->track(*v);
   w.step();
-  EXPECT_EQ(lines(*w.physics), (std::vector<std::string>{"enter /Post Truck0"}));
+  EXPECT_EQ(overlaps(*w.physics), (Lines{"/Post Truck0"}));
   ASSERT_EQ(w.physics->contacts(*mirror).size(), 1u);
 }
 
@@ -90,7 +77,7 @@ TEST_F(TriggerOverlap, ATrailerTouchingAVolumeIsNotTheTruck) {
   w.trailer(truck, 0, 5000);
   volume("Behind", -8);  // reaches the trailer only
   w.step();
-  EXPECT_EQ(lines(*w.physics), (std::vector<std::string>{"enter /Behind Trailer"}));
+  EXPECT_EQ(overlaps(*w.physics), (Lines{"/Behind Trailer"}));
   EXPECT_TRUE(w.physics->contacts(*truck).empty());
 }
 
@@ -98,13 +85,12 @@ TEST_F(TriggerOverlap, StaticGroundAndOtherVolumesAreNeverReported) {
   volume("Wide", 0, 40);
   volume("Other", 0);
   w.step();
-  for (const auto& l : lines(*w.physics)) EXPECT_TRUE(l.ends_with("Truck0")) << l;
-  EXPECT_EQ(w.physics->triggerEvents().size(), 2u);
+  EXPECT_EQ(overlaps(*w.physics), (Lines{"/Wide Truck0", "/Other Truck0"}));
 }
 
-// Switching either side off ends the overlap without an exit (the behaviour switched off gets no
-// trigger steps anyway); switched on again inside, it enters anew.
-TEST_F(TriggerOverlap, SwitchingASideOffEndsTheOverlapSilentlyAndOnAgainEntersAnew) {
+// Switching either side off ends the overlap (the engine sends no exit); switched on again
+// inside, it overlaps anew.
+TEST_F(TriggerOverlap, SwitchingASideOffEndsTheOverlapAndOnAgainBringsItBack) {
   struct Case {
     const char* what;
     std::function<void(SceneObject& volume, SceneObject& truck, bool on)> toggle;
@@ -119,29 +105,26 @@ TEST_F(TriggerOverlap, SwitchingASideOffEndsTheOverlapSilentlyAndOnAgainEntersAn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w.step();
-    w.step();
-    ASSERT_EQ(lines(*w.physics), (std::vector<std::string>{"stay /Zone Truck0"}));
+    ASSERT_EQ(overlaps(*w.physics), (Lines{"/Zone Truck0"}));
     c.toggle(*v, *truck, false);
-    for (const auto& comp : v->components()) w.physics->componentDeactivated(*comp);
-    for (const auto& comp : truck->components()) w.physics->componentDeactivated(*comp);
     w.step();
-    EXPECT_TRUE(lines(*w.physics).empty());
+    EXPECT_EQ(overlaps(*w.physics), Lines{});
+    EXPECT_EQ(w.engine->contactCount(), 0u);
     c.toggle(*v, *truck, true);
-    for (const auto& comp : v->components()) w.physics->componentActivated(*comp);
-    for (const auto& comp : truck->components()) w.physics->componentActivated(*comp);
     w.step();
-    EXPECT_EQ(lines(*w.physics), (std::vector<std::string>{"enter /Zone Truck0"}));
+    EXPECT_EQ(overlaps(*w.physics), (Lines{"/Zone Truck0"}));
+    EXPECT_EQ(w.engine->contactCount(), 1u);
   }
 }
 
-TEST_F(TriggerOverlap, ADestroyedVolumeIsForgottenAtOnce) {
+TEST_F(TriggerOverlap, ADestroyedVolumeIsForgotten) {
   SceneObject* v = volume("Zone", 0);
   w.step();
   ASSERT_EQ(w.physics->contacts(*truck).size(), 1u);
-  for (const auto& comp : v->components()) w.physics->componentDestroyed(*comp);
-  EXPECT_TRUE(w.physics->contacts(*truck).empty());
+  v->destroy();
   w.step();
-  EXPECT_TRUE(lines(*w.physics).empty());
+  EXPECT_TRUE(w.physics->contacts(*truck).empty());
+  EXPECT_EQ(overlaps(*w.physics), Lines{});
 }
 
 }  // namespace

@@ -26,12 +26,15 @@ class World {
   static constexpr float kTrailerBehind = 11;
 
   World() {
-    engine = std::make_unique<Engine>(EngineConfig{});
+    EngineConfig config;
+    config.physics = std::make_unique<BulletPhysics>();
+    engine = std::make_unique<Engine>(std::move(config));
     engine->events().setEchoErrors(false);
+    engine->setFrameRate(50);  // one physics step a frame
     auto scene = engine->makeScene("World");
     sceneRef = scene.get();
     engine->runScene(std::move(scene));
-    physics = std::make_unique<BulletPhysics>(engine->events());
+    physics = dynamic_cast<BulletPhysics*>(&engine->physics());
   }
 
   template <class C>
@@ -48,7 +51,6 @@ class World {
   SceneObject* ground(float top = 0, Vec3 size = {8000, 2, 8000}) {
     SceneObject* g = root("Ground", {0, top - size.y / 2, 0});
     add<BoxCollider>(g)->size = size;
-    physics->track(*g);
     return g;
   }
   // A truck of model `model` resting on flat ground whose surface is at y = at.y - ride height.
@@ -66,7 +68,6 @@ class World {
     frame->size = m.frameSize;
     controller = add<VehicleController>(t);
     controller->model = model;
-    physics->track(*t);
     return t;
   }
   // A trailer of `mass` kg coupled to `to` (a truck of `model`).
@@ -87,19 +88,15 @@ class World {
     joint->anchor = m.kingpin + Vec3{0, 0, kTrailerBehind};
     joint->connectedAnchor = m.kingpin;
     joint->connectedBody = to->get<Rigidbody>();
-    physics->track(*t);
     return t;
   }
 
-  // One engine physics step: the kit reads the axes, the world steps.
+  // One frame of one engine physics step: the kit reads the axes, the world steps.
   void step() {
     engine->input().setAxis("Vertical", vertical);
     engine->input().setAxis("Horizontal", horizontal);
     engine->input().setAxis("Handbrake", handbrake);
-    for (auto* c : {controller}) {
-      if (c) c->physicsStep();
-    }
-    physics->step(kStep);
+    engine->runFrames(1);
     time += kStep;
   }
   void run(double seconds) {
@@ -116,7 +113,7 @@ class World {
 
   std::unique_ptr<Engine> engine;
   Scene* sceneRef = nullptr;
-  std::unique_ptr<BulletPhysics> physics;
+  BulletPhysics* physics = nullptr;  // the engine's
   VehicleController* controller = nullptr;
   ConfigurableJoint* joint = nullptr;
   float vertical = 0, horizontal = 0, handbrake = 0;
