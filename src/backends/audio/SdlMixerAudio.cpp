@@ -12,6 +12,8 @@
 #include "platform/components/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 
 namespace nh {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backends/audio/EngineTone.h"
+#include "platform/backend/AudioOutput.h"
 
 struct Mix_Chunk;
 
@@ -31,31 +32,28 @@ class VehicleController;
 //
 // Clips are files "<clips>/<name>.ogg", each read once. Without an audio device the game goes on
 // silent after one message; a clip that cannot be read is reported once and stays silent.
-class SdlMixerAudio {
+class SdlMixerAudio : public AudioOutput {
  public:
   SdlMixerAudio(std::filesystem::path clipsDir, std::ostream& messages);
-  ~SdlMixerAudio();
-  SdlMixerAudio(const SdlMixerAudio&) = delete;
-  SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+  ~SdlMixerAudio() override;
 
   bool hasDevice() const { return open_; }
 
   // The engine's lifecycle hooks: listeners and sources come and go with their objects.
-  void componentActivated(Component& component);
-  void componentDeactivated(Component& component);
-  void componentDestroyed(Component& component);
-  void sceneEnded(Scene&) {}
+  void componentActivated(Component& component) override;
+  void componentDeactivated(Component& component) override;
+  void componentDestroyed(Component& component) override;
 
-  void play(AudioSource& source);
-  void stop(AudioSource& source);
-  bool playing(const AudioSource& source) const;
+  void play(AudioSource& source) override;
+  void stop(AudioSource& source) override;
+  bool playing(const AudioSource& source) const override;
   // The game's listener volume (its sound switch), 0..1.
-  void setListenerVolume(float volume) { listenerVolume_ = volume; }
+  void setListenerVolume(float volume) override { listenerVolume_ = volume; }
   // The player's master volume from the settings, 0..1.
   void setMasterVolume(float volume) { masterVolume_ = volume; }
   // Once a frame: volumes and pans from the listener and the sources' positions, and the truck's
   // engine, indicator, brake and crash sounds.
-  void update();
+  void update() override;
 
   // --- what is sounding (tests, diagnostics) --------------------------------------------------
   // The clip name a source's channel is playing, or "" when it plays nothing.

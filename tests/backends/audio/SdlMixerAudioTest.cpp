@@ -10,6 +10,7 @@
 #include "platform/EngineFixture.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/kits/VehicleController.h"
 
 namespace nh {
@@ -68,6 +69,33 @@ TEST_F(SdlMixerAudioTest, EverySourcePlaysItsOwnClipUntilStopped) {
   // A source switched off by the game goes quiet.
   audio->componentDeactivated(source("/Click"));
   EXPECT_FALSE(audio->playing(source("/Click")));
+  EXPECT_EQ(messages_.str(), "");
+}
+
+// Wired into an engine: the game's own plays, stops, switches and listener volume reach the mixer.
+TEST_F(SdlMixerAudioTest, TheEngineDrivesItThroughItsSourcesAndHooks) {
+  EngineConfig config;
+  auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
+  SdlMixerAudio& audio = *owned;
+  config.audio = std::move(owned);
+  Engine engine(std::move(config));
+  SceneLoader loader(engine);
+  auto result = loader.loadText(kScene, "audio.json", "Audio", -1);
+  ASSERT_TRUE(result.scene);
+  engine.runScene(std::move(result.scene));
+  AudioSource& click = *engine.activeScene()->find("/Click")->get<AudioSource>();
+  AudioSource& near = *engine.activeScene()->find("/Near")->get<AudioSource>();
+  click.play();
+  near.play();
+  EXPECT_EQ(audio.playingClip(click), "click");
+  engine.setListenerVolume(0.5f);
+  engine.runFrame();
+  EXPECT_EQ(audio.channelVolume(click), 64);
+  EXPECT_EQ(audio.channelVolume(near), 64);  // the listener hook placed it 4 m away: full
+  click.setEnabled(false);
+  EXPECT_FALSE(audio.playing(click));
+  engine.activeScene()->find("/Near")->setActive(false);
+  EXPECT_FALSE(audio.playing(near));
   EXPECT_EQ(messages_.str(), "");
 }
 
