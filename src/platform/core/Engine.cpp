@@ -89,6 +89,7 @@ Engine::Engine(EngineConfig config)
   if (config.registerClasses) config.registerClasses(registry_);
   // Class-level values start as in a fresh process.
   registry_.resetStatics();
+  events_.setEchoErrors(config.echoErrors);
   if (!config.scenesDir.empty()) {
     scenes_.setScenesDir(config.scenesDir);
     std::string error;
@@ -323,8 +324,8 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
 bool Engine::loadSceneNow(int index) {
   const auto& list = scenes_.buildList();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-    events_.error("scene index " + std::to_string(index) +
-                  " is not in the build list (assets/scenes/build.json)");
+    events_.error("scene index " + std::to_string(index) + " is not in the build list (" +
+                  scenes_.buildListPath() + ")");
     return false;
   }
   const BuildEntry& entry = list[static_cast<std::size_t>(index)];

@@ -45,6 +45,7 @@ struct EngineConfig {
   std::vector<std::unique_ptr<EngineSystem>> systems;
   // Registers the game's classes (the engine registers its own components first).
   std::function<void(Registry&)> registerClasses;
+  bool echoErrors = true;  // error lines also to standard error (the console prints its own)
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
