@@ -31,6 +31,8 @@ TEST(SceneClipsTest, EveryClipTheScenesNameIsAPlayableFile) {
     ASSERT_TRUE(result.scene) << entry["file"];
     result.scene->forEachObject([&](SceneObject& o) {
       for (const auto& c : o.components()) {
+        // The classes that hold sound clips (animation clips share the field type's name).
+        if (c->className() != "AudioSource" && c->className() != "SoundManager") continue;
         const ClassInfo* info = engine.registry().find(c->className());
         if (!info) continue;
         for (const FieldInfo& f : info->fields) {
