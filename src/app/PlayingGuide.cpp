@@ -186,13 +186,15 @@ Setup setupFor(std::string_view scene) {
   return [](Run&) {};
 }
 
-std::string escapeCell(std::string s) {
+// A table cell's text: a "|" would end the cell.
+std::string escapeCell(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '|')
+    if (c == '|') {
       out += "\\|";
-    else
+    } else {
       out += c;
+    }
   }
   return out;
 }
@@ -676,13 +678,16 @@ class Writer {
     line(
         "The complete panel is `GameManagerParking.Panels[0]` (game time stands still there until "
         "a");
-    line("press), the failed panel `GameManagerParking.Panels[1]`; the controls are");
-    line("`GameManagerParking.parking_UI`. Completing pays 500.");
+    line("press), the failed panel `GameManagerParking.Panels[1]`, the loading panel");
+    line("`GameManagerParking.Panels[4]`; the controls are `GameManagerParking.parking_UI`.");
+    line("Completing pays 500; the complete panel's `/Canvas/LevelComplete/Next` loads the next");
+    line("level at once.");
     line();
     line(
-        "| Player's level | `LevelNo` | Controls after the load | Finish | Complete panel after "
-        "entry | Completion saves | Lift | Fail volumes |");
-    line("|---|---|---|---|---|---|---|---|");
+        "| Player's level | `LevelNo` | Truck and controls after the load | Loading panel gone "
+        "after the load | Finish | Complete panel after entry | Completion saves | Lift | Fail "
+        "volumes |");
+    line("|---|---|---|---|---|---|---|---|---|");
     for (int k = 0;; ++k) {
       auto start = [&](Run& r) -> GameManagerParking* {
         LevelSelection_Parking::LevelNo = k;
@@ -695,6 +700,10 @@ class Writer {
       SceneObject* truck = safe::at(park->Player, Garage::_index);
       auto controls =
           r.until(kLongestIntro, [&] { return onScreen(park->parking_UI) && onScreen(truck); });
+      // The loading panel covers the level for its first seconds.
+      auto uncovered = r.until(kLongestIntro, [&] {
+        return !onScreen(safe::at(park->Panels, GameManagerParking::kLoadingPanel));
+      });
       const auto vs = volumes(safe::at(park->Levels, k));
       std::string finishPath = "—", after = "—", saves = "—";
       for (SceneObject* v : vs) {
@@ -713,8 +722,9 @@ class Writer {
         }
       }
       line("| " + std::to_string(k + 1) + " | " + std::to_string(k) + " | " +
-           (controls ? waitText(*controls) : std::string("—")) + " | " + finishPath + " | " +
-           after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
+           (controls ? waitText(*controls) : std::string("—")) + " | " +
+           (uncovered && controls ? waitText(*controls + *uncovered) : std::string("—")) + " | " +
+           finishPath + " | " + after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
            pathsTagged(vs, "Fail") + " |");
     }
     line();
