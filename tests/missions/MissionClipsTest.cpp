@@ -113,5 +113,28 @@ TEST_F(MissionClipsTest, RefineryCutsceneMovesItsCamera) {
   EXPECT_GT(distance(start, camera->position()), 3);
 }
 
+// The warehouse door rolls up when its volume enables its controller, ahead of the truck, and
+// stays up.
+TEST_F(MissionClipsTest, WarehouseDoorOpensAtItsVolume) {
+  startCity(6);
+  advance(25.5);
+  GameManager& g = gm();
+  SceneObject& door = *g.Assets[27];
+  const Vec3 shut = door.position();
+  SceneObject* volume = nullptr;
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
+    if (!volume && o.compareTag("L7_dooropen") && o.activeInHierarchy()) volume = &o;
+  });
+  ASSERT_NE(volume, nullptr);
+  advance(5);
+  EXPECT_EQ(door.position(), shut) << "shut until the truck comes";
+  engine->triggerEnter(*volume, *g.Player[0]);
+  advance(3);
+  const Vec3 open = door.position();
+  EXPECT_GT(open.y, shut.y + 3);
+  advance(20);
+  EXPECT_EQ(door.position(), open);
+}
+
 }  // namespace
 }  // namespace nh
