@@ -19,6 +19,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
 #include "state/PrefKeys.h"
 
@@ -543,8 +544,8 @@ class Writer {
       if (!v || !m.truck) continue;
       m.run->engine().triggerEnter(*v, *m.truck);
       m.run->engine().flush();
-      auto frames = m.run->until(kLongestFinish,
-                                 [&] { return onScreen(GameManager::at(m.game->Panels_, panel)); });
+      auto frames =
+          m.run->until(kLongestFinish, [&] { return onScreen(safe::at(m.game->Panels_, panel)); });
       if (frames) return Finish{code(path) + " (" + inQuotes(v->tag()) + ")", waitText(*frames)};
     }
     return std::nullopt;
@@ -564,7 +565,7 @@ class Writer {
     m.run->engine().triggerEnter(*zone, *m.truck);
     vc->setSpeedOverride(kOverSpeedKmh);
     auto frames = m.run->until(kLongestFinish, [&] {
-      return onScreen(GameManager::at(m.game->Panels_, GameManager::kFailedPanel));
+      return onScreen(safe::at(m.game->Panels_, GameManager::kFailedPanel));
     });
     return frames ? code(zone->path()) + ": failed panel " + waitText(*frames) +
                         " after `set speed " + formatFloat(kOverSpeedKmh) + "`"
@@ -588,7 +589,7 @@ class Writer {
     line("|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 10; ++k) {
       auto choose = [k](Run&) { LevelSelection::LevelNo = k; };
-      auto root = [k](GameManager& g) { return GameManager::at(g.Level, k); };
+      auto root = [k](GameManager& g) { return safe::at(g.Level, k); };
       Mission m = mission(keys::kModeCity, choose);
       if (!m.game) break;
       // The intro, watching for a skip button inside the level.
@@ -650,7 +651,7 @@ class Writer {
     line("|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 5; ++k) {
       auto choose = [k](Run&) { LevelSelectionM3::LevelNo = k; };
-      auto root = [k](GameManager& g) { return GameManager::at(g.levelM3, k); };
+      auto root = [k](GameManager& g) { return safe::at(g.levelM3, k); };
       Mission m = mission(keys::kModeSchool, choose);
       if (!m.game || !root(*m.game)) break;
       std::optional<long long> start;
@@ -691,10 +692,10 @@ class Writer {
       Run r(assets_);
       GameManagerParking* park = start(r);
       if (!park || static_cast<std::size_t>(k) >= park->Levels.size()) break;
-      SceneObject* truck = GameManagerParking::at(park->Player, Garage::_index);
+      SceneObject* truck = safe::at(park->Player, Garage::_index);
       auto controls =
           r.until(kLongestIntro, [&] { return onScreen(park->parking_UI) && onScreen(truck); });
-      const auto vs = volumes(GameManagerParking::at(park->Levels, k));
+      const auto vs = volumes(safe::at(park->Levels, k));
       std::string finishPath = "—", after = "—", saves = "—";
       for (SceneObject* v : vs) {
         if (v->tag() != "Finish" || finishPath != "—") continue;
@@ -703,8 +704,7 @@ class Writer {
           r.engine().triggerEnter(*v, *truck);
           r.engine().flush();
           if (auto f = r.until(kLongestFinish, [&] {
-                return onScreen(
-                    GameManagerParking::at(park->Panels, GameManagerParking::kCompletePanel));
+                return onScreen(safe::at(park->Panels, GameManagerParking::kCompletePanel));
               })) {
             after = waitText(*f);
             const std::string key = std::string(keys::UnlockLevelparkingPrefix) + std::to_string(k);
