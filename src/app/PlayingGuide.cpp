@@ -676,13 +676,16 @@ class Writer {
     line(
         "The complete panel is `GameManagerParking.Panels[0]` (game time stands still there until "
         "a");
-    line("press), the failed panel `GameManagerParking.Panels[1]`; the controls are");
-    line("`GameManagerParking.parking_UI`. Completing pays 500.");
+    line("press), the failed panel `GameManagerParking.Panels[1]`, the loading panel");
+    line("`GameManagerParking.Panels[4]`; the controls are `GameManagerParking.parking_UI`.");
+    line("Completing pays 500; the complete panel's `/Canvas/LevelComplete/Next` loads the next");
+    line("level at once.");
     line();
     line(
-        "| Player's level | `LevelNo` | Controls after the load | Finish | Complete panel after "
-        "entry | Completion saves | Lift | Fail volumes |");
-    line("|---|---|---|---|---|---|---|---|");
+        "| Player's level | `LevelNo` | Truck and controls after the load | Loading panel gone "
+        "after the load | Finish | Complete panel after entry | Completion saves | Lift | Fail "
+        "volumes |");
+    line("|---|---|---|---|---|---|---|---|---|");
     for (int k = 0;; ++k) {
       auto start = [&](Run& r) -> GameManagerParking* {
         LevelSelection_Parking::LevelNo = k;
@@ -695,6 +698,10 @@ class Writer {
       SceneObject* truck = safe::at(park->Player, Garage::_index);
       auto controls =
           r.until(kLongestIntro, [&] { return onScreen(park->parking_UI) && onScreen(truck); });
+      // The loading panel covers the level for its first seconds.
+      auto uncovered = r.until(kLongestIntro, [&] {
+        return !onScreen(safe::at(park->Panels, GameManagerParking::kLoadingPanel));
+      });
       const auto vs = volumes(safe::at(park->Levels, k));
       std::string finishPath = "—", after = "—", saves = "—";
       for (SceneObject* v : vs) {
@@ -713,8 +720,9 @@ class Writer {
         }
       }
       line("| " + std::to_string(k + 1) + " | " + std::to_string(k) + " | " +
-           (controls ? waitText(*controls) : std::string("—")) + " | " + finishPath + " | " +
-           after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
+           (controls ? waitText(*controls) : std::string("—")) + " | " +
+           (uncovered && controls ? waitText(*controls + *uncovered) : std::string("—")) + " | " +
+           finishPath + " | " + after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
            pathsTagged(vs, "Fail") + " |");
     }
     line();

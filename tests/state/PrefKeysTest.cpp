@@ -2,6 +2,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,9 +17,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// docs/preferences.md has a row for every key the game reads or writes: each key declared in
+// state/PrefKeys.h starts a row of its table (a numbered family as `Prefix` + n).
+TEST(PrefKeysTest, EveryKeyHasItsRowInThePreferenceTable) {
+  const std::string header = readFile(NH_SOURCE_DIR "/src/state/PrefKeys.h");
+  const std::string doc = readFile(NH_SOURCE_DIR "/docs/preferences.md");
+  ASSERT_FALSE(doc.empty());
+  const std::regex declared(R"re(std::string_view (\w+) = "([^"]+)")re");
+  int keys = 0;
+  for (std::sregex_iterator it(header.begin(), header.end(), declared), end; it != end; ++it) {
+    const std::string name = (*it)[1], key = (*it)[2];
+    const bool family = name.ends_with("Prefix");
+    const std::string row = "\n| `" + key + "`" + (family ? " + n |" : " |");
+    EXPECT_NE(doc.find(row), std::string::npos)
+        << "no row for " << key << " in docs/preferences.md";
+    ++keys;
+  }
+  EXPECT_GE(keys, 14);  // the header still declares its keys this way
+}
+
 // Saved files hold these exact strings; a key renamed in the code, even consistently, no longer
 // reads what earlier versions wrote.
-TEST(PrefKeys, AreSpeltAsSavedFilesHoldThem) {
+TEST(PrefKeysTest, AreSpeltAsSavedFilesHoldThem) {
   struct Row {
     std::string key;
     const char* stored;
@@ -44,7 +71,7 @@ TEST(PrefKeys, AreSpeltAsSavedFilesHoldThem) {
 
 // A store as version 0.1 wrote it (tests/data/prefs/README.md says how), read through the
 // game's names and values.
-TEST(PrefKeys, ReadAStoreWrittenByVersion01) {
+TEST(PrefKeysTest, ReadAStoreWrittenByVersion01) {
   char pattern[] = "/tmp/nh-keys-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
