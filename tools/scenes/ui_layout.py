@@ -281,15 +281,16 @@ LESSONS = [
 ]
 
 VOICES = {
-    # object of the voice prompt: (caption, seconds the line takes)
+    # object of the voice prompt: (its words as tools/gen_audio.sh speaks them, seconds shown:
+    # the clip's length and a little time to read)
     "/Audio/VoiceGoodJob": ("Good job!", 2),
     "/Audio/VoiceTurnLeft": ("Turn left.", 2),
     "/Audio/VoiceTurnRight": ("Turn right.", 2),
     "/Audio/VoiceGo": ("Go!", 1.5),
     "/Audio/VoiceStop": ("Stop!", 1.5),
-    "/Audio/VoiceIndicateLeft": ("Switch on the left indicator.", 3),
-    "/Audio/VoiceIndicateRight": ("Switch on the right indicator.", 3),
-    "/Audio/VoiceSlowDown": ("Slow down! The limit here is 39 km/h.", 3),
+    "/Audio/VoiceIndicateLeft": ("Switch on your left indicator.", 3),
+    "/Audio/VoiceIndicateRight": ("Switch on your right indicator.", 3),
+    "/Audio/VoiceSlowDown": ("Slow down! Keep under the speed limit.", 4),
     "/Audio/VoiceStopAtLine": ("Stop at the line.", 2.5),
 }
 

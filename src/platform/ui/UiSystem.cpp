@@ -162,6 +162,14 @@ void UiSystem::navigate(UiNav nav) {
     }
     return;
   }
+  // While driving (a pause button can be pressed) the arrows, Enter and the pad steer and drive;
+  // the focus belongs to menus and panels.
+  for (const auto& e : s.elements()) {
+    if (e.live && e.layout->pause && UiScreen::usableButton(e)) {
+      focus_ = nullptr;
+      return;
+    }
+  }
   if (options.empty()) {
     focus_ = nullptr;
     return;

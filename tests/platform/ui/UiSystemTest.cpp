@@ -33,7 +33,7 @@ constexpr const char* kMenu = R"({"objects": [
       {"type": "RectLayout", "anchor": [0.5, 0.5], "offset": [-200, 200], "size": [300, 100]}]},
     {"name": "BackButton", "components": [
       {"type": "Button", "onClick": [{"target": "/Back#Probe", "op": "Count"}]},
-      {"type": "RectLayout", "anchor": [0, 0], "size": [200, 100], "back": true, "pause": true}]},
+      {"type": "RectLayout", "anchor": [0, 0], "size": [200, 100], "back": true}]},
     {"name": "Horn", "components": [
       {"type": "Button", "onPress": [{"target": "/Game#Probe", "op": "Take", "arg": 1}],
                          "onRelease": [{"target": "/Game#Probe", "op": "Take", "arg": 2}]},
@@ -132,8 +132,21 @@ TEST(UiNavNames, KeysAndPadButtonsMoveTheFocusAndOthersDoNot) {
   for (const auto& c : cases) EXPECT_EQ(UiSystem::navFor(c.name), c.nav) << c.name;
 }
 
+TEST_F(UiSystemTest, WhileAPauseButtonShowsTheKeysDriveAndOnlyBackIsTheUis) {
+  show(kMenu);
+  at("/Canvas/BackButton").get<RectLayout>()->pause = true;  // a driving screen
+  ui->navigate(UiNav::Down);
+  ui->navigate(UiNav::Accept);
+  EXPECT_EQ(ui->focused(), nullptr);
+  EXPECT_EQ(count("/Game"), 0);
+  ui->navigate(UiNav::Back);  // Escape pauses
+  EXPECT_EQ(count("/Back"), 1);
+}
+
 TEST_F(UiSystemTest, LosingTheWindowFocusPressesThePauseButtonOnlyWhenItCanBePressed) {
   show(kMenu);
+  EXPECT_FALSE(ui->focusLost());  // a menu: nothing to pause
+  at("/Canvas/BackButton").get<RectLayout>()->pause = true;
   EXPECT_TRUE(ui->focusLost());
   EXPECT_EQ(count("/Back"), 1);
   at("/Canvas/BackButton").get<Button>()->selectable = false;
