@@ -19,8 +19,10 @@
 #include "platform/components/WheelSet.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/kits/CarMover.h"
 #include "platform/kits/TruckModel.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 
@@ -73,6 +75,12 @@ bool finite(Vec3 v) {
 }
 bool alwaysStatic(const Collider& c) {
   return dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const TerrainCollider*>(&c);
+}
+// Traffic cars and walkers are moved by their kits: kinematic, whatever their flag says (a car's
+// flag is the design's "frozen" switch, which its mover obeys).
+bool movedByItsTransform(const Rigidbody& rb) {
+  const SceneObject* o = rb.object();
+  return rb.isKinematic || (o && (o->get<CarMover>() || o->get<WaypointFollower>()));
 }
 bool live(const Component& c) {
   return c.attached() && c.object() && !c.object()->destroyed() && c.isActiveAndEnabled();
@@ -407,7 +415,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   auto b = std::make_unique<Body>();
   b->rb = &rb;
   b->owner = owner;
-  b->kinematic = rb.isKinematic;
+  b->kinematic = movedByItsTransform(rb);
   b->builtMass = rb.mass;
   b->com = rb.centerOfMass;
   b->order = nextOrder_++;
@@ -588,6 +596,9 @@ void BulletPhysics::rebuildJoint(ConfigurableJoint& j) {
   if (ia == bodyByKey_.end() || ib == bodyByKey_.end() || ia->second == ib->second) return;
   Body& a = *ia->second;
   Body& b = *ib->second;
+  // Coupled far from its truck (waiting at its own spawn), a trailer is not dragged across the
+  // map: the joint takes hold once the anchors meet.
+  if (auto gap = hitchGap(j); !gap || *gap > kEngageGap) return;
   auto rec = std::make_unique<Joint>();
   rec->joint = &j;
   rec->connected = j.connectedBody;
@@ -669,13 +680,17 @@ void BulletPhysics::noticeGameWrites() {
   // body, a new connected body the joint.
   for (auto& bp : bodies_) {
     Body& b = *bp;
-    if (b.rb && (b.rb->isKinematic != b.kinematic || b.rb->mass != b.builtMass)) markDirty(b.rb);
+    if (b.rb && (movedByItsTransform(*b.rb) != b.kinematic || b.rb->mass != b.builtMass))
+      markDirty(b.rb);
   }
   for (ConfigurableJoint* j : jointComponents_) {
     auto it = std::find_if(joints_.begin(), joints_.end(),
                            [&](const std::unique_ptr<Joint>& r) { return r->joint == j; });
     const Rigidbody* built = it == joints_.end() ? nullptr : (*it)->connected;
-    if (built != j->connectedBody) markDirty(j);
+    if (built != j->connectedBody) {
+      // Not holding yet: the anchors are checked again every step.
+      markDirty(j);
+    }
   }
 }
 
