@@ -45,7 +45,12 @@ constexpr float kMaxSpeed = 150;          // m/s: anything faster is a fault bei
 constexpr float kMaxSpin = 20;            // radians per second
 // A kinematic body that jumps further than this in one step (metres) was placed, not moved.
 constexpr float kKinematicJump = 5;
-constexpr int kSolverIterations = 30;  // a heavy trailer on a lighter truck needs many
+constexpr int kSolverIterations = 30;
+// At rest (m/s, rad/s) a body within these of its object's pose (metres, degrees) leaves the
+// object alone.
+constexpr float kRestSpeed = 0.05f;
+constexpr float kRestBand = 0.005f;
+constexpr float kRestTurn = 0.2f;  // a heavy trailer on a lighter truck needs many
 
 btVector3 bt(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -441,7 +446,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   };
   collect(collect, *owner);
   if (b->parts.empty()) {
-    // A body with no shape still falls and can be placed: a small ball that touches nothing.
+    // A body with no shape can still be placed and moved: a small ball that touches nothing.
     ShapeBuild s;
     s.shape = std::make_unique<btSphereShape>(0.1f);
     b->compound->addChildShape(btTransform::getIdentity(), s.shape.get());
@@ -459,9 +464,14 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
   b->body->setActivationState(DISABLE_DEACTIVATION);
   b->body->setUserPointer(b.get());
-  if (b->parts.size() == 1 && b->colliders.empty())
+  if (b->colliders.empty()) {
+    // Nothing solid (a body of trigger volumes only): it touches nothing, and with nothing to
+    // stand on it does not fall either; it moves by its velocity alone.
     b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->body->setGravity(btVector3(0, 0, 0));
+  }
   if (b->kinematic) {
     b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -885,7 +895,13 @@ void BulletPhysics::writeBack(double substep) {
                     formatFloat(p.z));
       continue;
     }
-    b.owner->setPoseFromPhysics(p, nhq(owner.getRotation()));
+    // A body settling at rest on its springs stays where the game put it: the object keeps the
+    // exact pose of its spawn point until the body moves more than a few millimetres.
+    const bool resting = moved.length() < kRestSpeed && spin.length() < kRestSpeed;
+    const Quat q = nhq(owner.getRotation());
+    if (!resting || Vec3::distance(p, b.owner->position()) > kRestBand ||
+        Quat::angle(q, b.owner->rotation()) > kRestTurn)
+      b.owner->setPoseFromPhysics(p, q);
     b.rb->velocity = nhv(moved);
     b.rb->angularVelocity = nhv(spin);
     b.lastVel = b.rb->velocity;

@@ -21,8 +21,8 @@ class CarMover : public Behaviour {
   float acceleration = 4;  // m/s^2 at full throttle
   float turnRate = 45;     // degrees per second at full lock and speed
   std::vector<SceneObject*> lane;
-  bool loop = true;        // back to the first waypoint after the last
-  float lookAhead = 14;    // metres: how far ahead the car watches its lane
+  bool loop = true;      // back to the first waypoint after the last
+  float lookAhead = 14;  // metres: how far ahead the car watches its lane
 
   void move(float accelerate, float footBrake, float handBrake, float steering);
 

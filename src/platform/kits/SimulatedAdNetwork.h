@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kits/AdSdk.h"
 #include "platform/core/EventLog.h"
+#include "platform/kits/AdSdk.h"
 
 namespace nh {
 
