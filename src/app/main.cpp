@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << "console commands, one per line (docs/console.md):\n  "
+      std::cout << kUsage
+                << "console commands, one per line (docs/console.md; every screen's buttons, waits "
+                   "and levels: docs/playing.md):\n  "
                 << nh::Console::commandWords() << '\n';
       return 0;
     } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
