@@ -423,9 +423,9 @@ void Console::until(const Words& w, std::ostream& out) {
   if (eq == 0 || eq + 1 >= w.size()) fail(str(kUsage));
   const float s = number(w[1], "the seconds of until");
   if (s < 0) fail("until cannot wait a negative time: SECONDS must be 0 or more");
-  checkFrames(std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "until " + str(w[1]),
-              "at " + formatFloat(static_cast<float>(engine_.frameRate())) +
-                  " frames per second it is ");
+  checkFrames(
+      std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "until " + str(w[1]),
+      "at " + formatFloat(static_cast<float>(engine_.frameRate())) + " frames per second it is ");
   const std::string queryLine = "get " + str(w.span(2, eq - 1));
   const Words query(queryLine);
   const Query run = queryNamed(query[1]);
@@ -505,6 +505,11 @@ void Console::useButton(const Words& w, int use) {
   Ref ref = single(w, str(verb) + " REF");
   Button& button = as<Button>(ref, "Button");
   const std::string path = ref.object->path();
+  // The button's own rule decides; the console only says why it refused.
+  const bool used = use == 0   ? button.pointerClick()
+                    : use == 1 ? button.pointerPress()
+                               : button.pointerRelease();
+  if (used) return;
   if (!ref.object->activeInHierarchy()) {
     const SceneObject* off = ref.object;
     while (off && off->activeSelf()) off = off->parent();
@@ -514,16 +519,7 @@ void Console::useButton(const Words& w, int use) {
     fail("cannot " + str(verb) + " the button " + path +
          ": it is not on screen, not yet or not any more (" + why + ")");
   }
-  if (!button.selectable) {
-    fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
-  }
-  if (use == 0) {
-    button.click();
-  } else if (use == 1) {
-    button.press();
-  } else {
-    button.release();
-  }
+  fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
 }
 
 void Console::click(const Words& w, std::ostream&) {

@@ -13,9 +13,9 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
-#include "platform/services/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/services/Device.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
 namespace {
@@ -32,9 +32,10 @@ constexpr std::string_view kUsage =
     "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
     "                        instead of the assets folder of the build\n";
 
-// Exit statuses.
+// Exit statuses: 1 also when errors were printed or progress of the session was not saved.
 constexpr int kUsageError = 2;
 constexpr int kStoreBusy = 1;
+constexpr int kNotSaved = 1;
 
 struct Options {
   bool headless = false;
@@ -109,11 +110,13 @@ int main(int argc, char** argv) {
                                                         : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
   if (!store) {
+    // Only a lock held by another running game gets here; every other trouble runs unsaved.
     std::cerr << "nighthaul: the preference store " << prefsPath.string()
-              << " cannot be used (another Night Haul may be running on it); close that one or "
-                 "choose another file with --prefs PATH\n";
+              << " is in use by another Night Haul; close that one or choose another file with "
+                 "--prefs PATH\n";
     return kStoreBusy;
   }
+  nh::SqlitePreferenceStore& prefs = *store;
 
   const char* assetsOverride = std::getenv("NIGHTHAUL_ASSETS");
   const std::string assetsDir =
@@ -124,6 +127,17 @@ int main(int argc, char** argv) {
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
+  // A write that fails is an error line at the command that made it.
+  prefs.reportFailuresTo([&engine](const std::string& line) { engine.events().error(line); });
+
   nh::Console console(engine);
-  return console.run(options.script ? static_cast<std::istream&>(scriptFile) : std::cin, std::cout);
+  int status =
+      console.run(options.script ? static_cast<std::istream&>(scriptFile) : std::cin, std::cout);
+  const int lost = prefs.close();  // says what is lost, if anything
+  if (lost > 0 || prefs.mode() == nh::SqlitePreferenceStore::Mode::unsaved) {
+    std::cerr << "nighthaul: progress of this session was not saved to " << prefs.path().string()
+              << '\n';
+    status = kNotSaved;
+  }
+  return status;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/RectLayout.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
