@@ -136,7 +136,7 @@ def main_menu():
                                            "Settings"),
         "/Canvas/SettingsPanel/SoundLabel": new(
             label((0.5, 0), (0, 160), (1000, 60), font=SMALL, color=PALE),
-            "Sound (the greyed button is the one in use)"),
+            "Sound"),
         "/Canvas/SettingsPanel/MusicOn": Entry(btn((0.5, 0), (-200, 230), (380, 100))),
         "/Canvas/SettingsPanel/MusicOff": Entry(btn((0.5, 0), (200, 230), (380, 100))),
         "/Canvas/SettingsPanel/ControlLabel": new(
