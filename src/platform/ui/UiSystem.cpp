@@ -134,11 +134,13 @@ void UiSystem::pointerUp(float x, float y) {
   Button* b = down->object->get<Button>();
   const bool held = b && !b->onPress.empty();
   const UiElement* e = s.buttonAt(x, y);
+  const Scene* scene = engine_.activeScene();
   if (e == down) {
     if (Button* usable = UiScreen::usableButton(*e)) use(*usable, UiUse::Click);
   }
-  // A hold control lets go wherever the pointer is released, so a horn never sticks.
-  if (held && !down->object->destroyed()) {
+  // A hold control lets go wherever the pointer is released, so a horn never sticks; unless the
+  // click ended its scene, and the control with it.
+  if (held && engine_.activeScene() == scene) {
     const UiScreen after = screen();
     if (const UiElement* still = after.find(was)) {
       if (Button* h = still->object->get<Button>()) use(*h, UiUse::Release);
