@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AssetsDir.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "platform/core/Engine.h"
@@ -118,9 +119,13 @@ int main(int argc, char** argv) {
   }
   nh::SqlitePreferenceStore& prefs = *store;
 
-  const char* assetsOverride = std::getenv("NIGHTHAUL_ASSETS");
-  const std::string assetsDir =
-      assetsOverride && *assetsOverride ? std::string(assetsOverride) : std::string(NH_ASSETS_DIR);
+  const std::string assetsDir = nh::findAssetsDir(nh::runningExecutable(argv[0])).string();
+  if (assetsDir.empty()) {
+    std::cerr
+        << "nighthaul: cannot find the game's assets folder (share/nighthaul/assets beside "
+           "the installed game, or assets/ above the executable); set NIGHTHAUL_ASSETS to it\n";
+    return kUsageError;
+  }
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, true);
   config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
