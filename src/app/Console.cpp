@@ -16,14 +16,14 @@
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/services/Device.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Format.h"
 #include "platform/components/Rigidbody.h"
-#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
 
 namespace nh {
 
@@ -212,7 +212,7 @@ bool Console::dispatch(const Words& w, std::ostream& out) {
     Action run;
     bool action;  // flush the engine afterwards
   };
-  static constexpr std::array<Command, 17> kCommands{{
+  static constexpr std::array<Command, 18> kCommands{{
       {"boot", &Console::boot, true},
       {"load", &Console::load, true},
       {"advance", &Console::advance, true},
@@ -230,6 +230,7 @@ bool Console::dispatch(const Words& w, std::ostream& out) {
       {"quit", &Console::quit, false},
       {"get", &Console::get, false},
       {"events", &Console::events, false},
+      {"screenshot", &Console::screenshot, false},
   }};
   for (const auto& c : kCommands) {
     if (c.word == w[0]) {
@@ -403,6 +404,14 @@ void Console::deletePref(const Words& w, std::ostream&) {
 
 void Console::echo(const Words& w, std::ostream& out) {
   out << w.rest(1) << '\n';
+}
+
+void Console::screenshot(const Words& w, std::ostream&) {
+  arity(w, 2, "screenshot FILE");
+  if (!screenshot_) {
+    fail("screenshot needs a window: run nighthaul with a window or nighthaul --headless --render");
+  }
+  if (auto problem = screenshot_(std::string(w.text(1))); !problem.empty()) fail(problem);
 }
 
 void Console::quit(const Words& w, std::ostream&) {
