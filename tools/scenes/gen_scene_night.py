@@ -216,7 +216,7 @@ def build():
     for i in range(TRUCKS):
         comps = [{"type": "Rigidbody", "mass": 9000 + 1500 * i, "drag": 0.01},
                  {"type": "BoxCollider", "size": [2.6, 3.6, 7.5]},
-                 {"type": "VehicleController"}]
+                 {"type": "VehicleController"}, {"type": "MeshRenderer", "mesh": "truck_%d" % i}]
         if with_player:
             comps.append({"type": "Player", "Game": MANAGER})
         kids = [
@@ -233,7 +233,8 @@ def build():
     for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
         comps = [{"type": "Rigidbody", "mass": 12000, "drag": 0.01},
                  {"type": "BoxCollider", "size": [2.6, 4, 13]},
-                 {"type": "ConfigurableJoint"}]
+                 {"type": "ConfigurableJoint"},
+                 {"type": "MeshRenderer", "mesh": ["trailer_box", "trailer_tanker"][i]}]
         P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
                                     position=[-60 + 12 * i, 0.5, -80]))
 
@@ -299,7 +300,8 @@ def build():
         sb.add(assets[41], "NightTaxi",
                [{"type": "Rigidbody", "mass": 1300},
                 {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
-                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"}],
+                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"},
+                {"type": "MeshRenderer", "mesh": "car_taxi"}],
                tag="Car", position=[20, 0.4, 80], rotation=[0, 90, 0])
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])

@@ -80,7 +80,10 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
   if (heading == Vec3{}) heading = Vec3::forward();
   const Vec3 target = truck.position() - heading * settings.distance + Vec3::up() * settings.height;
   const Vec3 look = truck.position() + heading * kLookAhead + Vec3::up() * 1.5f;
-  if (!chaseValid_) {
+  // A new truck, or one placed far away (a spawn, a new stage): cut rather than glide.
+  const bool jumped = distance(chasePosition_, target) > kSnapDistance;
+  if (!chaseValid_ || chaseTruck_ != &truck || jumped) {
+    chaseTruck_ = &truck;
     chasePosition_ = target;
     chaseLook_ = look;
     chaseValid_ = true;

@@ -42,6 +42,8 @@ class CameraDirector {
   static constexpr float kChaseStiffness = 6.0f;
   // How far ahead of the truck the chase camera looks (metres).
   static constexpr float kLookAhead = 6.0f;
+  // Further than this from its place (metres), the chase camera cuts there instead of easing.
+  static constexpr float kSnapDistance = 60.0f;
 
  private:
   CameraPose chase(const Camera& camera, const SceneObject& rig, Engine& engine, double dt);
@@ -49,6 +51,7 @@ class CameraDirector {
   std::unordered_map<const Camera*, std::uint64_t> enabledSince_;  // frame of last switch-on
   std::uint64_t frame_ = 0;
   bool chaseValid_ = false;
+  const SceneObject* chaseTruck_ = nullptr;
   Vec3 chasePosition_;
   Vec3 chaseLook_;
 };

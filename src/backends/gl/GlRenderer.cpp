@@ -97,7 +97,8 @@ void main() {
     vec3 l = d / max(dist, 0.001);
     float cone = smoothstep(uSpotDir[i].w, uSpotDir[i].w + 0.06, dot(-l, uSpotDir[i].xyz));
     float fall = clamp(1.0 - dist / uSpotPos[i].w, 0.0, 1.0);
-    light += uSpotColor * cone * fall * fall * max(dot(n, l), 0.0) * 3.0;
+    // Headlights graze the road: a soft power of the cosine keeps the lit patch bright far out.
+    light += uSpotColor * cone * fall * pow(max(dot(n, l), 0.0), 0.35) * 5.0;
   }
   for (int i = 0; i < 8; ++i) {
     if (i >= uPointCount) break;
@@ -187,8 +188,8 @@ void main() { fragColor = vColor; }
 
 // The sky and fog of the night.
 constexpr Vec3 kFogColor{0.03f, 0.038f, 0.06f};
-constexpr Vec3 kAmbient{0.10f, 0.11f, 0.16f};
-constexpr Vec3 kMoonColor{0.16f, 0.18f, 0.26f};
+constexpr Vec3 kAmbient{0.16f, 0.18f, 0.26f};
+constexpr Vec3 kMoonColor{0.22f, 0.24f, 0.34f};
 const Vec3 kMoonDir = Vec3{-0.45f, 0.55f, 0.7f}.normalized();
 constexpr Vec3 kHeadlightColor{1.0f, 0.95f, 0.82f};
 
@@ -570,7 +571,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt,
       const Vec3 scale = worldScale(o);
       const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
       if (mr && mr->enabled()) {
-        if (GpuMesh* m = mesh(mr->mesh)) {
+        if (GpuMesh* m = mesh(mr->mesh.name)) {
           const float b = (driven && driven->object() == &o) ? brake : 0.0f;
           add(m, model, scale, {1, 1, 1, b});
           for (const auto& l : m->data.lights) {
