@@ -106,6 +106,50 @@ std::string namesOf(const std::vector<Info>& list) {
   return s.empty() ? "none" : s;
 }
 
+// Bounds of the console's clock: a frame rate outside them, or one command of more frames, would
+// run for minutes or years instead of a test's seconds.
+constexpr double kMinFrameRate = 1;           // frames per second
+constexpr double kMaxFrameRate = 1000;        // frames per second
+constexpr long long kMaxFrames = 1'000'000;  // frames of one `advance` or `frames`
+
+// The virtual axes the game reads and the values each takes.
+struct AxisRange {
+  std::string_view name;
+  float low, high;
+};
+constexpr std::array<AxisRange, 3> kAxes{{
+    {"Horizontal", -1, 1},
+    {"Vertical", -1, 1},
+    // Pointer movement in one frame; a drag across a large screen stays well inside.
+    {"Mouse X", -1000, 1000},
+}};
+
+const AxisRange& axisRange(std::string_view name) {
+  for (const auto& a : kAxes) {
+    if (a.name == name) return a;
+  }
+  std::string names;
+  for (const auto& a : kAxes) names += (names.empty() ? "" : ", ") + str(a.name);
+  fail("no axis " + quote(name) + "; the axes: " + names);
+}
+
+void checkAxisValue(const AxisRange& axis, float v) {
+  if (v < axis.low || v > axis.high) {
+    fail(quote(axis.name) + " takes values from " + formatFloat(axis.low) + " to " +
+         formatFloat(axis.high) + ", not " + formatFloat(v));
+  }
+}
+
+// `command` is the command as typed; `frames` what it would run.
+void checkFrames(double frames, const std::string& command, const std::string& how) {
+  if (frames > static_cast<double>(kMaxFrames)) {
+    const std::string count = frames < 1e12 ? std::to_string(static_cast<long long>(frames))
+                                            : formatFloat(static_cast<float>(frames));
+    fail(command + " is too long: " + how + count + " frames, and one command runs at most " +
+         std::to_string(kMaxFrames) + " frames");
+  }
+}
+
 constexpr std::string_view kKinds =
     "Camera, AudioListener, AudioSource, Animator, CutscenePlayer, WaypointFollower, Collider, "
     "MeshRenderer, SpriteRenderer, Rigidbody, Joint, Text, Button or a behaviour class name";
@@ -199,11 +243,18 @@ bool Console::execute(std::string_view line, std::ostream& out) {
 }
 
 int Console::reportEngineErrors(std::ostream& out) {
-  auto lines = engine_.events().take("error");
+  EventLog& log = engine_.events();
+  int printed = 0;
+  if (const long long dropped = log.takeDropped("error"); dropped > 0) {
+    out << "error: " << dropped << " earlier error line(s) were dropped (the event log keeps the last "
+        << EventLog::kCapacity << " lines)\n";
+    ++printed;
+  }
+  auto lines = log.take("error");
   for (const auto& l : lines) {
     out << "error: " << (l.size() > 6 ? std::string_view(l).substr(6) : "(no message)") << '\n';
   }
-  return static_cast<int>(lines.size());
+  return printed + static_cast<int>(lines.size());
 }
 
 bool Console::dispatch(const Words& w, std::ostream& out) {
@@ -273,10 +324,9 @@ void Console::advance(const Words& w, std::ostream&) {
   arity(w, 2, "advance S (seconds)");
   const float s = number(w[1], "the seconds of advance");
   if (s < 0) fail("advance cannot go back in time: S must be 0 or more");
-  // A frame count beyond what a 64-bit counter holds could never run (and would not convert).
-  if (static_cast<double>(s) * engine_.frameRate() > 9e18) {
-    fail("advance " + str(w[1]) + " is too long: it would take more frames than can be counted");
-  }
+  checkFrames(std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "advance " + str(w[1]),
+              "at " + formatFloat(static_cast<float>(engine_.frameRate())) +
+                  " frames per second it is ");
   engine_.advance(s);
 }
 
@@ -284,6 +334,7 @@ void Console::frames(const Words& w, std::ostream&) {
   arity(w, 2, "frames N");
   const int n = integer(w[1], "the frame count");
   if (n < 0) fail("frames needs a count of 0 or more");
+  checkFrames(n, "frames " + str(w[1]), "it is ");
   engine_.runFrames(n);
 }
 
@@ -421,7 +472,17 @@ void Console::quit(const Words& w, std::ostream&) {
 
 void Console::events(const Words& w, std::ostream& out) {
   if (w.size() > 2) fail("usage: events or events KIND");
-  for (const auto& e : engine_.events().take(w[1])) out << e << '\n';
+  EventLog& log = engine_.events();
+  if (w.size() == 2 && !log.isKind(w[1])) {
+    std::string kinds;
+    for (auto k : EventLog::kKinds) kinds += (kinds.empty() ? "" : " ") + str(k);
+    fail("no event kind " + quote(w[1]) + "; the kinds: " + kinds);
+  }
+  // Lines dropped at the log's capacity since the last look are counted, not hidden.
+  if (const long long dropped = log.takeDropped(w[1]); dropped > 0) {
+    out << "events-dropped " << dropped << '\n';
+  }
+  for (const auto& e : log.take(w[1])) out << e << '\n';
 }
 
 // --- setters -----------------------------------------------------------------------------------
@@ -510,7 +571,10 @@ void Console::setAxis(const Words& w) {
   if (w.size() < 4) fail("usage: set axis NAME VALUE (for example set axis Horizontal -1)");
   const std::size_t last = w.size() - 1;
   const std::string_view name = last == 3 ? w[2] : w.span(2, last - 1);
-  engine_.input().setAxis(str(name), number(w[last], "the axis value"));
+  const AxisRange& axis = axisRange(name);
+  const float v = number(w[last], "the axis value");
+  checkAxisValue(axis, v);
+  engine_.input().setAxis(str(name), v);
 }
 
 void Console::setPointer(const Words& w) {
@@ -528,7 +592,9 @@ void Console::setPointer(const Words& w) {
 
 void Console::setMouseX(const Words& w) {
   arity(w, 3, "set mouse-x VALUE");
-  engine_.input().setAxis("Mouse X", number(w[2], "the Mouse X value"));
+  const float v = number(w[2], "the Mouse X value");
+  checkAxisValue(axisRange("Mouse X"), v);
+  engine_.input().setAxis("Mouse X", v);
 }
 
 void Console::setAds(const Words& w) {
@@ -546,7 +612,10 @@ void Console::setAds(const Words& w) {
 void Console::setFrameRate(const Words& w) {
   arity(w, 3, "set frame-rate N (frames per second)");
   const float fps = number(w[2], "the frame rate");
-  if (fps <= 0) fail("the frame rate must be more than 0 frames per second");
+  if (fps < kMinFrameRate || fps > kMaxFrameRate) {
+    fail("the frame rate is from " + formatFloat(kMinFrameRate) + " to " +
+         formatFloat(kMaxFrameRate) + " frames per second, not " + quote(w[2]));
+  }
   engine_.setFrameRate(fps);
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -463,7 +464,7 @@ TEST(Console, SettersChangeWhatTheGameReads) {
                "error: ~down, held or up\n"
                "error: ~on or off, not \"maybe\"\n"
                "error: ~usage: set ads\n"
-               "error: ~more than 0 frames per second\n"
+               "error: ~from 1 to 1000 frames per second, not \"0\"\n"
                "error: ~usage: set axis NAME VALUE\n"
                "error: ~cannot set \"colour\"\n"
                "error: ~set needs what to set\n");
@@ -484,6 +485,86 @@ TEST(Console, EventsPrintAndClearWhatTheyPrinted) {
                "audio-play /Manager beep\n"
                "error: ~scene \"Nowhere\" is not in the build list\n"
                "scene-load ConsoleDrive\n");
+}
+
+// The console's clock and inputs have bounds, so a typo cannot run for years or feed the game a
+// value it never sees from a player; each error names the bound.
+TEST(Console, ClockInputsAndEventKindsAreBounded) {
+  runCases({
+      {"frame rates outside 1 to 1000 per second",
+       "set frame-rate 1e9\n"
+       "set frame-rate 1e-30\n"
+       "set frame-rate 1e30\n"
+       "set frame-rate 0.5\n"
+       "set frame-rate 1001\n",
+       "error: ~the frame rate is from 1 to 1000 frames per second, not \"1e9\"\n"
+       "error: ~from 1 to 1000 frames per second, not \"1e-30\"\n"
+       "error: ~from 1 to 1000 frames per second, not \"1e30\"\n"
+       "error: ~from 1 to 1000 frames per second, not \"0.5\"\n"
+       "error: ~from 1 to 1000 frames per second, not \"1001\"\n"},
+      {"the bounds themselves are fine; the rate stays the last good one",
+       "load ConsoleStart\n"
+       "set frame-rate 1000\n"
+       "set frame-rate 1\n"
+       "set frame-rate 1e9\n"
+       "advance 3\n"
+       "get time\n",
+       "error: ~not \"1e9\"\n"
+       "3\n"},
+      {"one command runs at most 1000000 frames",
+       "advance 1e17\n"
+       "advance 16667\n"  // 1000020 frames at 60 per second
+       "frames 1000001\n"
+       "set frame-rate 1000\n"
+       "advance 1001\n",
+       "error: ~advance 1e17 is too long: at 60 frames per second it is 6e+18 "
+       "frames, and one command runs at most 1000000 frames\n"
+       "error: ~advance 16667 is too long\n"
+       "error: ~frames 1000001 is too long: it is 1000001 frames, and one command runs at most "
+       "1000000 frames\n"
+       "error: ~advance 1001 is too long: at 1000 frames per second\n"},
+      {"axis values outside the axis's range, and axes that do not exist",
+       "set axis Horizontal 1.5\n"
+       "set axis Vertical -1.01\n"
+       "set axis Mouse X 1e6\n"
+       "set mouse-x -1001\n"
+       "set axis Horizonal 0\n"
+       "set axis Horizontal -1\n"  // the ends are in range
+       "set axis Vertical 1\n",
+       "error: ~\"Horizontal\" takes values from -1 to 1, not 1.5\n"
+       "error: ~\"Vertical\" takes values from -1 to 1, not -1.01\n"
+       "error: ~\"Mouse X\" takes values from -1000 to 1000\n"
+       "error: ~\"Mouse X\" takes values from -1000 to 1000, not -1001\n"
+       "error: ~no axis \"Horizonal\"; the axes: Horizontal, Vertical, Mouse X\n"},
+      {"events of a kind that does not exist",
+       "events scene_load\n"
+       "events vibrate\n",  // exists, none recorded: prints nothing
+       "error: ~no event kind \"scene_load\"; the kinds: scene-load sdk-init "
+       "interstitial-load\n"},
+  });
+}
+
+// Lines dropped at the log's capacity are counted at the next look, by kind.
+TEST(Console, EventsTellHowManyLinesWereDropped) {
+  Session s;
+  EventLog& log = s.engine.events();
+  const int over = 25;
+  for (int i = 0; i < static_cast<int>(EventLog::kCapacity) + over; ++i) {
+    log.add(i < 10 ? std::string("vibrate") : "audio-play /Manager n" + std::to_string(i));
+  }
+  std::istringstream in("events vibrate\nevents vibrate\nevents audio-play\nevents\n");
+  std::ostringstream out;
+  EXPECT_EQ(s.console.run(in, out), 0);
+  std::istringstream lines(out.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first, "events-dropped 10");  // every vibrate line was among the oldest
+  EXPECT_EQ(second, "events-dropped 15");
+  std::string line;
+  int printed = 0;
+  for (; std::getline(lines, line); ++printed) ASSERT_THAT(line, testing::StartsWith("audio-play"));
+  EXPECT_EQ(printed, static_cast<int>(EventLog::kCapacity));
 }
 
 TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {

@@ -62,6 +62,8 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
+  // Only headless runs and tests read the event log; a windowed run keeps none of it.
+  events_.setRecording(headless_);
   registerEngineClasses(registry_);
   if (config.registerClasses) config.registerClasses(registry_);
   // Class-level values start as in a fresh process.
