@@ -108,8 +108,8 @@ std::string namesOf(const std::vector<Info>& list) {
 
 // Bounds of the console's clock: a frame rate outside them, or one command of more frames, would
 // run for minutes or years instead of a test's seconds.
-constexpr double kMinFrameRate = 1;           // frames per second
-constexpr double kMaxFrameRate = 1000;        // frames per second
+constexpr double kMinFrameRate = 1;          // frames per second
+constexpr double kMaxFrameRate = 1000;       // frames per second
 constexpr long long kMaxFrames = 1'000'000;  // frames of one `advance` or `frames`
 
 // The virtual axes the game reads and the values each takes.
@@ -246,7 +246,8 @@ int Console::reportEngineErrors(std::ostream& out) {
   EventLog& log = engine_.events();
   int printed = 0;
   if (const long long dropped = log.takeDropped("error"); dropped > 0) {
-    out << "error: " << dropped << " earlier error line(s) were dropped (the event log keeps the last "
+    out << "error: " << dropped
+        << " earlier error line(s) were dropped (the event log keeps the last "
         << EventLog::kCapacity << " lines)\n";
     ++printed;
   }
@@ -324,9 +325,9 @@ void Console::advance(const Words& w, std::ostream&) {
   arity(w, 2, "advance S (seconds)");
   const float s = number(w[1], "the seconds of advance");
   if (s < 0) fail("advance cannot go back in time: S must be 0 or more");
-  checkFrames(std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "advance " + str(w[1]),
-              "at " + formatFloat(static_cast<float>(engine_.frameRate())) +
-                  " frames per second it is ");
+  checkFrames(
+      std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "advance " + str(w[1]),
+      "at " + formatFloat(static_cast<float>(engine_.frameRate())) + " frames per second it is ");
   engine_.advance(s);
 }
 

@@ -60,8 +60,10 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Opti
   return app;
 }
 
-std::vector<UiRect> WindowApp::placeholderUi(Engine& engine, int width, int height) {
-  std::vector<UiRect> rects;
+UiDrawList WindowApp::placeholderUi(Engine& engine, int width, int height) {
+  UiDrawList rects;
+  rects.width = width;
+  rects.height = height;
   const Scene* scene = engine.activeScene();
   if (!scene) return rects;
   const SceneObject* canvas = scene->findRoot("Canvas");
@@ -74,7 +76,7 @@ std::vector<UiRect> WindowApp::placeholderUi(Engine& engine, int width, int heig
     }
   }
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  if (panel) rects.push_back({0, 0, w, h, 0.0f, 0.0f, 0.02f, 0.6f});
+  if (panel) rects.rect(0, 0, w, h, {0.0f, 0.0f, 0.02f, 0.6f});
   std::vector<const SceneObject*> buttons;
   const SceneObject* root = panel ? panel : canvas;
   Scene::forEachIn(const_cast<SceneObject&>(*root), [&](SceneObject& o) {
@@ -94,9 +96,9 @@ std::vector<UiRect> WindowApp::placeholderUi(Engine& engine, int width, int heig
   const float y = panel ? (h - bh) / 2 : h - bh - 40 * scale;
   for (const SceneObject* b : buttons) {
     if (selectableButton(*b)) {
-      rects.push_back({x, y, bw, bh, 0.12f, 0.32f, 0.7f, 0.92f});
+      rects.rect(x, y, bw, bh, {0.12f, 0.32f, 0.7f, 0.92f});
     } else {
-      rects.push_back({x, y, bw, bh, 0.3f, 0.3f, 0.32f, 0.7f});
+      rects.rect(x, y, bw, bh, {0.3f, 0.3f, 0.32f, 0.7f});
     }
     x += bw + gap;
   }

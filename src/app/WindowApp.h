@@ -41,7 +41,7 @@ class WindowApp {
 
   // Stand-in 2D layer until the UI layout lands: a dim sheet under an open panel and a rectangle
   // per selectable button of the topmost panel (or of the driving controls).
-  static std::vector<UiRect> placeholderUi(Engine& engine, int width, int height);
+  static UiDrawList placeholderUi(Engine& engine, int width, int height);
 
  private:
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);

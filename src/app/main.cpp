@@ -149,8 +149,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path demo =
         options.script ? std::filesystem::path(*options.script)
                        : std::filesystem::path(assetsDir) / ".." / "examples" / "demo.txt";
-    std::cerr << "nighthaul: no display (" << problem << "); playing the headless demo "
-              << demo.lexically_normal().string() << " instead\n";
+    std::cerr << "nighthaul: no display (" << problem << "); running "
+              << (options.script ? "the script " : "the headless demo ")
+              << demo.lexically_normal().string() << " without a window instead\n";
     std::ifstream demoFile(demo);
     if (!demoFile) return usageError("cannot read the demo script \"" + demo.string() + "\"");
     return console.run(options.script ? scriptFile : demoFile, std::cout);

@@ -168,23 +168,36 @@ void main() {
 }
 )";
 
-// The 2D layer: coloured rectangles in window pixels.
+// The 2D layer: quads in window pixels, plain or showing the UI's coverage atlas.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec4 aColor;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform vec2 uScreen;
+out vec2 vUv;
 out vec4 vColor;
+out float vTextured;
 void main() {
+  vUv = aUv;
   vColor = aColor;
+  vTextured = aTextured;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kUiFragment = R"(
+in vec2 vUv;
 in vec4 vColor;
+in float vTextured;
+uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+  float coverage = vTextured > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+  fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
 )";
+constexpr int kUiFloats = 9;  // per vertex: x, y, u, v, r, g, b, a, textured
 
 // The sky and fog of the night.
 constexpr Vec3 kFogColor{0.03f, 0.038f, 0.06f};
@@ -259,6 +272,7 @@ GlRenderer::~GlRenderer() {
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorTex_) glDeleteTextures(1, &colorTex_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
@@ -282,12 +296,16 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   glGenBuffers(1, &uiVbo_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(2 * sizeof(float)));
+  const auto uiStride = static_cast<GLsizei>(kUiFloats * sizeof(float));
+  const std::array<std::pair<int, int>, 4> uiAttribs{{{2, 0}, {2, 2}, {4, 4}, {1, 8}}};
+  for (GLuint a = 0; a < uiAttribs.size(); ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(
+        a, uiAttribs[a].first, GL_FLOAT, GL_FALSE, uiStride,
+        reinterpret_cast<void*>(static_cast<std::size_t>(uiAttribs[a].second) * sizeof(float)));
+  }
   glBindVertexArray(0);
+  glGenTextures(1, &atlasTex_);
   sprite_.reset(upload(MeshLibrary::spriteQuad()));
   sign_.reset(upload(MeshLibrary::spriteSign()));
   blob_.reset(upload(MeshLibrary::blobShadow()));
@@ -492,32 +510,53 @@ void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
   stats_.triangles += 1;
 }
 
-void GlRenderer::drawUi(const std::vector<UiRect>& ui, int width, int height) {
-  if (ui.empty()) return;
+void GlRenderer::drawUi(const UiDrawList& ui, int width, int height) {
+  if (ui.quads.empty()) return;
+  if (ui.atlas && (ui.atlas != atlasSeen_ || ui.atlas->revision != atlasRevision_) &&
+      ui.atlas->width > 0 && ui.atlas->height > 0) {
+    atlasSeen_ = ui.atlas;
+    atlasRevision_ = ui.atlas->revision;
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ui.atlas->width, ui.atlas->height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, ui.atlas->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  // The list was laid out for its own size; scale it onto this framebuffer.
+  const float sx = ui.width > 0 ? static_cast<float>(width) / static_cast<float>(ui.width) : 1.0f;
+  const float sy =
+      ui.height > 0 ? static_cast<float>(height) / static_cast<float>(ui.height) : 1.0f;
   std::vector<float> v;
-  v.reserve(ui.size() * 36);
-  for (const auto& r : ui) {
-    const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}}) {
-      v.insert(v.end(), {x, y, r.r, r.g, r.b, r.a});
+  v.reserve(ui.quads.size() * 6 * kUiFloats);
+  for (const auto& q : ui.quads) {
+    const float textured = q.texture == UiTexture::Atlas && ui.atlas ? 1.0f : 0.0f;
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      const UiVertex& c = q.corners[k];
+      v.insert(v.end(), {c.x * sx, c.y * sy, c.u, c.v, q.color.r, q.color.g, q.color.b, q.color.a,
+                         textured});
     }
   }
   ui_.use();
   glUniform2f(ui_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(ui_.uniform("uAtlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                GL_STREAM_DRAW);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 6));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kUiFloats));
   glDisable(GL_BLEND);
   ++stats_.drawCalls;
-  stats_.triangles += static_cast<long long>(ui.size() * 2);
+  stats_.triangles += static_cast<long long>(ui.quads.size() * 2);
 }
 
-void GlRenderer::render(Engine& engine, int width, int height, double dt,
-                        const std::vector<UiRect>& ui) {
+void GlRenderer::render(Engine& engine, int width, int height, double dt, const UiDrawList& ui) {
   stats_ = {};
   clock_ += dt;
   width = std::max(width, 1);

@@ -12,17 +12,12 @@
 #include "backends/gl/GlProgram.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
+#include "platform/ui/UiDrawList.h"
 
 namespace nh {
 
 class Engine;
 class Scene;
-
-// A screen-space rectangle of the 2D layer, in window pixels from the top left.
-struct UiRect {
-  float x = 0, y = 0, w = 0, h = 0;
-  float r = 1, g = 1, b = 1, a = 1;
-};
 
 // Counts of the last frame drawn.
 struct FrameStats {
@@ -53,8 +48,9 @@ class GlRenderer {
   bool init(GlProgram::Dialect dialect, std::string& error);
 
   // Draws a frame of the engine's scenes into the current framebuffer of `width` x `height`
-  // pixels; `dt` is the real time since the last frame (seconds). `ui` is drawn over it.
-  void render(Engine& engine, int width, int height, double dt, const std::vector<UiRect>& ui);
+  // pixels; `dt` is the real time since the last frame (seconds). `ui` is drawn over it, in
+  // window pixels.
+  void render(Engine& engine, int width, int height, double dt, const UiDrawList& ui);
   // The pixels of the frame just drawn (before the swap), RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int width, int height) const;
 
@@ -89,7 +85,7 @@ class GlRenderer {
   void ensureTarget(int width, int height);
   void drawBatches(std::vector<Batch>& batches, bool translucent);
   void drawSky(const CameraPose& pose, float aspect);
-  void drawUi(const std::vector<UiRect>& ui, int width, int height);
+  void drawUi(const UiDrawList& ui, int width, int height);
   void setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
                         int lightBudget, Vec3 focus);
 
@@ -97,6 +93,9 @@ class GlRenderer {
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
+  GLuint atlasTex_ = 0;
+  const UiAtlas* atlasSeen_ = nullptr;
+  std::uint64_t atlasRevision_ = 0;
   GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
   int targetW_ = 0, targetH_ = 0;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;

@@ -17,7 +17,7 @@ namespace nh {
 namespace {
 
 // Linear colours of the night world.
-constexpr Vec3 kAsphalt{0.05f, 0.05f, 0.055f};
+constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
 constexpr Vec3 kPavement{0.16f, 0.16f, 0.15f};
 constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};

@@ -3,11 +3,31 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 namespace nh {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& error) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool display = (x11 && *x11) || (wayland && *wayland) || std::getenv("SDL_VIDEODRIVER");
+  if (!display) {
+    if (!options.hidden) {
+      error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+      return nullptr;
+    }
+    // An offscreen window draws without any display at all.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // SDL falls back to drivers that show nothing; a game window needs a real display.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options.hidden && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display to open a window on";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
