@@ -60,7 +60,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
 SdlWindow::~SdlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem (and the GL driver it loaded) stays up until the process ends: opening
+  // the next window is cheaper, and the driver's own allocations stay attributable to it.
 }
 
 int SdlWindow::width() const {
