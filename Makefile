@@ -2,7 +2,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test build bench fuzz format clean
+.PHONY: deps run test build bench fuzz format clean guide
 
 deps:
 	@./tools/install-deps.sh
@@ -19,6 +19,12 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# docs/playing.md, measured by playing the scenes (PlayingGuide.MatchesTheScenes checks it).
+guide: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target nh_playing_guide
+	./build/release/nh_playing_guide > docs/playing.md
 
 bench: build
 	cmake --build --preset release -j $(JOBS) --target nh_bench

@@ -1,6 +1,8 @@
 #include "app/Console.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <istream>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
@@ -104,6 +107,41 @@ std::string namesOf(const std::vector<Info>& list) {
   std::string s;
   for (const auto& i : list) s += (s.empty() ? "" : ", ") + i.name;
   return s.empty() ? "none" : s;
+}
+
+// Child names in order, separated by spaces; a name with a space is quoted, as a REF part is.
+std::string childNames(const SceneObject& o) {
+  std::string names;
+  for (const auto& c : o.children()) {
+    if (c->destroyed()) continue;
+    const std::string& n = c->name();
+    const bool spaced = n.find_first_of(" \t") != std::string::npos;
+    names += (names.empty() ? "" : " ") + (spaced ? quote(n) : n);
+  }
+  return names.empty() ? "none" : names;
+}
+
+std::string lower(std::string_view s) {
+  std::string l(s);
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+// Edits (insert, delete, replace) between two names, case ignored.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  const std::string x = lower(a), y = lower(b);
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[y.size()];
 }
 
 // Bounds of the console's clock: a frame rate outside them, or one command of more frames, would
@@ -258,17 +296,13 @@ int Console::reportEngineErrors(std::ostream& out) {
   return printed + static_cast<int>(lines.size());
 }
 
-bool Console::dispatch(const Words& w, std::ostream& out) {
-  struct Command {
-    std::string_view word;
-    Action run;
-    bool action;  // flush the engine afterwards
-  };
-  static constexpr std::array<Command, 18> kCommands{{
+const std::vector<Console::CommandEntry>& Console::commandTable() {
+  static const std::vector<CommandEntry> kCommands{{
       {"boot", &Console::boot, true},
       {"load", &Console::load, true},
       {"advance", &Console::advance, true},
       {"frames", &Console::frames, true},
+      {"until", &Console::until, true},
       {"call", &Console::call, true},
       {"click", &Console::click, true},
       {"press", &Console::press, true},
@@ -284,15 +318,24 @@ bool Console::dispatch(const Words& w, std::ostream& out) {
       {"events", &Console::events, false},
       {"screenshot", &Console::screenshot, false},
   }};
-  for (const auto& c : kCommands) {
+  return kCommands;
+}
+
+std::string Console::commandWords() {
+  std::string words;
+  for (const auto& c : commandTable()) words += (words.empty() ? "" : " ") + str(c.word);
+  return words;
+}
+
+bool Console::dispatch(const Words& w, std::ostream& out) {
+  for (const auto& c : commandTable()) {
     if (c.word == w[0]) {
       (this->*c.run)(w, out);
       return c.action;
     }
   }
-  std::string words;
-  for (const auto& c : kCommands) words += (words.empty() ? "" : " ") + str(c.word);
-  fail("unknown command " + quote(w[0]) + "; the commands are: " + words + " (docs/console.md)");
+  fail("unknown command " + quote(w[0]) + "; the commands are: " + commandWords() +
+       " (docs/console.md)");
 }
 
 void Console::arity(const Words& w, std::size_t n, std::string_view usage) {
@@ -303,20 +346,30 @@ void Console::arity(const Words& w, std::size_t n, std::string_view usage) {
 
 void Console::boot(const Words& w, std::ostream&) {
   arity(w, 1, "boot");
+  if (engine_.scenes().buildList().empty()) {
+    fail("boot loads build index 0, and the build list " + buildListPath() + " has no scene");
+  }
   engine_.loadSceneNow(0);  // a failure is logged by the engine and reported after the command
 }
 
 void Console::load(const Words& w, std::ostream&) {
   if (w.size() < 2) fail("usage: load NAME or load INDEX (a scene of the build list)");
   const std::string_view name = w.text(1);
+  const auto& list = engine_.scenes().buildList();
   if (auto index = parseInt(name)) {
-    engine_.loadSceneNow(*index);
-    return;
+    if (*index >= 0 && static_cast<std::size_t>(*index) < list.size()) {
+      engine_.loadSceneNow(*index);
+      return;
+    }
+    fail("scene index " + str(name) + " is not in the build list " + buildListPath() +
+         (list.empty() ? " (it lists no scene)"
+                       : ": its indices are 0 to " + std::to_string(list.size() - 1)) +
+         buildListHint({}));
   }
   const int index = engine_.scenes().buildIndexOf(name);
   if (index < 0) {
-    engine_.scenes().load(name);  // logs the engine's own line for an unknown name
-    return;
+    fail("scene " + quote(name) + " is not in the build list " + buildListPath() +
+         buildListHint(name));
   }
   engine_.loadSceneNow(index);
 }
@@ -337,6 +390,54 @@ void Console::frames(const Words& w, std::ostream&) {
   if (n < 0) fail("frames needs a count of 0 or more");
   checkFrames(n, "frames " + str(w[1]), "it is ");
   engine_.runFrames(n);
+}
+
+void Console::until(const Words& w, std::ostream& out) {
+  static constexpr std::string_view kUsage =
+      "usage: until SECONDS QUERY... = VALUE (for example: until 10 scene = Garage)";
+  std::size_t eq = 0;
+  for (std::size_t i = 3; i < w.size() && eq == 0; ++i) {
+    if (w[i] == "=") eq = i;
+  }
+  if (eq == 0 || eq + 1 >= w.size()) fail(str(kUsage));
+  const float s = number(w[1], "the seconds of until");
+  if (s < 0) fail("until cannot wait a negative time: SECONDS must be 0 or more");
+  checkFrames(
+      std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6), "until " + str(w[1]),
+      "at " + formatFloat(static_cast<float>(engine_.frameRate())) + " frames per second it is ");
+  const std::string queryLine = "get " + str(w.span(2, eq - 1));
+  const Words query(queryLine);
+  const Query run = queryNamed(query[1]);
+  if (!run)
+    fail("until waits for a query; cannot get " + quote(query[1]) +
+         "; get one of: " + queryWords());
+  const std::string want = str(w.text(eq + 1));
+
+  // A query that fails (an object not there yet) has not reached the value.
+  std::string last;
+  auto reached = [&] {
+    try {
+      last = (this->*run)(query);
+      return last == want;
+    } catch (const CommandError& e) {
+      last = "error: " + e.message;
+      return false;
+    }
+  };
+  // The frames `advance SECONDS` would run, so a frozen game time cannot hold the wait forever.
+  const auto frames = std::max(
+      0LL, static_cast<long long>(std::ceil(static_cast<double>(s) * engine_.frameRate() - 1e-6)));
+  for (long long i = 0; i <= frames; ++i) {
+    if (i > 0) engine_.runFrame();
+    if (reached()) {
+      out << formatFloat(static_cast<float>(static_cast<double>(i) / engine_.frameRate())) << '\n';
+      return;
+    }
+  }
+  fail(
+      "until: after " + str(w[1]) + " s, " + queryLine +
+      (last.starts_with("error: ") ? " fails (" + last.substr(7) + ")" : " prints " + quote(last)) +
+      ", not " + quote(want));
 }
 
 void Console::call(const Words& w, std::ostream&) {
@@ -384,8 +485,13 @@ void Console::useButton(const Words& w, int use) {
   Button& button = as<Button>(ref, "Button");
   const std::string path = ref.object->path();
   if (!ref.object->activeInHierarchy()) {
+    const SceneObject* off = ref.object;
+    while (off && off->activeSelf()) off = off->parent();
+    const std::string why = !off                ? "its scene is not running"
+                            : off == ref.object ? "it is inactive itself"
+                                                : "its ancestor " + off->path() + " is inactive";
     fail("cannot " + str(verb) + " the button " + path +
-         ": it is inactive in the hierarchy; activate it (or the object holding it) first");
+         ": it is not on screen, not yet or not any more (" + why + ")");
   }
   if (!button.selectable) {
     fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
@@ -622,12 +728,8 @@ void Console::setFrameRate(const Words& w) {
 
 // --- queries -----------------------------------------------------------------------------------
 
-void Console::get(const Words& w, std::ostream& out) {
-  struct Entry {
-    std::string_view word;
-    Query run;
-  };
-  static constexpr std::array<Entry, 34> kQueries{{
+const std::vector<Console::QueryEntry>& Console::queryTable() {
+  static const std::vector<QueryEntry> kQueries{{
       {"pref", &Console::getPref},
       {"pref-string", &Console::getPrefString},
       {"has-pref", &Console::getHasPref},
@@ -662,17 +764,32 @@ void Console::get(const Words& w, std::ostream& out) {
       {"clip", &Console::getClip},
       {"far-clip", &Console::getFarClip},
       {"anim-bool", &Console::getAnimBool},
+      {"children", &Console::getChildren},
+      {"path", &Console::getPath},
   }};
-  for (const auto& q : kQueries) {
-    if (q.word == w[1]) {
-      out << (this->*q.run)(w) << '\n';
-      return;
-    }
+  return kQueries;
+}
+
+Console::Query Console::queryNamed(std::string_view word) {
+  for (const auto& q : queryTable()) {
+    if (q.word == word) return q.run;
   }
+  return nullptr;
+}
+
+std::string Console::queryWords() {
   std::string words;
-  for (const auto& q : kQueries) words += (words.empty() ? "" : " ") + str(q.word);
+  for (const auto& q : queryTable()) words += (words.empty() ? "" : " ") + str(q.word);
+  return words;
+}
+
+void Console::get(const Words& w, std::ostream& out) {
+  if (Query run = queryNamed(w[1]); run && w.size() >= 2) {
+    out << (this->*run)(w) << '\n';
+    return;
+  }
   fail((w.size() < 2 ? "get needs what to get" : "cannot get " + quote(w[1])) +
-       "; get one of: " + words);
+       "; get one of: " + queryWords());
 }
 
 std::string Console::getPref(const Words& w) {
@@ -883,6 +1000,14 @@ std::string Console::getAnimBool(const Words& w) {
   return formatBool(as<Animator>(ref, "Animator").getBool(str(w.text(3))));
 }
 
+std::string Console::getChildren(const Words& w) {
+  return childNames(*single(w, "get children REF").object);
+}
+
+std::string Console::getPath(const Words& w) {
+  return single(w, "get path REF").object->path();
+}
+
 // --- references --------------------------------------------------------------------------------
 
 Console::Ref Console::single(const Words& w, std::string_view usage) {
@@ -914,8 +1039,9 @@ Console::Ref Console::resolve(std::string_view text, Lookup lookup) {
   if (text.front() == '/') {
     ref.object = findObject(text);
     if (!ref.object) {
-      return missing("no object at " + str(text) +
-                     " in the active scene or among the surviving objects");
+      if (!required) return {};
+      fail("no object at " + str(text) + " in the active scene or among the surviving objects" +
+           nearestHint(text));
     }
   } else if (text.starts_with("tag:")) {
     const auto slash = text.find('/');
@@ -949,7 +1075,11 @@ Console::Ref Console::resolve(std::string_view text, Lookup lookup) {
       if (auto i = parseInt(part); i && *i >= 0)
         child = ref.object->child(static_cast<std::size_t>(*i));
     }
-    if (!child) return missing(ref.object->path() + " has no child " + quote(part));
+    if (!child) {
+      if (!required) return {};
+      fail(ref.object->path() + " has no child " + quote(part) +
+           "; its children: " + childNames(*ref.object));
+    }
     ref.object = child;
     ref.component = nullptr;
   }
@@ -1034,6 +1164,46 @@ SceneObject* Console::findObject(std::string_view path) const {
   SceneObject* o = engine_.activeScene() ? engine_.activeScene()->find(path) : nullptr;
   if (!o || o->destroyed()) o = engine_.survivors().find(path);
   return o && !o->destroyed() ? o : nullptr;
+}
+
+std::string Console::buildListPath() const {
+  return engine_.scenes().buildListPath();
+}
+
+std::string Console::buildListHint(std::string_view name) const {
+  const auto& list = engine_.scenes().buildList();
+  if (list.empty()) return {};
+  std::string names;
+  const BuildEntry* closest = nullptr;
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    names += (i == 0 ? "" : ", ") + std::to_string(i) + " " + quote(list[i].name);
+    const std::size_t d = editDistance(name, list[i].name);
+    if (!closest || d < best) {
+      closest = &list[i];
+      best = d;
+    }
+  }
+  return (name.empty() ? "; " : "; did you mean " + quote(closest->name) + "? ") +
+         "the scenes, by build index: " + names;
+}
+
+std::string Console::nearestHint(std::string_view path) const {
+  for (auto cut = path.rfind('/'); cut != std::string_view::npos && cut > 0;
+       cut = path.rfind('/', cut - 1)) {
+    if (const SceneObject* o = findObject(path.substr(0, cut))) {
+      return "; the nearest is " + o->path() + ", whose children are: " + childNames(*o);
+    }
+  }
+  std::string roots;
+  auto add = [&roots](const Scene& scene) {
+    for (const auto& r : scene.roots()) {
+      if (!r->destroyed()) roots += (roots.empty() ? "" : " ") + r->name();
+    }
+  };
+  if (engine_.activeScene()) add(*engine_.activeScene());
+  add(engine_.survivors());
+  return roots.empty() ? "; no scene is running" : "; the root objects are: " + roots;
 }
 
 SceneObject* Console::findTagged(std::string_view tag) const {

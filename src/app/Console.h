@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nh {
 
@@ -28,6 +29,9 @@ class Console {
   int run(std::istream& in, std::ostream& out);
   // Runs one command line; false when it printed an error line (its own or the engine's).
   bool execute(std::string_view line, std::ostream& out);
+
+  // The command words, separated by spaces (for the usage text).
+  static std::string commandWords();
 
   // Error lines printed so far.
   int errorCount() const { return errors_; }
@@ -69,6 +73,7 @@ class Console {
   void load(const Words& w, std::ostream& out);
   void advance(const Words& w, std::ostream& out);
   void frames(const Words& w, std::ostream& out);
+  void until(const Words& w, std::ostream& out);
   void call(const Words& w, std::ostream& out);
   void click(const Words& w, std::ostream& out);
   void press(const Words& w, std::ostream& out);
@@ -132,12 +137,33 @@ class Console {
   std::string getClip(const Words& w);
   std::string getFarClip(const Words& w);
   std::string getAnimBool(const Words& w);
+  std::string getChildren(const Words& w);
+  std::string getPath(const Words& w);
+  // The query of `get WORD`, or nullptr; `queryWords` lists them all.
+  static Query queryNamed(std::string_view word);
+  static std::string queryWords();
+  struct QueryEntry {
+    std::string_view word;
+    Query run;
+  };
+  static const std::vector<QueryEntry>& queryTable();
+  struct CommandEntry {
+    std::string_view word;
+    Action run;
+    bool action;  // flush the engine afterwards
+  };
+  static const std::vector<CommandEntry>& commandTable();
 
   // REF resolution.
   Ref resolve(std::string_view text, Lookup lookup);
   Ref resolveClass(std::string_view text, bool required);
   Behaviour* findBehaviour(std::string_view className, bool required);
   SceneObject* findObject(std::string_view path) const;
+  // For a path that names nothing: the nearest existing ancestor and its children, or the roots.
+  std::string nearestHint(std::string_view path) const;
+  // Scene names of the build list, and the one closest to `name`.
+  std::string buildListHint(std::string_view name) const;
+  std::string buildListPath() const;
   SceneObject* findTagged(std::string_view tag) const;
   SceneObject* tagVolume(std::string_view tag);
   Component* componentOf(const SceneObject& object, std::string_view kind) const;

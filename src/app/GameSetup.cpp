@@ -9,6 +9,7 @@
 #include "missions/MissionsClasses.h"
 #include "parking/GameManagerParking.h"
 #include "parking/ParkingClasses.h"
+#include "platform/kits/VehicleController.h"
 #include "state/StateClasses.h"
 
 namespace nh {

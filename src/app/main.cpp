@@ -1,7 +1,10 @@
 // nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]] [--script FILE]
 //           [--prefs PATH] [--memory-mb N]
-#include <chrono>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -31,7 +34,11 @@ constexpr std::string_view kUsage =
     "  --script FILE   read the commands from FILE instead of standard input\n"
     "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
     "                  else ~/.local/share/nighthaul/prefs.db)\n"
-    "  --memory-mb N   report N MB as the device memory instead of the system's figure\n";
+    "  --memory-mb N   report N MB as the device memory instead of the system's figure\n"
+    "  --help          print this text and exit\n"
+    "environment:\n"
+    "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
+    "                        instead of the assets folder of the build\n";
 
 // Exit statuses.
 constexpr int kUsageError = 2;
@@ -86,12 +93,14 @@ int main(int argc, char** argv) {
         return usageError("--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384");
       }
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << "console commands, one per line (docs/console.md):\n  "
+                << nh::Console::commandWords() << '\n';
       return 0;
     } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
       if (i + 1 >= argc) return usageError(std::string(arg) + " needs a value");
       const char* v = argv[++i];
       if (arg == "--script") {
+        if (options.script) return usageError("--script is given twice; give one script");
         options.script = v;
       } else if (arg == "--prefs") {
         options.prefs = v;
@@ -105,10 +114,25 @@ int main(int argc, char** argv) {
     }
   }
   if (options.render && !options.headless) return usageError("--render goes with --headless");
+
   std::ifstream scriptFile;
   if (options.script) {
+    errno = 0;
     scriptFile.open(*options.script);
-    if (!scriptFile) return usageError("cannot read the script \"" + *options.script + "\"");
+    std::error_code ec;
+    if (std::filesystem::is_directory(*options.script, ec)) {
+      scriptFile.close();
+      errno = EISDIR;
+    }
+    if (!scriptFile.is_open()) {
+      const int why = errno;
+      std::cerr << "nighthaul: cannot read the script \"" << *options.script
+                << "\": " << (why ? std::strerror(why) : "it cannot be opened") << '\n';
+      return kUsageError;
+    }
+  } else if (options.headless && isatty(STDIN_FILENO)) {
+    std::cerr << "nighthaul: reading console commands from the terminal, one per line (quit or "
+                 "Ctrl-D ends); nighthaul --help lists them\n";
   }
 
   const std::filesystem::path prefsPath = options.prefs ? std::filesystem::path(*options.prefs)
@@ -126,6 +150,7 @@ int main(int argc, char** argv) {
       assetsOverride && *assetsOverride ? std::string(assetsOverride) : std::string(NH_ASSETS_DIR);
   const bool playing = !options.headless && !options.benchmark;
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
+  config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
@@ -145,7 +170,8 @@ int main(int argc, char** argv) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
       return kNoWindow;
     }
-    // No display: the headless demo instead, so `make run` shows the game somewhere.
+    // No display: the script, or the headless demo, without a window (so `make run` shows the
+    // game somewhere).
     const std::filesystem::path demo =
         options.script ? std::filesystem::path(*options.script)
                        : std::filesystem::path(assetsDir) / ".." / "examples" / "demo.txt";

@@ -40,6 +40,8 @@ class ConsoleProbe : public Behaviour {
   void Lost() { scenes().load("Nowhere"); }       // the engine logs an error line
   void Next() { scenes().load("ConsoleStart"); }  // takes effect at the end of the step
   void Keep() { object()->surviveSceneLoads(); }
+  void NextLater() { invoke("Next", 0.5); }  // seconds of game time
+  void Freeze() { time().timeScale = 0; }
   // Switches the selected truck: Truck1 takes over from Truck0.
   void Swap() {
     if (items.size() < 2) return;
@@ -72,6 +74,8 @@ class ConsoleProbe : public Behaviour {
         .op("Lost", &ConsoleProbe::Lost)
         .op("Next", &ConsoleProbe::Next)
         .op("Keep", &ConsoleProbe::Keep)
+        .op("NextLater", &ConsoleProbe::NextLater)
+        .op("Freeze", &ConsoleProbe::Freeze)
         .op("Swap", &ConsoleProbe::Swap)
         .op("Park", &ConsoleProbe::Park)
         .sequence("Count", &ConsoleProbe::Count)

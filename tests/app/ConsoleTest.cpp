@@ -318,13 +318,107 @@ TEST(Console, ButtonsAreUsedOnlyWhenActiveAndSelectable) {
        "release /Canvas/Hidden\n"
        "click /Canvas/Title\n"
        "click /Canvas/Title#Text\n",
-       "error: ~inactive in the hierarchy\n"
-       "error: ~inactive in the hierarchy\n"
+       "error: ~not on screen, not yet or not any more (its ancestor /Canvas/Settings is "
+       "inactive)\n"
+       "error: ~not on screen, not yet or not any more (it is inactive itself)\n"
        "error: ~not selectable\n"
        "error: ~not selectable\n"
-       "error: ~inactive in the hierarchy\n"
+       "error: ~not on screen, not yet or not any more (it is inactive itself)\n"
        "error: ~/Canvas/Title carries no Button\n"
        "error: ~/Canvas/Title#Text is not a Button\n"},
+  });
+}
+
+TEST(Console, ChildrenAndPathsShowWhatIsThere) {
+  runCases({
+      {"children in order, quoted when a name holds a space, none for a leaf",
+       "load ConsoleStart\n"
+       "get children /Canvas\n"
+       "get children /Canvas/Settings\n"  // inactive objects count too
+       "get children /Camera\n"
+       "get children tag:Player\n",
+       "Title Open Locked Hidden Settings\nClose \"Play Button\"\nnone\nCab\n"},
+      {"the full path of whatever a REF names",
+       "load ConsoleDrive\n"
+       "get path ConsoleProbe.items[2]/Horn\n"
+       "get path Player\n"
+       "get path ConsoleProbe.caption\n"
+       "get path /Trucks/1\n",
+       "/Canvas/Horn\n/Trucks/Truck0\n/Canvas/Caption\n/Trucks/Truck1\n"},
+      {"a missing object names the nearest existing one and its children",
+       "load ConsoleStart\n"
+       "get children /Canvas/Nope/Deeper\n"
+       "get path /Canvas/Settings/Open\n"
+       "get path /Nope\n"
+       "get path tag:Player/Wheel\n"
+       "get children\n",
+       "error: ~no object at /Canvas/Nope/Deeper in the active scene or among the surviving "
+       "objects; the nearest is /Canvas, whose children are: Title Open Locked Hidden Settings\n"
+       "error: ~the nearest is /Canvas/Settings, whose children are: Close \"Play Button\"\n"
+       "error: ~the root objects are: Canvas Camera Sign Truck Trailer Rig Walker\n"
+       "error: ~/Truck has no child \"Wheel\"; its children: Cab\n"
+       "error: ~usage: get children REF\n"},
+  });
+}
+
+TEST(Console, UntilWaitsForAQueryToPrintAValue) {
+  runCases({
+      {"the seconds waited: none when it already holds, else frames until it does",
+       "load ConsoleDrive\n"
+       "until 5 field ConsoleProbe.count = 0\n"  // already: no frame runs
+       "get time\n"
+       "call ConsoleProbe Count\n"
+       "until 5 field ConsoleProbe.count = 100\n"
+       "get time\n"
+       "until 1 position /Trucks/Truck0 = 0 0 0\n",  // a value of several words
+       "0\n0\n1\n1\n0\n"},
+      {"a query that fails (its object not there yet) is waited for like any other value",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe NextLater\n"
+       "until 2 text /Canvas/Title = Night Haul\n"
+       "get scene\n",
+       "0.5\nConsoleStart\n"},
+      {"time runs out: an error line saying what the query printed",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Count\n"
+       "until 0.5 field ConsoleProbe.count = 100\n"
+       "get time\n"
+       "until 0.25 text /Canvas/Title = Night Haul\n",
+       "error: until: after 0.5 s, get field ConsoleProbe.count prints \"0\", not \"100\"\n"
+       "0.5\n"
+       "error: ~get text /Canvas/Title fails (no object at /Canvas/Title\n"},
+      {"with game time frozen the wait still ends after its frames",
+       "load ConsoleDrive\n"
+       "call ConsoleProbe Freeze\n"
+       "until 1 time = 1\n"
+       "get time\n",
+       "error: ~after 1 s, get time prints \"0\", not \"1\"\n0\n"},
+      {"bad waits",
+       "load ConsoleDrive\n"
+       "until 5 scene\n"
+       "until 5 scene =\n"
+       "until soon scene = ConsoleStart\n"
+       "until -1 scene = ConsoleStart\n"
+       "until 1e30 scene = ConsoleStart\n"
+       "until 5 weather = fine\n",
+       "error: ~usage: until SECONDS QUERY... = VALUE\n"
+       "error: ~usage: until SECONDS QUERY... = VALUE\n"
+       "error: ~must be a number, not \"soon\"\n"
+       "error: ~0 or more\n"
+       "error: ~is too long\n"
+       "error: ~cannot get \"weather\"; get one of: pref\n"},
+  });
+}
+
+TEST(Console, AnUnknownSceneListsTheBuildListAndTheClosestName) {
+  runCases({
+      {"a misspelt name", "load consolestrat\n",
+       "error: scene \"consolestrat\" is not in the build list " NH_TEST_DATA_DIR
+       "/console/scenes/build.json; did you mean \"ConsoleStart\"? the scenes, by build index: 0 "
+       "\"ConsoleStart\", 1 \"ConsoleDrive\", 2 \"Console Broken\", 3 \"ConsoleMissing\"\n"},
+      {"an index out of range", "load 4\n",
+       "error: ~scene index 4 is not in the build list " NH_TEST_DATA_DIR
+       "/console/scenes/build.json: its indices are 0 to 3; the scenes, by build index: 0\n"},
   });
 }
 
@@ -659,11 +753,12 @@ struct RunResult {
 };
 
 // Runs nighthaul with `args` (each single-quoted for the shell) and the assets folder given;
-// standard error is dropped.
-RunResult runBinary(const std::vector<std::string>& args, const std::string& assets) {
+// standard error is dropped, or with `stderrToo` read after standard output.
+RunResult runBinary(const std::vector<std::string>& args, const std::string& assets,
+                    bool stderrToo = false) {
   std::string command = "NIGHTHAUL_ASSETS='" + assets + "' '" NH_NIGHTHAUL_BIN "'";
   for (const auto& a : args) command += " '" + a + "'";
-  command += " 2>/dev/null";
+  command += stderrToo ? " 2>&1" : " 2>/dev/null";
   RunResult r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -756,6 +851,69 @@ TEST(NighthaulBinary, WithoutADisplayPlaysTheScriptHeadless) {
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
   EXPECT_NE(out.find("nighthaul: no display"), std::string::npos) << out;
   EXPECT_NE(out.find("ran\nnone\n"), std::string::npos) << out;
+}
+
+// What nighthaul says about its arguments and its files, on standard output and standard error
+// together: each message once, naming what is wrong, without the whole usage text where the
+// arguments were right.
+TEST(NighthaulBinary, MessagesSayWhatIsWrongOnce) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const auto script = writeScript(dir, "s.txt", "echo ran\n");
+  const std::string missing = (dir.path() / "none.txt").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string assets;
+    int status;
+    std::vector<std::string> said;  // each exactly once
+    bool usage;                     // the usage text is printed
+  } cases[] = {
+      {"help lists its own option, the assets variable and the commands",
+       {"--help"},
+       kConsoleAssets,
+       0,
+       {"  --help ", "NIGHTHAUL_ASSETS=DIR", "boot load advance frames until call"},
+       true},
+      {"a missing script: why, and no usage",
+       {"--headless", "--script", missing, "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"cannot read the script \"" + missing + "\": No such file or directory"},
+       false},
+      {"a folder as the script",
+       {"--headless", "--script", dir.path().string(), "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"Is a directory"},
+       false},
+      {"two scripts",
+       {"--headless", "--script", script, "--script", script, "--prefs", prefs},
+       kConsoleAssets,
+       2,
+       {"--script is given twice"},
+       true},
+      {"an assets folder without a build list: its real path, once",
+       {"--headless", "--script", script, "--prefs", prefs},
+       dir.path().string() + "/nowhere",
+       1,
+       {dir.path().string() + "/nowhere/scenes/build.json: cannot be read", "ran"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = runBinary(c.args, c.assets, true);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    for (const auto& text : c.said) {
+      const auto at = r.out.find(text);
+      EXPECT_NE(at, std::string::npos) << text << " not in:\n" << r.out;
+      if (at != std::string::npos) {
+        EXPECT_EQ(r.out.find(text, at + 1), std::string::npos) << text << " twice in:\n" << r.out;
+      }
+    }
+    EXPECT_EQ(r.out.find("usage:") != std::string::npos, c.usage) << r.out;
+  }
 }
 
 // A short pointer to where two outputs part: the first differing line of each.

@@ -21,6 +21,7 @@
 #include "platform/components/CutscenePlayer.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/WaypointFollower.h"
 #include "state/PrefKeys.h"

@@ -36,6 +36,7 @@ class EngineFixture : public ::testing::Test {
       };
       if (moreClasses) moreClasses(r);
     };
+    if (configure) configure(config);
     engine = std::make_unique<Engine>(std::move(config));
     engine->events().setEchoErrors(false);
   }
@@ -79,7 +80,8 @@ class EngineFixture : public ::testing::Test {
   }
 
   Probe::Hooks hooks;  // "Object.step" -> what the probe does right after logging that step
-  std::function<void(Registry&)> moreClasses;  // registered by restart() after Probe
+  std::function<void(Registry&)> moreClasses;    // registered by restart() after Probe
+  std::function<void(EngineConfig&)> configure;  // backends and systems for restart()
   std::unique_ptr<Engine> engine;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/components/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 
 namespace nh {

@@ -1,5 +1,6 @@
 #include "platform/components/AudioSource.h"
 
+#include "platform/backend/AudioOutput.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -7,6 +8,7 @@ namespace nh {
 void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
+  engine().audio().play(*this);
   engine().events().add("audio-play " + object()->path() + " " +
                         (clip.name.empty() ? std::string("none") : clip.name));
 }
@@ -14,6 +16,7 @@ void AudioSource::play() {
 void AudioSource::stop() {
   if (!object()) return;
   playing_ = false;
+  engine().audio().stop(*this);
   engine().events().add("audio-stop " + object()->path());
 }
 

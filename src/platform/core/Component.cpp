@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneObject.h"
 
@@ -8,6 +9,12 @@ namespace nh {
 const std::string& Component::className() const {
   static const std::string kUnregistered = "?";
   return class_ ? class_->name : kUnregistered;
+}
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (engine_) engine_->componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

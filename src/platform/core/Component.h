@@ -23,7 +23,8 @@ class Component {
   const std::string& className() const;
 
   bool enabled() const { return enabled_; }
-  virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+  // Engine systems see the change at once (a disabled collider leaves the physics world).
+  virtual void setEnabled(bool enabled);
 
   // True when the component is enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
@@ -42,6 +43,9 @@ class Component {
   SceneObject* object_ = nullptr;
   Engine* engine_ = nullptr;
   const ClassInfo* class_ = nullptr;
+  // What the engine systems have been told: added (and not yet destroyed), and activated.
+  bool systemsAdded_ = false;
+  bool systemsActive_ = false;
 };
 
 }  // namespace nh

@@ -3,26 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
-#include "platform/kits/AdSdk.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/HeadlessInput.h"
+#include "backends/headless/HeadlessPhysics.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "platform/backend/AudioOutput.h"
+#include "platform/backend/InputSource.h"
+#include "platform/backend/PhysicsWorld.h"
+#include "platform/backend/Renderer.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
-#include "platform/kits/CarMover.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/services/Device.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
-#include "platform/core/SceneLoader.h"
-#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/kits/AdSdk.h"
+#include "platform/kits/CarMover.h"
+#include "platform/kits/ChaseCamera.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/kits/WaypointFollower.h"
+#include "platform/services/Device.h"
+#include "platform/services/MemoryPreferenceStore.h"
 
 namespace nh {
 
@@ -54,6 +65,12 @@ void registerEngineClasses(Registry& r) {
 
 Engine::Engine(EngineConfig config)
     : headless_(config.headless),
+      physics_(config.physics ? std::move(config.physics) : std::make_unique<HeadlessPhysics>()),
+      audio_(config.audio ? std::move(config.audio) : std::make_unique<HeadlessAudio>()),
+      renderer_(config.renderer ? std::move(config.renderer)
+                                : std::make_unique<HeadlessRenderer>()),
+      inputSource_(config.input ? std::move(config.input) : std::make_unique<HeadlessInput>()),
+      extraSystems_(std::move(config.systems)),
       vehicles_(events_),
       device_(std::make_unique<Device>(
           events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
@@ -62,12 +79,17 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
+  systems_ = {physics_.get(), audio_.get(), renderer_.get()};
+  for (auto& s : extraSystems_) {
+    if (s) systems_.push_back(s.get());
+  }
   // Only headless runs and tests read the event log; a windowed run keeps none of it.
   events_.setRecording(headless_);
   registerEngineClasses(registry_);
   if (config.registerClasses) config.registerClasses(registry_);
   // Class-level values start as in a fresh process.
   registry_.resetStatics();
+  events_.setEchoErrors(config.echoErrors);
   if (!config.scenesDir.empty()) {
     scenes_.setScenesDir(config.scenesDir);
     std::string error;
@@ -102,8 +124,9 @@ void Engine::forEachStepped(F&& step) {
   }
 }
 
-void Engine::runFrame() {
-  const double dt = 1.0 / frameRate_;
+void Engine::runFrame(double dt) {
+  if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
+  inputSource_->poll(input_);
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
   runPendingStarts();
@@ -132,7 +155,16 @@ void Engine::runFrame() {
   flush();
   forEachStepped([](Behaviour& b) { b.lateFrame(); });
   flush();
-  input_.endFrame();
+  audio_->update();
+  RenderFrame picture;
+  picture.scene = active_.get();
+  picture.survivors = survivors_.get();
+  picture.interpolation =
+      std::clamp((time_.time - time_.fixedTime) / time_.fixedDeltaTime, 0.0, 1.0);
+  picture.unscaledTime = time_.unscaledTime;
+  picture.frameCount = time_.frameCount;
+  renderer_->render(picture);
+  input_.beginFrame();
   ++time_.frameCount;
 }
 
@@ -147,13 +179,36 @@ void Engine::advance(double seconds) {
 
 void Engine::physicsStep() {
   forEachStepped([](Behaviour& b) { b.physicsStep(); });
-  // Stay events for every contact, after the step (contacts may end during delivery).
+  // Contacts open before this step get stay events; those the step opens get their enter now.
   const auto contacts = contacts_;
+  physics_->step(time_.fixedDeltaTime);
+  gatherOverlaps();
+  // Stay events after the step (contacts may end during delivery).
   for (const auto& c : contacts) {
-    bool still = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& k) {
-      return k.volume == c.volume && k.other == c.other;
-    });
-    if (still) deliver(*c.volume, *c.other, 1);
+    if (std::find(contacts_.begin(), contacts_.end(), c) != contacts_.end()) {
+      deliver(*c.volume, *c.other, 1);
+    }
+  }
+}
+
+void Engine::gatherOverlaps() {
+  std::vector<Contact> now;
+  for (const ColliderPair& p : physics_->overlaps()) {
+    if (p.volume && p.other && p.volume != p.other) now.push_back({p.volume, p.other});
+  }
+  const auto before = std::exchange(worldOverlaps_, now);
+  for (const Contact& c : before) {
+    if (std::find(now.begin(), now.end(), c) != now.end()) continue;
+    auto open = std::find(contacts_.begin(), contacts_.end(), c);
+    if (open == contacts_.end()) continue;  // ended already (deactivated, or the console's exit)
+    contacts_.erase(open);
+    deliver(*c.volume, *c.other, 2);
+  }
+  for (const Contact& c : now) {
+    if (std::find(before.begin(), before.end(), c) != before.end()) continue;
+    // Already open (the console entered it): one enter per contact.
+    if (std::find(contacts_.begin(), contacts_.end(), c) != contacts_.end()) continue;
+    triggerEnter(*c.volume, *c.other);
   }
 }
 
@@ -225,6 +280,7 @@ void Engine::objectJoined(SceneObject& root) {
       c->engine_ = this;
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
     }
+    for (std::size_t i = 0; i < o.components_.size(); ++i) systemsAdd(*o.components_[i]);
   });
   behaviourListDirty_ = true;
   root.propagateActive(root.parent_ ? root.parent_->activeInHierarchy_ : true);
@@ -246,6 +302,10 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) registerBehaviour(*b);
     }
   }
+  // By index: an added hook may not add components, but stays safe if one does.
+  for (SceneObject* o : all) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) systemsAdd(*o->components_[i]);
+  }
   behaviourListDirty_ = true;
   purgeBehaviourList();
   // Every wake of the scene before any start.
@@ -264,8 +324,8 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
 bool Engine::loadSceneNow(int index) {
   const auto& list = scenes_.buildList();
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
-    events_.error("scene index " + std::to_string(index) +
-                  " is not in the build list (assets/scenes/build.json)");
+    events_.error("scene index " + std::to_string(index) + " is not in the build list (" +
+                  scenes_.buildListPath() + ")");
     return false;
   }
   const BuildEntry& entry = list[static_cast<std::size_t>(index)];
@@ -310,18 +370,22 @@ void Engine::endScene(Scene& scene) {
   // By index: a step may add components.
   for (SceneObject* o : all) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      Component& c = *o->components_[i];
+      auto* b = dynamic_cast<Behaviour*>(&c);
       if (b && b->enableSent_) {
-        b->enableSent_ = false;
-        b->onDisable();
+        sendDisable(*b);
+      } else if (!b) {
+        systemsDeactivate(c);
       }
     }
   }
   retireBehaviours(all);
   for (SceneObject* o : all) o->destroyed_ = true;
-  std::erase_if(contacts_, [&scene](const Contact& c) {
-    return c.volume->scene() == &scene || c.other->scene() == &scene;
-  });
+  auto inScene = [&scene](const Contact& c) {
+    return c.volume->object()->scene() == &scene || c.other->object()->scene() == &scene;
+  };
+  std::erase_if(contacts_, inScene);
+  std::erase_if(worldOverlaps_, inScene);
   // Destroyed objects (the graveyard) gave up their outliving behaviours when destroyed.
   // Nothing queued may point into the scene once its memory goes: starts of its behaviours,
   // destroys its last steps asked for, its delayed calls and sequence waits.
@@ -334,6 +398,7 @@ void Engine::endScene(Scene& scene) {
   pruneTimers();
   behaviourListDirty_ = true;
   purgeBehaviourList();
+  for (EngineSystem* s : systems_) s->sceneEnded(scene);
 }
 
 void Engine::moveToSurvivors(SceneObject& o) {
@@ -394,17 +459,19 @@ void Engine::unregisterBehaviour(Behaviour& b) {
 
 void Engine::wakeObject(SceneObject& o) {
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
-    if (!b || b->id_ == 0) continue;
+    Component& c = *o.components_[i];
+    auto* b = dynamic_cast<Behaviour*>(&c);
     if (!o.activeInHierarchy_) return;  // a wake step deactivated its own object
+    if (!b) {
+      if (c.enabled_) systemsActivate(c);
+      continue;
+    }
+    if (b->id_ == 0) continue;
     if (!b->woken_) {
       b->woken_ = true;
       b->wake();
     }
-    if (b->enabled_ && !b->enableSent_ && o.activeInHierarchy_) {
-      b->enableSent_ = true;
-      b->onEnable();
-    }
+    if (b->enabled_ && !b->enableSent_ && o.activeInHierarchy_) sendEnable(*b);
     if (b->enabled_ && !b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
       pendingStarts_.push_back(b);
@@ -444,12 +511,14 @@ void Engine::playOnWakeSources(SceneObject& o) {
 
 void Engine::objectDeactivated(SceneObject& o) {
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
-    if (!b || b->id_ == 0) continue;
-    if (b->enableSent_) {
-      b->enableSent_ = false;
-      b->onDisable();
+    Component& c = *o.components_[i];
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) {
+      systemsDeactivate(c);
+      continue;
     }
+    if (b->id_ == 0) continue;
+    if (b->enableSent_) sendDisable(*b);
     // Deactivation ends the behaviour's sequences; its delayed calls go on.
     stopAll(*b);
   }
@@ -459,8 +528,10 @@ void Engine::objectDeactivated(SceneObject& o) {
 
 void Engine::componentAdded(SceneObject& o, Component& c) {
   c.engine_ = this;
+  systemsAdd(c);
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) {
+    if (o.activeInHierarchy_ && c.enabled_) systemsActivate(c);
     if (auto* a = dynamic_cast<AudioSource*>(&c);
         a && a->playOnWake && a->enabled() && o.activeInHierarchy_) {
       a->play();
@@ -477,8 +548,59 @@ void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
   if (enabled) {
     wakeObject(*b.object());
   } else if (b.enableSent_) {
-    b.enableSent_ = false;
-    b.onDisable();
+    sendDisable(b);
+  }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  SceneObject* o = c.object_;
+  if (!o || !o->scene_ || !o->scene_->running() || o->destroyed_) return;
+  if (c.enabled_ && o->activeInHierarchy_) {
+    systemsActivate(c);
+  } else {
+    systemsDeactivate(c);
+  }
+}
+
+void Engine::sendEnable(Behaviour& b) {
+  b.enableSent_ = true;
+  systemsActivate(b);
+  b.onEnable();
+}
+
+void Engine::sendDisable(Behaviour& b) {
+  b.enableSent_ = false;
+  b.onDisable();
+  systemsDeactivate(b);
+}
+
+void Engine::systemsAdd(Component& c) {
+  if (c.systemsAdded_) return;
+  c.systemsAdded_ = true;
+  for (EngineSystem* s : systems_) s->componentAdded(c);
+}
+
+void Engine::systemsActivate(Component& c) {
+  if (!c.systemsAdded_ || c.systemsActive_) return;
+  c.systemsActive_ = true;
+  for (EngineSystem* s : systems_) s->componentActivated(c);
+}
+
+void Engine::systemsDeactivate(Component& c) {
+  if (!c.systemsActive_) return;
+  c.systemsActive_ = false;
+  for (EngineSystem* s : systems_) s->componentDeactivated(c);
+}
+
+void Engine::systemsDestroy(Component& c) {
+  systemsDeactivate(c);
+  if (!c.systemsAdded_) return;
+  c.systemsAdded_ = false;
+  for (EngineSystem* s : systems_) s->componentDestroyed(c);
+  if (auto* col = dynamic_cast<Collider*>(&c)) {
+    auto has = [col](const Contact& k) { return k.volume == col || k.other == col; };
+    std::erase_if(contacts_, has);
+    std::erase_if(worldOverlaps_, has);
   }
 }
 
@@ -489,6 +611,9 @@ void Engine::retireBehaviours(const std::vector<SceneObject*>& objects) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (b && b->woken_ && b->id_ != 0) b->onDestroy();
     }
+  }
+  for (SceneObject* o : objects) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) systemsDestroy(*o->components_[i]);
   }
   for (SceneObject* o : objects) {
     o->activeInHierarchy_ = false;
@@ -555,46 +680,62 @@ void Engine::purgeBehaviourList() const {
 
 void Engine::setListenerVolume(float v) {
   listenerVolume_ = v;
+  audio_->setListenerVolume(v);
   events_.add("listener-volume " + formatFloat(v));
 }
 
 // --- triggers --------------------------------------------------------------------------------
 
 namespace {
-// A side of a contact takes part only while its object is active and its collider enabled.
-bool contactOpen(const SceneObject& o) {
-  const auto* c = o.get<Collider>();
-  return c && c->enabled() && o.activeInHierarchy() && !o.destroyed();
+// A side of a contact takes part only while its collider is enabled and its object active.
+bool contactOpen(const Collider& c) {
+  const SceneObject* o = c.object();
+  return o && c.enabled() && o->activeInHierarchy() && !o->destroyed();
 }
 }  // namespace
 
-void Engine::triggerEnter(SceneObject& volume, SceneObject& other) {
+void Engine::triggerEnter(Collider& volume, Collider& other) {
   if (&volume == &other || !contactOpen(volume) || !contactOpen(other)) return;
-  bool known = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) {
-    return c.volume == &volume && c.other == &other;
-  });
-  if (!known) contacts_.push_back({&volume, &other});
+  const Contact c{&volume, &other};
+  if (std::find(contacts_.begin(), contacts_.end(), c) == contacts_.end()) contacts_.push_back(c);
   deliver(volume, other, 0);
 }
 
-void Engine::triggerStay(SceneObject& volume, SceneObject& other) {
+void Engine::triggerStay(Collider& volume, Collider& other) {
   deliver(volume, other, 1);
 }
 
-void Engine::triggerExit(SceneObject& volume, SceneObject& other) {
-  std::erase_if(contacts_,
-                [&](const Contact& c) { return c.volume == &volume && c.other == &other; });
+void Engine::triggerExit(Collider& volume, Collider& other) {
+  std::erase(contacts_, Contact{&volume, &other});
   deliver(volume, other, 2);
 }
 
-void Engine::dropContactsOf(const SceneObject& o) {
-  std::erase_if(contacts_, [&](const Contact& c) { return c.volume == &o || c.other == &o; });
+void Engine::triggerEnter(SceneObject& volume, SceneObject& other) {
+  auto* v = volume.get<Collider>();
+  auto* o = other.get<Collider>();
+  if (v && o && &volume != &other) triggerEnter(*v, *o);
 }
 
-void Engine::deliver(SceneObject& volume, SceneObject& other, int phase) {
+void Engine::triggerStay(SceneObject& volume, SceneObject& other) {
+  auto* v = volume.get<Collider>();
+  auto* o = other.get<Collider>();
+  if (v && o && &volume != &other) triggerStay(*v, *o);
+}
+
+void Engine::triggerExit(SceneObject& volume, SceneObject& other) {
+  auto* v = volume.get<Collider>();
+  auto* o = other.get<Collider>();
+  if (v && o && &volume != &other) triggerExit(*v, *o);
+}
+
+void Engine::dropContactsOf(const SceneObject& o) {
+  std::erase_if(contacts_, [&](const Contact& c) {
+    return c.volume->object() == &o || c.other->object() == &o;
+  });
+}
+
+void Engine::deliver(Collider& volume, Collider& other, int phase) {
   if (!contactOpen(volume) || !contactOpen(other)) return;
-  auto* vc = volume.get<Collider>();
-  auto* oc = other.get<Collider>();
   auto send = [this, phase](SceneObject& to, Collider& with) {
     std::vector<Behaviour*> targets;
     for (const auto& c : to.components_) {
@@ -614,8 +755,8 @@ void Engine::deliver(SceneObject& volume, SceneObject& other, int phase) {
       }
     }
   };
-  send(volume, *oc);
-  send(other, *vc);
+  send(*volume.object(), other);
+  send(*other.object(), volume);
 }
 
 // --- delayed calls and sequences --------------------------------------------------------------

@@ -8,16 +8,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/AudioOutput.h"
+#include "platform/backend/EngineSystem.h"
+#include "platform/backend/InputSource.h"
+#include "platform/backend/PhysicsWorld.h"
+#include "platform/backend/Renderer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
-#include "platform/kits/Input.h"
-#include "platform/services/PreferenceStore.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
-#include "platform/kits/VehicleController.h"
+#include "platform/kits/Input.h"
+#include "platform/kits/VehicleKit.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace nh {
 
@@ -26,12 +31,21 @@ class Collider;
 class Device;
 class SimulatedAdNetwork;
 
+// What an engine is given. Every backend left empty is the headless one, so a default config
+// runs exactly as the console always has.
 struct EngineConfig {
   bool headless = true;
   std::string scenesDir;                   // folder of build.json and the scene files
   std::unique_ptr<PreferenceStore> prefs;  // an in-memory store when empty
+  std::unique_ptr<PhysicsWorld> physics;   // HeadlessPhysics when empty
+  std::unique_ptr<AudioOutput> audio;      // HeadlessAudio when empty
+  std::unique_ptr<Renderer> renderer;      // HeadlessRenderer when empty
+  std::unique_ptr<InputSource> input;      // HeadlessInput when empty
+  // More systems (the UI) that get the lifecycle hooks, after physics, audio and renderer.
+  std::vector<std::unique_ptr<EngineSystem>> systems;
   // Registers the game's classes (the engine registers its own components first).
   std::function<void(Registry&)> registerClasses;
+  bool echoErrors = true;  // error lines also to standard error (the console prints its own)
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
@@ -53,6 +67,9 @@ class Engine {
   SimulatedAdNetwork& adNetwork() { return *ads_; }
   AdSdk& ads();
   SceneManager& scenes() { return scenes_; }
+  PhysicsWorld& physics() { return *physics_; }
+  AudioOutput& audio() { return *audio_; }
+  Renderer& renderer() { return *renderer_; }
   bool headless() const { return headless_; }
 
   Scene* activeScene() const { return active_.get(); }
@@ -61,8 +78,12 @@ class Engine {
   // --- frames -------------------------------------------------------------------------------
   void setFrameRate(double fps) { frameRate_ = fps > 0 ? fps : 60; }
   double frameRate() const { return frameRate_; }
-  // One frame: physics steps due, frame steps, delayed calls and sequence waits due, late steps.
-  void runFrame();
+  // One frame of `dt` seconds of real time (a window passes its display's frame time): input,
+  // the physics steps due, frame steps, delayed calls and sequence waits due, late steps, then
+  // audio and the picture. A dt that is not a positive number counts as 0.
+  void runFrame(double dt);
+  // One frame of 1/frameRate seconds: the headless pace.
+  void runFrame() { runFrame(1.0 / frameRate_); }
   void runFrames(long long n);
   // Frames of 1/frameRate of real time until `seconds` have passed.
   void advance(double seconds);
@@ -83,9 +104,14 @@ class Engine {
   void setListenerVolume(float v);
 
   // --- triggers -----------------------------------------------------------------------------
-  // Delivered to both objects' behaviours, each with the other's collider; nothing when either
-  // object is inactive or its collider disabled. Enter/exit also keep the contact list from which
-  // every physics step delivers stay events.
+  // Contacts are collider pairs. Delivered to both objects' behaviours, each with the other's
+  // collider; nothing when either object is inactive or its collider disabled. Enter and exit
+  // keep the contact table from which every physics step delivers stay events; the physics world
+  // feeds the same table after each step (its new overlaps enter, its lost ones exit).
+  void triggerEnter(Collider& volume, Collider& other);
+  void triggerStay(Collider& volume, Collider& other);
+  void triggerExit(Collider& volume, Collider& other);
+  // The same for the first collider of each object (the console's words).
   void triggerEnter(SceneObject& volume, SceneObject& other);
   void triggerStay(SceneObject& volume, SceneObject& other);
   void triggerExit(SceneObject& volume, SceneObject& other);
@@ -112,6 +138,7 @@ class Engine {
   void objectDeactivated(SceneObject& o);
   void componentAdded(SceneObject& o, Component& c);
   void behaviourEnabledChanged(Behaviour& b, bool enabled);
+  void componentEnabledChanged(Component& c);
   void queueDestroy(SceneObject& o);
   void moveToSurvivors(SceneObject& o);
   // `root` (with its subtree) has just been attached to a running scene: registers its behaviours
@@ -156,8 +183,9 @@ class Engine {
     std::vector<std::uint64_t> sequences;
   };
   struct Contact {
-    SceneObject* volume;
-    SceneObject* other;
+    Collider* volume;
+    Collider* other;
+    bool operator==(const Contact&) const = default;
   };
 
   void registerBehaviour(Behaviour& b);
@@ -173,7 +201,16 @@ class Engine {
   // that outlive their objects are kept aside.
   void retireBehaviours(const std::vector<SceneObject*>& objects);
   void endScene(Scene& scene);
-  void deliver(SceneObject& volume, SceneObject& other, int phase);
+  void deliver(Collider& volume, Collider& other, int phase);
+  // Enter and exit for what the physics world's overlaps gained and lost in the last step.
+  void gatherOverlaps();
+  // The lifecycle hooks of the engine systems, each sent once per change of state.
+  void systemsAdd(Component& c);
+  void systemsActivate(Component& c);
+  void systemsDeactivate(Component& c);
+  void systemsDestroy(Component& c);
+  void sendEnable(Behaviour& b);
+  void sendDisable(Behaviour& b);
   void dropContactsOf(const SceneObject& o);
   void purgeBehaviourList() const;
   void pruneTimers();
@@ -185,6 +222,13 @@ class Engine {
   void forEachStepped(F&& step);
 
   bool headless_;
+  // The backends and further systems; they outlive the scenes (declared first, freed last).
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<InputSource> inputSource_;
+  std::vector<std::unique_ptr<EngineSystem>> extraSystems_;
+  std::vector<EngineSystem*> systems_;  // all of the above, in hook order
   EventLog events_;
   Registry registry_;
   GameTime time_;
@@ -207,6 +251,7 @@ class Engine {
   std::vector<Behaviour*> pendingStarts_;
   std::vector<SceneObject*> pendingDestroys_;
   std::vector<Contact> contacts_;
+  std::vector<Contact> worldOverlaps_;  // the physics world's overlaps after the last step
   std::optional<int> pendingLoad_;
   std::uint64_t nextBehaviourId_ = 1;
   std::uint64_t nextSequenceId_ = 1;

@@ -38,6 +38,10 @@ bool SceneManager::loadBuildList(const std::string& scenesDir, std::string& erro
   return true;
 }
 
+std::string SceneManager::buildListPath() const {
+  return dir_.empty() ? std::string("assets/scenes/build.json") : dir_ + "/build.json";
+}
+
 int SceneManager::buildIndexOf(std::string_view name) const {
   for (std::size_t i = 0; i < build_.size(); ++i) {
     if (build_[i].name == name) return static_cast<int>(i);
@@ -49,7 +53,7 @@ void SceneManager::load(std::string_view name) {
   int index = buildIndexOf(name);
   if (index < 0) {
     engine_.events().error("scene \"" + std::string(name) +
-                           "\" is not in the build list; add it to assets/scenes/build.json");
+                           "\" is not in the build list; add it to " + buildListPath());
     return;
   }
   engine_.requestLoad(index);
@@ -58,7 +62,7 @@ void SceneManager::load(std::string_view name) {
 void SceneManager::load(int buildIndex) {
   if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= build_.size()) {
     engine_.events().error("scene index " + std::to_string(buildIndex) +
-                           " is not in the build list (assets/scenes/build.json)");
+                           " is not in the build list (" + buildListPath() + ")");
     return;
   }
   engine_.requestLoad(buildIndex);

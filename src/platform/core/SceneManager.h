@@ -33,6 +33,8 @@ class SceneManager {
 
   const std::string& scenesDir() const { return dir_; }
   void setScenesDir(std::string dir) { dir_ = std::move(dir); }
+  // The build list file as messages name it (the real folder, which NIGHTHAUL_ASSETS may move).
+  std::string buildListPath() const;
 
  private:
   Engine& engine_;

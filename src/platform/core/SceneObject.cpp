@@ -27,6 +27,7 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
 
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
+  ++child->transformVersion_;  // its world pose is now relative to a new parent
   SceneObject* raw = child.get();
   children_.push_back(std::move(child));
   std::vector<SceneObject*> stack{raw};
@@ -66,7 +67,21 @@ Vec3 SceneObject::localScaleWorld() const {
   return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
+std::uint64_t SceneObject::hierarchyTransformVersion() const {
+  std::uint64_t v = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) v += o->transformVersion_;
+  return v;
+}
+
+void SceneObject::setPoseFromPhysics(Vec3 worldPosition, Quat worldRotation) {
+  const std::uint64_t version = transformVersion_;
+  setPosition(worldPosition);
+  setRotation(worldRotation);
+  transformVersion_ = version;
+}
+
 void SceneObject::setPosition(Vec3 world) {
+  ++transformVersion_;
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -78,6 +93,7 @@ void SceneObject::setPosition(Vec3 world) {
 }
 
 void SceneObject::setRotation(Quat world) {
+  ++transformVersion_;
   world = world.normalized();
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
 }
@@ -94,6 +110,7 @@ void SceneObject::lookAt(Vec3 target, Vec3 upHint) {
 }
 
 void SceneObject::rotateLocal(Vec3 localAxis, float degrees) {
+  ++transformVersion_;
   localRotation_ = (localRotation_ * Quat::fromAxisAngle(localAxis, degrees)).normalized();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,9 +46,18 @@ class SceneObject {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++transformVersion_;
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    ++transformVersion_;
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++transformVersion_;
+  }
   Vec3 position() const;
   Quat rotation() const;
   void setPosition(Vec3 world);
@@ -60,6 +70,16 @@ class SceneObject {
   void lookAt(Vec3 target, Vec3 upHint = Vec3::up());
   // Rotates about one of the object's own axes by `degrees`.
   void rotateLocal(Vec3 localAxis, float degrees);
+
+  // Counts the game's writes to this object's transform (every setter above, and a change of
+  // parent); a physics backend's write-back (setPoseFromPhysics) leaves it alone, so a backend
+  // can tell a teleport from its own motion.
+  std::uint64_t transformVersion() const { return transformVersion_; }
+  // The sum of the versions of this object and its ancestors: changes whenever the game moves
+  // it or anything above it.
+  std::uint64_t hierarchyTransformVersion() const;
+  // The physics backend's write-back of a body's world pose after a step.
+  void setPoseFromPhysics(Vec3 worldPosition, Quat worldRotation);
 
   // Components.
   template <class T>
@@ -115,6 +135,7 @@ class SceneObject {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
+  std::uint64_t transformVersion_ = 0;
 };
 
 }  // namespace nh

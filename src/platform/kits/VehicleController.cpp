@@ -1,7 +1,7 @@
 #include "platform/kits/VehicleController.h"
 
-#include "platform/core/Engine.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 
@@ -41,15 +41,6 @@ void VehicleController::onDisable() {
 }
 void VehicleController::onDestroy() {
   engine().vehicles().forget(this);
-}
-
-void VehicleKit::setMobileControl(Control c) {
-  control_ = c;
-  log_.add(c == Control::Wheel ? "control wheel" : "control buttons");
-}
-
-void VehicleKit::stopEngine() {
-  if (VehicleController* c = current()) c->stopEngine();
 }
 
 }  // namespace nh

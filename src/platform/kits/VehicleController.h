@@ -1,8 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
@@ -38,41 +36,6 @@ class VehicleController : public Behaviour {
   std::optional<float> speedOverride_;
   Indicator indicator_ = Indicator::Off;
   bool engineRunning_ = true;
-};
-
-// The kit's chase camera rig: follows the truck at a distance behind and a height above it.
-class ChaseCamera : public Component {
- public:
-  float distance = 14;  // metres behind the truck
-  float height = 6;     // metres above it
-
-  static void describe(ClassBuilder<ChaseCamera>& c) {
-    c.field("distance", &ChaseCamera::distance).field("height", &ChaseCamera::height);
-  }
-};
-
-// Process-wide state of the vehicle kit: the mobile control choice and the current controller.
-class VehicleKit {
- public:
-  enum class Control { Wheel, Buttons };
-  explicit VehicleKit(EventLog& log) : log_(log) {}
-
-  void setMobileControl(Control c);
-  Control mobileControl() const { return control_; }
-  // The most recently enabled controller still enabled; when it goes, the one before it.
-  VehicleController* current() const { return enabled_.empty() ? nullptr : enabled_.back(); }
-  void setCurrent(VehicleController* c) {
-    forget(c);
-    if (c) enabled_.push_back(c);
-  }
-  void forget(VehicleController* c) { std::erase(enabled_, c); }
-  // Stops the engine of the current player car controller; nothing when there is none.
-  void stopEngine();
-
- private:
-  EventLog& log_;
-  Control control_ = Control::Wheel;
-  std::vector<VehicleController*> enabled_;  // in order of enabling
 };
 
 }  // namespace nh

@@ -3,6 +3,7 @@
 #include "backends/gl/CameraDirector.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/Camera.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 
 namespace nh {

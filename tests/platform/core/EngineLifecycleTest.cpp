@@ -236,9 +236,11 @@ TEST_F(EngineLifecycle, LoadingAnUnknownSceneOnlyLogsAnError) {
     std::string error;
   } cases[] = {
       {"by name", [](SceneManager& s) { s.load("Nowhere"); },
-       "error scene \"Nowhere\" is not in the build list; add it to assets/scenes/build.json"},
+       // the message names the build list the engine really read
+       "error scene \"Nowhere\" is not in the build list; add it to " NH_TEST_DATA_DIR
+       "/engine/build.json"},
       {"by index", [](SceneManager& s) { s.load(3); },
-       "error scene index 3 is not in the build list (assets/scenes/build.json)"},
+       "error scene index 3 is not in the build list (" NH_TEST_DATA_DIR "/engine/build.json)"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

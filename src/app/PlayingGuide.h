@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace nh {
+
+// The console player's guide (docs/playing.md), written by playing the game's own scenes headless
+// on a fresh preference store: every screen's buttons and where each leads after how long, the
+// level tables of the three level families and of the off-road route, and for every level its
+// intro, its finish and failure volumes and what completing it saves. Nothing in it is typed by
+// hand except the prose around the tables, so it follows the scenes and the behaviours' tables.
+class PlayingGuide {
+ public:
+  explicit PlayingGuide(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+  // The whole guide as Markdown.
+  std::string markdown() const;
+
+ private:
+  std::string assetsDir_;
+};
+
+}  // namespace nh

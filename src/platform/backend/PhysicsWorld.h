@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/backend/EngineSystem.h"
+#include "platform/core/Math.h"
+
+namespace nh {
+
+class Collider;
+class Rigidbody;
+class SceneObject;
+
+// Two colliders that overlap after a physics step, at least one of them a trigger. `volume` is
+// the trigger (when both are, the backend picks one order and keeps it while they overlap).
+struct ColliderPair {
+  Collider* volume = nullptr;
+  Collider* other = nullptr;
+  bool operator==(const ColliderPair&) const = default;
+};
+
+// The physics backend. The engine runs it at fixed steps of game time:
+//
+//   every behaviour's physicsStep, then step(fixedDeltaTime), then the engine reads overlaps()
+//   and turns what changed since the last step into trigger enter and exit, then delivers stay
+//   for the contacts that were already open.
+//
+// Bodies: an object with a Rigidbody is a body; a collider belongs to the Rigidbody of its nearest
+// ancestor (the object itself first), see owningBody(); a collider under no body is static. A
+// kinematic body moves only where the game puts it. Only active, enabled colliders and bodies of
+// active objects take part (the lifecycle hooks of EngineSystem say when that changes).
+//
+// What the game writes is seen at the next step, without a call to the backend:
+//   - transforms: every game-side write bumps the object's transformVersion(); a body whose
+//     object's (or an ancestor's) version changed since the backend last wrote it back was moved
+//     by the game (a teleport, a spawn placement) and is put there, keeping its velocity;
+//   - Rigidbody::velocity, drag, mass, isKinematic and ConfigurableJoint::connectedBody are read
+//     at the start of every step;
+//   - after the step the backend writes each dynamic body's pose back with
+//     SceneObject::setPoseFromPhysics (which does not bump the version) and its linear velocity
+//     into Rigidbody::velocity.
+//
+// Drag: after the forces of a step a body's linear velocity is multiplied by
+// 1 / (1 + drag x seconds), see Rigidbody::dampedVelocity; every backend uses that function.
+class PhysicsWorld : public EngineSystem {
+ public:
+  // One physics step of `seconds` of game time (the engine's fixed step, 0.02 s).
+  virtual void step(double seconds) = 0;
+  // The overlapping collider pairs as of the last step, in a stable order.
+  virtual const std::vector<ColliderPair>& overlaps() const = 0;
+
+  // Linear velocity of a body in metres per second (as of the last step, or as last set).
+  virtual Vec3 velocity(const Rigidbody& body) const = 0;
+  // Sets it now; the field Rigidbody::velocity follows.
+  virtual void setVelocity(Rigidbody& body, Vec3 metresPerSecond) = 0;
+  // Puts the object (and its body, if it has one) at a world pose now, keeping its velocity; the
+  // next overlaps are those of the new place.
+  virtual void teleport(SceneObject& object, Vec3 position, Quat rotation) = 0;
+
+  // The Rigidbody that owns `collider`: that of its object, else of the nearest ancestor; null
+  // for a static collider.
+  static Rigidbody* owningBody(const Collider& collider);
+};
+
+}  // namespace nh

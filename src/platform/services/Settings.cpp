@@ -1,0 +1,258 @@
+#include "platform/services/Settings.h"
+
+#include <pwd.h>
+#include <toml++/toml.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kModeNames{"windowed", "fullscreen", "borderless"};
+
+// Collects what was wrong with the file, for one message at the end.
+struct Problems {
+  std::vector<std::string> items;
+  void add(std::string s) { items.push_back(std::move(s)); }
+};
+
+void readInt(const toml::table& t, std::string_view section, std::string_view key, int lo, int hi,
+             int& out, Problems& p) {
+  const toml::node* n = t.get(key);
+  if (!n) return;
+  const auto v = n->value_exact<int64_t>();
+  if (!v || *v < lo || *v > hi) {
+    p.add(std::string(section) + "." + std::string(key) + " must be a whole number from " +
+          std::to_string(lo) + " to " + std::to_string(hi));
+    return;
+  }
+  out = static_cast<int>(*v);
+}
+
+void readFloat(const toml::table& t, std::string_view section, std::string_view key, double lo,
+               double hi, float& out, Problems& p) {
+  const toml::node* n = t.get(key);
+  if (!n) return;
+  // Whole numbers are numbers too: `master_volume = 1`.
+  std::optional<double> v = n->value_exact<double>();
+  if (!v) {
+    if (auto i = n->value_exact<int64_t>()) v = static_cast<double>(*i);
+  }
+  if (!v || !(*v >= lo && *v <= hi)) {
+    std::ostringstream s;
+    s << section << "." << key << " must be a number from " << lo << " to " << hi;
+    p.add(s.str());
+    return;
+  }
+  out = static_cast<float>(*v);
+}
+
+void readBool(const toml::table& t, std::string_view section, std::string_view key, bool& out,
+              Problems& p) {
+  const toml::node* n = t.get(key);
+  if (!n) return;
+  if (auto v = n->value_exact<bool>()) {
+    out = *v;
+  } else {
+    p.add(std::string(section) + "." + std::string(key) + " must be true or false");
+  }
+}
+
+void unknownKeys(const toml::table& t, std::string_view section,
+                 std::initializer_list<std::string_view> known, Problems& p) {
+  for (const auto& [k, v] : t) {
+    if (std::find(known.begin(), known.end(), k.str()) == known.end()) {
+      p.add(std::string(section.empty() ? "" : std::string(section) + ".") + std::string(k.str()) +
+            " is not a setting");
+    }
+  }
+}
+
+const toml::table* section(const toml::table& root, std::string_view name, Problems& p) {
+  const toml::node* n = root.get(name);
+  if (!n) return nullptr;
+  if (!n->is_table()) {
+    p.add("[" + std::string(name) + "] must be a table");
+    return nullptr;
+  }
+  return n->as_table();
+}
+
+void readKeys(const toml::table& t, KeyBindings& keys, Problems& p) {
+  for (const auto& [k, v] : t) {
+    const auto action = KeyBindings::actionByName(k.str());
+    if (!action) {
+      p.add("keys." + std::string(k.str()) + " is not an action");
+      continue;
+    }
+    std::vector<std::string> names;
+    bool ok = true;
+    if (auto one = v.value_exact<std::string>()) {
+      names.push_back(*one);
+    } else if (const toml::array* list = v.as_array()) {
+      for (const toml::node& e : *list) {
+        auto name = e.value_exact<std::string>();
+        if (!name)
+          ok = false;
+        else
+          names.push_back(*name);
+      }
+    } else {
+      ok = false;
+    }
+    if (ok && std::ranges::any_of(names, [](const std::string& s) { return s.empty(); }))
+      ok = false;
+    if (!ok) {
+      p.add("keys." + std::string(k.str()) + " must be a key name or a list of key names");
+      continue;
+    }
+    keys.setKeys(*action, std::move(names));  // an empty list unbinds the action
+  }
+}
+
+// The double that prints as the float's shortest form (0.3f is written "0.3", not 0.30000001).
+double asDouble(float f) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+}
+
+}  // namespace
+
+std::string_view Settings::windowModeName(WindowMode m) {
+  return kModeNames[static_cast<int>(m)];
+}
+
+fs::path Settings::defaultPath() {
+  fs::path base;
+  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG base directory rules say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+      const passwd* user = getpwuid(getuid());
+      home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home != nullptr && *home != '\0') base = fs::path(home) / ".config";
+  }
+  return base / "nighthaul" / "settings.toml";
+}
+
+Settings Settings::load(const fs::path& path, std::ostream& messages) {
+  Settings s;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    messages << "nighthaul: no settings file at " << path.string() << " yet; using the defaults\n";
+    return s;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || fs::is_directory(path, ec)) {
+    messages << "nighthaul: cannot read the settings file " << path.string()
+             << "; using the defaults\n";
+    return s;
+  }
+
+  toml::table root;
+  try {
+    root = toml::parse(text.str(), path.string());
+  } catch (const toml::parse_error& e) {
+    messages << "nighthaul: the settings file " << path.string() << " is not valid TOML (line "
+             << e.source().begin.line << ", column " << e.source().begin.column << ": "
+             << e.description() << "); using the defaults\n";
+    return s;
+  }
+
+  Problems p;
+  unknownKeys(root, "", {"window", "sound", "keys"}, p);
+  if (const toml::table* w = section(root, "window", p)) {
+    unknownKeys(*w, "window", {"width", "height", "mode", "vsync", "resolution_scale"}, p);
+    readInt(*w, "window", "width", 320, 16384, s.windowWidth, p);
+    readInt(*w, "window", "height", 240, 16384, s.windowHeight, p);
+    if (const toml::node* n = w->get("mode")) {
+      const auto mode = n->value_exact<std::string>();
+      const auto it = mode
+                          ? std::find(kModeNames.begin(), kModeNames.end(), std::string_view(*mode))
+                          : kModeNames.end();
+      if (it == kModeNames.end()) {
+        p.add("window.mode must be \"windowed\", \"fullscreen\" or \"borderless\"");
+      } else {
+        s.windowMode = static_cast<WindowMode>(it - kModeNames.begin());
+      }
+    }
+    readBool(*w, "window", "vsync", s.vsync, p);
+    readFloat(*w, "window", "resolution_scale", 0.25, 2, s.resolutionScale, p);
+  }
+  if (const toml::table* snd = section(root, "sound", p)) {
+    unknownKeys(*snd, "sound", {"master_volume"}, p);
+    readFloat(*snd, "sound", "master_volume", 0, 1, s.masterVolume, p);
+  }
+  if (const toml::table* k = section(root, "keys", p)) readKeys(*k, s.keys, p);
+
+  if (!p.items.empty()) {
+    messages << "nighthaul: in the settings file " << path.string() << ": ";
+    for (std::size_t i = 0; i < p.items.size(); ++i) messages << (i ? "; " : "") << p.items[i];
+    messages << " (those keep their defaults)\n";
+  }
+  return s;
+}
+
+bool Settings::save(const fs::path& path, std::ostream& messages) const {
+  toml::table window{{"width", windowWidth},
+                     {"height", windowHeight},
+                     {"mode", std::string(windowModeName(windowMode))},
+                     {"vsync", vsync},
+                     {"resolution_scale", asDouble(resolutionScale)}};
+  toml::table sound{{"master_volume", asDouble(masterVolume)}};
+  toml::table keyTable;
+  for (int i = 0; i < kInputActionCount; ++i) {
+    const auto a = static_cast<InputAction>(i);
+    toml::array list;
+    for (const std::string& k : keys.keys(a)) list.push_back(k);
+    keyTable.insert(KeyBindings::actionName(a), std::move(list));
+  }
+  toml::table root{
+      {"window", std::move(window)}, {"sound", std::move(sound)}, {"keys", std::move(keyTable)}};
+
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << "# Night Haul settings of this machine; written by the game when they change.\n"
+           "# window.mode: \"windowed\", \"fullscreen\" or \"borderless\". keys: names as the "
+           "window system spells them (\"W\", \"Up\", \"Space\", \"Left Shift\").\n\n"
+        << root << '\n';
+    out.flush();
+    if (!out) {
+      fs::remove(tmp, ec);
+      messages << "nighthaul: cannot write the settings file " << path.string() << '\n';
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    messages << "nighthaul: cannot write the settings file " << path.string() << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace nh

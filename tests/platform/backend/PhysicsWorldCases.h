@@ -1,0 +1,209 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/EngineFixture.h"
+#include "platform/backend/PhysicsWorld.h"
+#include "platform/components/Rigidbody.h"
+
+namespace nh::test {
+
+// What every physics backend must do, written once: each implementation's test runs these cases
+// with an engine that owns a fresh world from its factory. The scenes keep away from gravity
+// and the ground: the checks read the horizontal (x, z) motion of bodies only, and trigger
+// cases move kinematic bodies by hand.
+struct PhysicsWorldCase {
+  const char* why;
+  const char* scene;  // scene text
+  std::function<void(enginetest::EngineFixture&)> check;
+};
+
+using PhysicsWorldFactory = std::function<std::unique_ptr<PhysicsWorld>()>;
+
+namespace physicscases {
+inline Rigidbody& body(enginetest::EngineFixture& f, std::string_view path) {
+  auto* b = f.at(path).get<Rigidbody>();
+  if (!b) throw std::runtime_error("no body at " + std::string(path));
+  return *b;
+}
+inline constexpr double kStep = 0.02;  // seconds of one physics step
+// One physics step: at 50 frames a second, every frame has exactly one.
+inline void stepOnce(enginetest::EngineFixture& f) {
+  f.engine->setFrameRate(50);
+  f.frames(1);
+}
+}  // namespace physicscases
+
+inline std::vector<PhysicsWorldCase> physicsWorldCases() {
+  using enginetest::EngineFixture;
+  using enginetest::Steps;
+  using namespace physicscases;
+  // A body sliding along +X at 10 m/s, floating (no gravity reaches x).
+  static constexpr const char* kSlider = R"({"objects": [
+      {"name": "Truck", "position": [0, 100, 0], "components": [
+        {"type": "Rigidbody", "drag": 0.5, "velocity": [10, 0, 0]},
+        {"type": "BoxCollider"}]}]})";
+  // A trigger volume at the origin and a kinematic truck 10 m away along +X.
+  static constexpr const char* kVolume = R"({"objects": [
+      {"name": "V", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+                                   {"type": "Probe"}]},
+      {"name": "T", "position": [10, 0, 0], "components": [
+        {"type": "Rigidbody", "isKinematic": true},
+        {"type": "BoxCollider"}, {"type": "Probe"}]}]})";
+  return {
+      {"drag law: after a step the velocity is v / (1 + drag x 0.02)", kSlider,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         EXPECT_NEAR(f.engine->physics().velocity(body(f, "/Truck")).x, 10 / (1 + 0.5 * kStep),
+                     1e-4);
+         EXPECT_NEAR(body(f, "/Truck").velocity.x, 10 / (1 + 0.5 * kStep), 1e-4);
+       }},
+      {"a body moves by its velocity, and its write-back is not a game write", kSlider,
+       [](EngineFixture& f) {
+         const auto version = f.at("/Truck").transformVersion();
+         for (int i = 0; i < 50; ++i) stepOnce(f);
+         const float x = f.at("/Truck").position().x;
+         // 0.2 m x the sum of 1/1.01^n for n = 1..50: 7.84 m in a second, slowing by the drag
+         EXPECT_GT(x, 7.6f);
+         EXPECT_LT(x, 8.1f);
+         EXPECT_EQ(f.at("/Truck").transformVersion(), version);
+       }},
+      {"a drag set by the game holds from the next step", kSlider,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         const float v = body(f, "/Truck").velocity.x;
+         body(f, "/Truck").drag = 20;  // the hard stop
+         stepOnce(f);
+         EXPECT_NEAR(body(f, "/Truck").velocity.x, v / (1 + 20 * kStep), 1e-3);
+       }},
+      {"a velocity set by the game holds from the next step", kSlider,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         f.engine->physics().setVelocity(body(f, "/Truck"), {0, 0, 5});
+         EXPECT_FLOAT_EQ(body(f, "/Truck").velocity.z, 5);
+         const Vec3 before = f.at("/Truck").position();
+         stepOnce(f);
+         EXPECT_NEAR(f.at("/Truck").position().x, before.x, 1e-3);
+         EXPECT_GT(f.at("/Truck").position().z, before.z + 0.05f);
+       }},
+      {"a kinematic body goes only where the game puts it", R"({"objects": [
+          {"name": "Truck", "position": [0, 100, 0], "components": [
+            {"type": "Rigidbody", "isKinematic": true, "velocity": [10, 0, 0]},
+            {"type": "BoxCollider"}]}]})",
+       [](EngineFixture& f) {
+         for (int i = 0; i < 10; ++i) stepOnce(f);
+         EXPECT_NEAR(f.at("/Truck").position().x, 0, 1e-4);
+         f.at("/Truck").setPosition({3, 100, 0});
+         stepOnce(f);
+         EXPECT_NEAR(f.at("/Truck").position().x, 3, 1e-4);
+       }},
+      {"teleport puts the body at the new place and it carries on from there", kSlider,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         f.engine->physics().teleport(f.at("/Truck"), {-50, 100, 0}, Quat::identity());
+         EXPECT_NEAR(f.at("/Truck").position().x, -50, 1e-4);
+         stepOnce(f);
+         const float x = f.at("/Truck").position().x;
+         EXPECT_GT(x, -50.0f);
+         EXPECT_LT(x, -49.5f);
+       }},
+      {"a game write to a moving body's transform is a teleport", kSlider,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         f.at("/Truck").setPosition({-50, 100, 0});
+         stepOnce(f);
+         const float x = f.at("/Truck").position().x;
+         EXPECT_GT(x, -50.0f);
+         EXPECT_LT(x, -49.5f);
+       }},
+      {"a body moved into a volume enters once, stays, and exits when it leaves", kVolume,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         f.steps();
+         f.at("/T").setPosition({0, 0, 0});
+         stepOnce(f);
+         EXPECT_EQ(f.steps(), (Steps{"V.enter T", "T.enter V"}));
+         EXPECT_EQ(f.engine->contactCount(), 1u);
+         for (int i = 0; i < 5; ++i) stepOnce(f);
+         EXPECT_EQ(f.probe("/V").stays, 5);  // from the step after the enter
+         EXPECT_EQ(f.steps(), Steps{});
+         f.at("/T").setPosition({10, 0, 0});
+         stepOnce(f);
+         EXPECT_EQ(f.steps(), (Steps{"V.exit T", "T.exit V"}));
+         EXPECT_EQ(f.engine->contactCount(), 0u);
+       }},
+      {"a collider disabled inside a volume ends the contact without an exit; enabled, it enters",
+       kVolume,
+       [](EngineFixture& f) {
+         f.at("/T").setPosition({0, 0, 0});
+         stepOnce(f);
+         f.steps();
+         f.at("/T").get<Collider>()->setEnabled(false);
+         stepOnce(f);
+         stepOnce(f);
+         EXPECT_EQ(f.steps(), Steps{});
+         EXPECT_EQ(f.engine->contactCount(), 0u);
+         f.at("/T").get<Collider>()->setEnabled(true);
+         stepOnce(f);
+         EXPECT_EQ(f.steps(), (Steps{"V.enter T", "T.enter V"}));
+       }},
+      {"an object deactivated inside a volume leaves the world; active again, it enters", kVolume,
+       [](EngineFixture& f) {
+         f.at("/T").setPosition({0, 0, 0});
+         stepOnce(f);
+         f.at("/T").setActive(false);
+         stepOnce(f);
+         f.steps();
+         EXPECT_EQ(f.engine->contactCount(), 0u);
+         f.at("/T").setActive(true);
+         f.steps();
+         stepOnce(f);
+         EXPECT_EQ(f.steps(), (Steps{"V.enter T", "T.enter V"}));
+       }},
+      {"colliders of one body do not trigger each other", R"({"objects": [
+          {"name": "Truck", "components": [{"type": "Rigidbody", "isKinematic": true},
+                                           {"type": "Probe"}],
+           "children": [
+             {"name": "Cab", "components": [{"type": "BoxCollider"}]},
+             {"name": "Sensor", "components": [{"type": "BoxCollider", "isTrigger": true},
+                                               {"type": "Probe"}]}]}]})",
+       [](EngineFixture& f) {
+         f.steps();
+         for (int i = 0; i < 3; ++i) stepOnce(f);
+         EXPECT_EQ(f.steps(), Steps{});
+         EXPECT_EQ(f.engine->contactCount(), 0u);
+       }},
+      {"a destroyed body's contacts end with it", kVolume,
+       [](EngineFixture& f) {
+         f.at("/T").setPosition({0, 0, 0});
+         stepOnce(f);
+         f.steps();
+         f.at("/T").destroy();
+         stepOnce(f);
+         stepOnce(f);
+         EXPECT_EQ(f.engine->contactCount(), 0u);
+         EXPECT_EQ(f.probe("/V").stays, 0);
+       }},
+  };
+}
+
+// Runs every case against worlds from `make`.
+inline void runPhysicsWorldCases(enginetest::EngineFixture& f, const PhysicsWorldFactory& make) {
+  f.configure = [make](EngineConfig& config) { config.physics = make(); };
+  for (const auto& c : physicsWorldCases()) {
+    SCOPED_TRACE(c.why);
+    f.restart();
+    f.run(c.scene);
+    if (::testing::Test::HasFatalFailure()) return;
+    f.steps();
+    c.check(f);
+    EXPECT_EQ(f.errors(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace nh::test
