@@ -1,5 +1,6 @@
 #include "ads/AdManager.h"
 
+#include "ads/AdsManager.h"
 #include "state/Services.h"
 
 namespace nh {

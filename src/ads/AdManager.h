@@ -2,6 +2,7 @@
 
 #include "ads/InterstitialRotation.h"
 #include "platform/core/Registry.h"
+#include "state/Services.h"
 
 namespace nh {
 
@@ -37,5 +38,15 @@ class AdManager : public InterstitialRotation {
         });
   }
 };
+
+template <>
+struct ServiceAccess<AdManager> {
+  static AdManager* get() { return AdManager::Instance; }
+};
+
+// The memory flag `AdManager.ram_ok` (false until the interstitial manager has started).
+inline bool memoryFlag() {
+  return AdManager::ram_ok;
+}
 
 }  // namespace nh

@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include "ads/AdManager.h"
 #include "platform/core/Engine.h"
 #include "state/Services.h"
 

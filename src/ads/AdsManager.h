@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "ads/AdUnitIds.h"
-#include "platform/kits/AdSdk.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/kits/AdSdk.h"
+#include "state/Services.h"
 
 namespace nh {
 
@@ -112,5 +113,16 @@ class AdsManager : public Behaviour {
      ...);
   }
 };
+
+template <>
+struct ServiceAccess<AdsManager> {
+  static AdsManager* get() { return AdsManager::instance; }
+};
+
+// Whether a banner manager is registered and its scene object has not ended; the panels that show
+// ads when they open require it on top of the rule of `request`.
+inline bool bannerManagerAlive() {
+  return AdsManager::instance != nullptr && AdsManager::instance->objectAlive();
+}
 
 }  // namespace nh

@@ -1,5 +1,7 @@
 #include "ads/Instruct_Panel_Adsmain.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "state/Services.h"
 
 namespace nh {

@@ -1,5 +1,7 @@
 #include "ads/adloaaaaddd.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "state/Services.h"
 
 namespace nh {

@@ -1,5 +1,6 @@
 #include "ads/adloaaaadddP4.h"
 
+#include "ads/AdsManager.h"
 #include "state/Services.h"
 
 namespace nh {

@@ -9,6 +9,7 @@
 #include "missions/MissionsClasses.h"
 #include "parking/GameManagerParking.h"
 #include "parking/ParkingClasses.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
 #include "state/StateClasses.h"
 
@@ -32,17 +33,11 @@ EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
   return config;
 }
 
-namespace {
-SceneObject* truckAt(const std::vector<SceneObject*>& trucks) {
-  const int i = Garage::_index;
-  return i >= 0 && static_cast<std::size_t>(i) < trucks.size() ? trucks[static_cast<std::size_t>(i)]
-                                                               : nullptr;
-}
-}  // namespace
-
 SceneObject* selectedTruck(Engine& engine) {
-  if (auto* game = engine.findBehaviour<GameManager>()) return truckAt(game->Player);
-  if (auto* park = engine.findBehaviour<GameManagerParking>()) return truckAt(park->Player);
+  if (auto* game = engine.findBehaviour<GameManager>())
+    return safe::at(game->Player, Garage::_index);
+  if (auto* park = engine.findBehaviour<GameManagerParking>())
+    return safe::at(park->Player, Garage::_index);
   if (VehicleController* current = engine.vehicles().current()) return current->object();
   return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
 #include "state/PrefKeys.h"
 
@@ -246,12 +247,36 @@ class Writer {
     line("  \"at once\" means the next command already sees it.");
     line("- `get children /Canvas` lists what a screen holds; `get path GameManager.Panels_[1]`");
     line("  says what an index names.");
+    line("- A level is being driven once the selected truck and the controls are on screen:");
+    line("  `until 60 active-in-hierarchy Player = true`, then");
+    line("  `until 60 active-in-hierarchy GameManager.ui = true` (parking: `Player_Park` and");
+    line("  `GameManagerParking.parking_UI`). `enter VOLUME` drives the truck into a volume.");
     line(
         "- Level numbers: the player's \"level 3\" is the third button; it stores level index 2 "
         "in");
     line("  the family's `LevelNo` static and, once completed, saves `UnlockLevel2` (city),");
     line("  `UnlockLevelM32` (school) or `UnlockLevelparking2` (parking) as 1. That key opens the");
     line("  next button: button n opens when level index n has been completed.");
+    line();
+    line("## Five tasks, and the examples that do them");
+    line();
+    line("1. Buy a truck and start a city level with it: `examples/garage.txt` buys truck 1;");
+    line("   `/Canvas/Select` takes the shown truck (`Garage._index`) to \"Modes_Selection\",");
+    line(
+        "   `/Canvas/City` and a level button follow (tables below), and `get path Player` in the");
+    line("   mission scene names the truck driven.");
+    line("2. Complete the player's level 3 and read the saved unlock back:");
+    line(
+        "   `examples/city-level3.txt` (`get pref UnlockLevel2`, then the fourth button is open).");
+    line("3. Fail a lesson on the speed limit: `examples/school.txt` (lesson 5: `enter` the");
+    line("   speed-limit zone, `set speed 40`; the physics steps deliver the zone's stay events).");
+    line("4. Finish a parking level and press next: `examples/parking.txt`.");
+    line("5. Turn the music off and check it after a restart: `examples/settings.txt` presses");
+    line(
+        "   `/Canvas/SettingsPanel/MusicOff` (saved as `Music` 1, which means off); a second run "
+        "on");
+    line("   the same `--prefs` file is the restart: `get pref Music`, `load MainMenu`,");
+    line("   `get listener-volume` prints 0.");
     line();
   }
 
@@ -519,8 +544,8 @@ class Writer {
       if (!v || !m.truck) continue;
       m.run->engine().triggerEnter(*v, *m.truck);
       m.run->engine().flush();
-      auto frames = m.run->until(kLongestFinish,
-                                 [&] { return onScreen(GameManager::at(m.game->Panels_, panel)); });
+      auto frames =
+          m.run->until(kLongestFinish, [&] { return onScreen(safe::at(m.game->Panels_, panel)); });
       if (frames) return Finish{code(path) + " (" + inQuotes(v->tag()) + ")", waitText(*frames)};
     }
     return std::nullopt;
@@ -540,7 +565,7 @@ class Writer {
     m.run->engine().triggerEnter(*zone, *m.truck);
     vc->setSpeedOverride(kOverSpeedKmh);
     auto frames = m.run->until(kLongestFinish, [&] {
-      return onScreen(GameManager::at(m.game->Panels_, GameManager::kFailedPanel));
+      return onScreen(safe::at(m.game->Panels_, GameManager::kFailedPanel));
     });
     return frames ? code(zone->path()) + ": failed panel " + waitText(*frames) +
                         " after `set speed " + formatFloat(kOverSpeedKmh) + "`"
@@ -558,12 +583,13 @@ class Writer {
     line("`GameManager.Panels_[5]`. Completing pays 500 into `TotalCash`.");
     line();
     line(
-        "| Player's level | `LevelNo` | Controls after the load | Skip button | Finish | Complete "
+        "| Player's level | `LevelNo` | Truck and controls after the load | Skip button | Finish | "
+        "Complete "
         "panel after entry | Fail volumes | Speed limit |");
     line("|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 10; ++k) {
       auto choose = [k](Run&) { LevelSelection::LevelNo = k; };
-      auto root = [k](GameManager& g) { return GameManager::at(g.Level, k); };
+      auto root = [k](GameManager& g) { return safe::at(g.Level, k); };
       Mission m = mission(keys::kModeCity, choose);
       if (!m.game) break;
       // The intro, watching for a skip button inside the level.
@@ -618,13 +644,14 @@ class Writer {
         "500.");
     line();
     line(
-        "| Player's lesson | `LevelNo` | Engine start button after the load | Controls after the "
+        "| Player's lesson | `LevelNo` | Engine start button after the load | Truck and controls "
+        "after the "
         "load (pressed at once) | Finish | Complete panel after entry | Fail volumes | Speed limit "
         "|");
     line("|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 5; ++k) {
       auto choose = [k](Run&) { LevelSelectionM3::LevelNo = k; };
-      auto root = [k](GameManager& g) { return GameManager::at(g.levelM3, k); };
+      auto root = [k](GameManager& g) { return safe::at(g.levelM3, k); };
       Mission m = mission(keys::kModeSchool, choose);
       if (!m.game || !root(*m.game)) break;
       std::optional<long long> start;
@@ -649,13 +676,16 @@ class Writer {
     line(
         "The complete panel is `GameManagerParking.Panels[0]` (game time stands still there until "
         "a");
-    line("press), the failed panel `GameManagerParking.Panels[1]`; the controls are");
-    line("`GameManagerParking.parking_UI`. Completing pays 500.");
+    line("press), the failed panel `GameManagerParking.Panels[1]`, the loading panel");
+    line("`GameManagerParking.Panels[4]`; the controls are `GameManagerParking.parking_UI`.");
+    line("Completing pays 500; the complete panel's `/Canvas/LevelComplete/Next` loads the next");
+    line("level at once.");
     line();
     line(
-        "| Player's level | `LevelNo` | Controls after the load | Finish | Complete panel after "
-        "entry | Completion saves | Lift | Fail volumes |");
-    line("|---|---|---|---|---|---|---|---|");
+        "| Player's level | `LevelNo` | Truck and controls after the load | Loading panel gone "
+        "after the load | Finish | Complete panel after entry | Completion saves | Lift | Fail "
+        "volumes |");
+    line("|---|---|---|---|---|---|---|---|---|");
     for (int k = 0;; ++k) {
       auto start = [&](Run& r) -> GameManagerParking* {
         LevelSelection_Parking::LevelNo = k;
@@ -665,10 +695,14 @@ class Writer {
       Run r(assets_);
       GameManagerParking* park = start(r);
       if (!park || static_cast<std::size_t>(k) >= park->Levels.size()) break;
-      SceneObject* truck = GameManagerParking::at(park->Player, Garage::_index);
+      SceneObject* truck = safe::at(park->Player, Garage::_index);
       auto controls =
           r.until(kLongestIntro, [&] { return onScreen(park->parking_UI) && onScreen(truck); });
-      const auto vs = volumes(GameManagerParking::at(park->Levels, k));
+      // The loading panel covers the level for its first seconds.
+      auto uncovered = r.until(kLongestIntro, [&] {
+        return !onScreen(safe::at(park->Panels, GameManagerParking::kLoadingPanel));
+      });
+      const auto vs = volumes(safe::at(park->Levels, k));
       std::string finishPath = "—", after = "—", saves = "—";
       for (SceneObject* v : vs) {
         if (v->tag() != "Finish" || finishPath != "—") continue;
@@ -677,8 +711,7 @@ class Writer {
           r.engine().triggerEnter(*v, *truck);
           r.engine().flush();
           if (auto f = r.until(kLongestFinish, [&] {
-                return onScreen(
-                    GameManagerParking::at(park->Panels, GameManagerParking::kCompletePanel));
+                return onScreen(safe::at(park->Panels, GameManagerParking::kCompletePanel));
               })) {
             after = waitText(*f);
             const std::string key = std::string(keys::UnlockLevelparkingPrefix) + std::to_string(k);
@@ -687,8 +720,9 @@ class Writer {
         }
       }
       line("| " + std::to_string(k + 1) + " | " + std::to_string(k) + " | " +
-           (controls ? waitText(*controls) : std::string("—")) + " | " + finishPath + " | " +
-           after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
+           (controls ? waitText(*controls) : std::string("—")) + " | " +
+           (uncovered && controls ? waitText(*controls + *uncovered) : std::string("—")) + " | " +
+           finishPath + " | " + after + " | " + saves + " | " + pathsTagged(vs, "LiftUP") + " | " +
            pathsTagged(vs, "Fail") + " |");
     }
     line();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "state/Services.h"
 
 namespace nh {
 
@@ -53,6 +54,11 @@ class SoundManager : public Behaviour {
   // Assigns `clip` to the source, then plays or stops it while "Music" reads on.
   void assignAndApply(const AudioClip& clip, Action action);
   AudioSource* source() const;
+};
+
+template <>
+struct ServiceAccess<SoundManager> {
+  static SoundManager* get() { return SoundManager::Instance; }
 };
 
 }  // namespace nh

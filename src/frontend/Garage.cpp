@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/components/AudioSource.h"
-#include "platform/services/Device.h"
-#include "platform/core/GameTime.h"
-#include "platform/services/PreferenceStore.h"
-#include "platform/core/SceneManager.h"
 #include "platform/components/Text.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/SceneAccess.h"
+#include "platform/core/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/Cash.h"
 #include "state/PrefKeys.h"
 
@@ -21,14 +22,8 @@ constexpr int kModeSelectionBuildIndex = 4;
 enum PanelIndex { kNoCash = 0, kBought = 1 };
 }  // namespace
 
-SceneObject* Garage::at(const std::vector<SceneObject*>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)]
-                                                          : nullptr;
-}
-
-void Garage::setActive(SceneObject* o, bool active) {
-  if (o) o->setActive(active);
-}
+using safe::at;
+using safe::setActive;
 
 bool Garage::owned(int index) const {
   return prefs().getInt(keys::numbered(keys::VehiclePrefix, index)) == keys::kFlagSet;

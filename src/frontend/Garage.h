@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/components/AudioSource.h"
+#include "platform/components/Text.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
-#include "platform/components/Text.h"
 
 namespace nh {
 
@@ -71,8 +71,6 @@ class Garage : public Behaviour {
   }
 
  private:
-  static SceneObject* at(const std::vector<SceneObject*>& v, int i);
-  static void setActive(SceneObject* o, bool active);
   bool owned(int index) const;
   int vehicleCount() const { return static_cast<int>(Vehicle.size()); }
   void showCash();

@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "frontend/LevelScreenTable.h"
-#include "platform/core/Behaviour.h"
 #include "platform/components/Button.h"
-#include "platform/services/Device.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/GameTime.h"
-#include "platform/services/PreferenceStore.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 
@@ -39,8 +42,8 @@ class LevelSelectScreen : public Behaviour {
 
   void LevelSelect(int No) {
     Screen::LevelNo = No;
-    setActive(LevelPanel, false);
-    setActive(LoadingPanel, true);
+    safe::setActive(LevelPanel, false);
+    safe::setActive(LoadingPanel, true);
     invoke(Screen::kTable.sceneLoadOp, Screen::kTable.sceneLoadSeconds);
     if (memoryFlag()) {
       request(&AdsManager::showWexaRectangleBannerBottomLeft);
@@ -76,7 +79,7 @@ class LevelSelectScreen : public Behaviour {
       if (SceneObject* button = UnLockbtn[i]) {
         if (auto* b = button->get<Button>()) b->selectable = true;
       }
-      setActive(at(Lockbtn, n), false);
+      safe::setActive(safe::at(Lockbtn, n), false);
     }
   }
 
@@ -96,15 +99,6 @@ class LevelSelectScreen : public Behaviour {
         .op("Back", &LevelSelectScreen::Back)
         .staticInt("LevelNo", &Screen::LevelNo)
         .resets([] { Screen::LevelNo = 0; });
-  }
-
- private:
-  static SceneObject* at(const std::vector<SceneObject*>& v, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)]
-                                                            : nullptr;
-  }
-  static void setActive(SceneObject* o, bool active) {
-    if (o) o->setActive(active);
   }
 };
 

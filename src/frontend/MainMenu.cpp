@@ -1,11 +1,14 @@
 #include "frontend/MainMenu.h"
 
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "platform/components/Button.h"
-#include "platform/services/Device.h"
-#include "platform/core/Engine.h"
-#include "platform/services/PreferenceStore.h"
-#include "platform/core/SceneManager.h"
 #include "platform/components/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneAccess.h"
+#include "platform/core/SceneManager.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
 
@@ -29,14 +32,8 @@ enum PanelIndex {
 };
 }  // namespace
 
-SceneObject* MainMenu::at(const std::vector<SceneObject*>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)]
-                                                          : nullptr;
-}
-
-void MainMenu::setActive(SceneObject* o, bool active) {
-  if (o) o->setActive(active);
-}
+using safe::at;
+using safe::setActive;
 
 void MainMenu::setSelectable(SceneObject* o, bool selectable) {
   if (!o) return;

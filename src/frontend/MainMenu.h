@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/Text.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
-#include "platform/components/Text.h"
 
 namespace nh {
 
@@ -77,8 +77,6 @@ class MainMenu : public Behaviour {
   }
 
  private:
-  static SceneObject* at(const std::vector<SceneObject*>& v, int i);
-  static void setActive(SceneObject* o, bool active);
   static void setSelectable(SceneObject* o, bool selectable);
   void showPanel(int i);
   void showCash();

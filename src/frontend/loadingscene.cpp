@@ -1,8 +1,10 @@
 #include "frontend/loadingscene.h"
 
-#include "platform/services/Device.h"
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/Device.h"
 #include "state/Services.h"
 
 namespace nh {

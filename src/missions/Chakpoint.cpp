@@ -1,8 +1,8 @@
 #include "missions/Chakpoint.h"
 
-#include "missions/SceneAccess.h"
 #include "platform/components/Collider.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/SceneAccess.h"
 
 namespace nh {
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
@@ -14,13 +17,13 @@
 #include "platform/components/Camera.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
-#include "platform/services/Device.h"
-#include "platform/core/GameTime.h"
-#include "platform/services/PreferenceStore.h"
 #include "platform/components/Rigidbody.h"
-#include "platform/core/SceneManager.h"
 #include "platform/components/Text.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/SceneManager.h"
 #include "platform/kits/WaypointFollower.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/Cash.h"
 #include "state/Drag.h"
 #include "state/PrefKeys.h"
@@ -28,6 +31,9 @@
 #include "state/SoundSwitch.h"
 
 namespace nh {
+
+using safe::at;
+using safe::setActive;
 
 namespace {
 
@@ -128,10 +134,6 @@ void placeAt(SceneObject* o, SceneObject* spawn) {
 }  // namespace
 
 // --- helpers ----------------------------------------------------------------------------------
-
-void GameManager::setActive(SceneObject* o, bool active) {
-  if (o) o->setActive(active);
-}
 
 SceneObject* GameManager::truck() const {
   return at(Player, Garage::_index);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneAccess.h"
 
 namespace nh {
 
@@ -140,13 +141,6 @@ class GameManager : public Behaviour {
   void DelayPuase();
   void DelayResume();
 
-  // Guarded access for scene-data faults: an index out of range or a null entry is skipped.
-  template <class T>
-  static T* at(const std::vector<T*>& v, int i) {
-    return (i >= 0 && static_cast<std::size_t>(i) < v.size()) ? v[static_cast<std::size_t>(i)]
-                                                              : nullptr;
-  }
-  static void setActive(SceneObject* o, bool active);
   // The selected truck, Player[Garage._index]; nullptr when the scene lacks it.
   SceneObject* truck() const;
 
@@ -161,8 +155,8 @@ class GameManager : public Behaviour {
   void restoreTrackByTmusic();
   void showLevelNumber(int level);
   void glideToward(SceneObject* target, float t);
-  SceneObject* asset(int i) const { return at(Assets, i); }
-  SceneObject* panel(int i) const { return at(Panels_, i); }
+  SceneObject* asset(int i) const { return safe::at(Assets, i); }
+  SceneObject* panel(int i) const { return safe::at(Panels_, i); }
 };
 
 }  // namespace nh

@@ -2,8 +2,8 @@
 
 #include "frontend/Garage.h"
 #include "missions/GameManager.h"
-#include "missions/SceneAccess.h"
 #include "platform/components/Collider.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/services/Device.h"
 
 namespace nh {

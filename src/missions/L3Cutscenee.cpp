@@ -1,7 +1,8 @@
 #include "missions/L3Cutscenee.h"
 
 #include "missions/GameManager.h"
-#include "missions/SceneAccess.h"
+#include "platform/components/AudioSource.h"
+#include "platform/core/SceneAccess.h"
 
 namespace nh {
 

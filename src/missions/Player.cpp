@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
 #include "missions/GameManager.h"
-#include "missions/SceneAccess.h"
+#include "missions/TrafficCars.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Camera.h"

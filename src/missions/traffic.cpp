@@ -1,6 +1,6 @@
 #include "missions/traffic.h"
 
-#include "missions/SceneAccess.h"
+#include "missions/TrafficCars.h"
 #include "platform/components/Collider.h"
 #include "platform/kits/WaypointFollower.h"
 

@@ -1,10 +1,14 @@
 #include "parking/GameManagerParking.h"
 
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection_Parking.h"
 #include "platform/core/GameTime.h"
-#include "platform/services/PreferenceStore.h"
+#include "platform/core/SceneAccess.h"
 #include "platform/core/SceneManager.h"
+#include "platform/services/PreferenceStore.h"
 #include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/Services.h"
@@ -21,14 +25,8 @@ constexpr int kReward = 500;              // coins paid for a completed parking 
 constexpr const char* kMainMenu = "MainMenu";
 }  // namespace
 
-SceneObject* GameManagerParking::at(const std::vector<SceneObject*>& objects, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= objects.size()) return nullptr;
-  return objects[static_cast<std::size_t>(index)];
-}
-
-void GameManagerParking::setActive(SceneObject* object, bool active) {
-  if (object) object->setActive(active);
-}
+using safe::at;
+using safe::setActive;
 
 void GameManagerParking::start() {
   time().timeScale = 1;

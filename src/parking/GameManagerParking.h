@@ -6,6 +6,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
+#include "platform/core/SceneAccess.h"
 
 namespace nh {
 
@@ -56,8 +57,6 @@ class GameManagerParking : public Behaviour {
 
   // Guarded scene-data access: an index beyond the array or a missing object gives nullptr, and
   // switching nullptr does nothing.
-  static SceneObject* at(const std::vector<SceneObject*>& objects, int index);
-  static void setActive(SceneObject* object, bool active);
 
   static void describe(ClassBuilder<GameManagerParking>& c) {
     c.field("Player", &GameManagerParking::Player)
@@ -92,7 +91,7 @@ class GameManagerParking : public Behaviour {
   }
 
  private:
-  SceneObject* panel(int index) const { return at(Panels, index); }
+  SceneObject* panel(int index) const { return safe::at(Panels, index); }
   void applyTmusicOnResume();
 };
 

@@ -1,8 +1,10 @@
 #include "parking/Player_Park.h"
 
+#include "ads/AdManager.h"
 #include "platform/components/Collider.h"
-#include "platform/core/Engine.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneAccess.h"
 #include "state/Drag.h"
 #include "state/Services.h"
 
@@ -23,7 +25,7 @@ void Player_Park::setDrag(float drag) {
 }
 
 SceneObject* Player_Park::gamePanel(int index) const {
-  return Game ? GameManagerParking::at(Game->Panels, index) : nullptr;
+  return Game ? safe::at(Game->Panels, index) : nullptr;
 }
 
 void Player_Park::triggerEnter(Collider& other) {
@@ -32,15 +34,15 @@ void Player_Park::triggerEnter(Collider& other) {
   // Three independent checks; tags compare exactly, letter case included.
   if (volume->compareTag("Fail")) {
     setDrag(drag::kHardStop);
-    if (Game) GameManagerParking::setActive(Game->parking_UI, false);
-    GameManagerParking::setActive(gamePanel(GameManagerParking::kFailurePicture), true);
+    if (Game) safe::setActive(Game->parking_UI, false);
+    safe::setActive(gamePanel(GameManagerParking::kFailurePicture), true);
     startSequence(Delayforfialpng());
   }
   if (volume->compareTag("Finish") && !finishStarted_) {
     finishStarted_ = true;
     setDrag(drag::kBraking);
-    if (Game) GameManagerParking::setActive(Game->parking_UI, false);
-    GameManagerParking::setActive(volume->child(0), true);
+    if (Game) safe::setActive(Game->parking_UI, false);
+    safe::setActive(volume->child(0), true);
     startSequence(DelayForLevelComplete());
     engine().vehicles().stopEngine();
   }
@@ -53,16 +55,16 @@ void Player_Park::triggerEnter(Collider& other) {
 
 Sequence Player_Park::Delayforfialpng() {
   co_await wait(kFailurePictureSeconds);
-  GameManagerParking::setActive(this->gamePanel(GameManagerParking::kFailurePicture), false);
+  safe::setActive(this->gamePanel(GameManagerParking::kFailurePicture), false);
   if (this->Game) this->Game->GameFail();
 }
 
 Sequence Player_Park::DelayForLevelComplete() {
   co_await wait(kFinishCameraAfter);
-  if (this->Game) GameManagerParking::setActive(this->Game->brexcam, false);
-  GameManagerParking::setActive(this->object()->child(0), true);  // the truck's finish camera
+  if (this->Game) safe::setActive(this->Game->brexcam, false);
+  safe::setActive(this->object()->child(0), true);  // the truck's finish camera
   co_await wait(kFinishPanelAfter);
-  GameManagerParking::setActive(this->gamePanel(GameManagerParking::kFinishPanel), true);
+  safe::setActive(this->gamePanel(GameManagerParking::kFinishPanel), true);
   co_await wait(kInterstitialAfter);
   request(&AdManager::ShowInterstitial);
   co_await wait(kCompleteAfter);

@@ -916,6 +916,37 @@ TEST(NighthaulBinary, MessagesSayWhatIsWrongOnce) {
   }
 }
 
+// Read from a terminal, the console says in one line that it reads commands and where they are
+// listed; from a pipe it says nothing, so scripted runs print only their own lines.
+TEST(NighthaulBinary, HintsAtTheCommandsOnlyOnATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const std::string run = "'" NH_NIGHTHAUL_BIN "' --headless --prefs '" + prefs + "'";
+  const std::string hint = "reading console commands from the terminal";
+  auto output = [](const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    pclose(pipe);
+    return out;
+  };
+  // script(1) gives the program a terminal of its own.
+  const std::string onTerminal = output("echo quit | script -qec \"" + run + "\" /dev/null 2>&1");
+  const auto at = onTerminal.find(hint);
+  EXPECT_NE(at, std::string::npos) << onTerminal;
+  if (at != std::string::npos) {
+    EXPECT_NE(onTerminal.find("--help lists them", at), std::string::npos) << onTerminal;
+    EXPECT_EQ(onTerminal.find(hint, at + 1), std::string::npos) << onTerminal;
+  }
+  const std::string piped = output("echo 'echo piped' | " + run + " 2>&1");
+  EXPECT_EQ(piped, "piped\n");
+}
+
 // A short pointer to where two outputs part: the first differing line of each.
 std::string firstDifference(const std::string& want, const std::string& got) {
   std::istringstream w(want), g(got);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "FrontendFixture.h"
+#include "ads/AdManager.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
 #include "frontend/LevelSelection_Parking.h"

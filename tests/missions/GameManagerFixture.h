@@ -117,13 +117,13 @@ class GameManagerFixture : public GameFixture {
   // --- probes -----------------------------------------------------------------------------------
   static bool on(SceneObject* o) { return o && o->activeInHierarchy(); }
   static Probe asset(int i) {
-    return [i](GameManager& g) { return on(GameManager::at(g.Assets, i)); };
+    return [i](GameManager& g) { return on(safe::at(g.Assets, i)); };
   }
   static Probe panel(int i) {
-    return [i](GameManager& g) { return on(GameManager::at(g.Panels_, i)); };
+    return [i](GameManager& g) { return on(safe::at(g.Panels_, i)); };
   }
   static Probe element(std::vector<SceneObject*> GameManager::*array, int i) {
-    return [array, i](GameManager& g) { return on(GameManager::at(g.*array, i)); };
+    return [array, i](GameManager& g) { return on(safe::at(g.*array, i)); };
   }
   static Probe field(SceneObject* GameManager::*member) {
     return [member](GameManager& g) { return on(g.*member); };
@@ -141,7 +141,7 @@ class GameManagerFixture : public GameFixture {
     };
   }
   static std::function<SceneObject*(GameManager&)> assetObj(int i) {
-    return [i](GameManager& g) { return GameManager::at(g.Assets, i); };
+    return [i](GameManager& g) { return safe::at(g.Assets, i); };
   }
   static Probe drivingCamera() { return enabledOn<Camera>(assetObj(4)); }
   static Probe drivingListener() { return enabledOn<AudioListener>(assetObj(4)); }

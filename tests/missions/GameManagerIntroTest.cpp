@@ -21,7 +21,7 @@ class GameManagerIntro : public GameManagerFixture {
   }
   static std::function<SceneObject*(GameManager&)> childOfAsset(int i, std::vector<int> path) {
     return [i, path](GameManager& g) {
-      SceneObject* o = GameManager::at(g.Assets, i);
+      SceneObject* o = safe::at(g.Assets, i);
       for (int c : path) o = o ? o->child(static_cast<std::size_t>(c)) : nullptr;
       return o;
     };
@@ -136,7 +136,7 @@ TEST_F(GameManagerIntro, CityLevelsRunTheirIntroToTheHandOver) {
         {8, "chase rig", rig, false, true},
         {8, "driving listener", ear, true, false},
         {13.3, "intro camera (child 0 of Level[5])",
-         [](GameManager& g) { return on(GameManager::at(g.Level, 5)->child(0)); }, true, false},
+         [](GameManager& g) { return on(safe::at(g.Level, 5)->child(0)); }, true, false},
         {13.3, "intro title Assets[45]", F::asset(45), true, false},
         {13.3, "controls", ui, false, true},
         {13.3, "driving camera", cam, false, true},

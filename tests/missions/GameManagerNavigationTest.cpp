@@ -1,5 +1,8 @@
 // Level end, pause and navigation of the mission scene, with and without the persistent managers.
 #include "GameManagerFixture.h"
+#include "ads/AdManager.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "state/Services.h"
 
 namespace nh {

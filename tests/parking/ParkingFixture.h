@@ -10,6 +10,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/core/SceneAccess.h"
 #include "state/PrefKeys.h"
 
 namespace nh {
@@ -63,7 +64,7 @@ class ParkingFixture : public GameFixture {
     if (!manager) return -1;
     int mask = 0;
     for (int i = 0; i < 7; ++i) {
-      SceneObject* p = GameManagerParking::at(manager->Panels, i);
+      SceneObject* p = safe::at(manager->Panels, i);
       if (p && p->activeInHierarchy()) mask |= 1 << i;
     }
     return mask;

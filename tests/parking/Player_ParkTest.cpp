@@ -121,6 +121,38 @@ TEST_F(Player_ParkTest, LiftHoldsTheTruckForFiveSecondsOfGameTime) {
   }
 }
 
+// The lift volume raises the platform with its volume to the upper deck, the level of the bay,
+// within the 5 s it holds the truck; frozen game time holds the platform where it is.
+TEST_F(Player_ParkTest, LiftRaisesThePlatformToTheDeckWithinTheHold) {
+  loadParking(2);
+  advance(8);
+  SceneObject& platform = at(levelPath() + "/Lift/LiftPlatform");
+  SceneObject& volume = at(levelPath() + "/Lift/LiftPlatform/LiftUP");
+  const float ground = platform.position().y;
+  const float deck = at(levelPath() + "/Finish").position().y;
+  ASSERT_GT(deck - ground, 4) << "the bay is on the upper deck";
+  advance(3);
+  EXPECT_EQ(platform.position().y, ground) << "nothing moves before the truck drives on";
+
+  enter("Lift/LiftPlatform/LiftUP");
+  advance(0.4);
+  EXPECT_EQ(platform.position().y, ground) << "the truck settles first";
+  advance(2.1);  // half way through the rise
+  const float halfWay = platform.position().y;
+  EXPECT_NEAR(halfWay, (ground + deck) / 2, 0.01);
+  engine->time().timeScale = 0;
+  advance(10);
+  EXPECT_EQ(platform.position().y, halfWay);
+  engine->time().timeScale = 1;
+  advance(2.4);  // 4.9 s of game time after the entry: still held
+  EXPECT_EQ(drag(), 20);
+  EXPECT_NEAR(platform.position().y, deck, 1e-4);
+  EXPECT_NEAR(volume.position().y, deck, 1e-4) << "the volume rides with the platform";
+  advance(10);
+  EXPECT_EQ(drag(), 0.01f);
+  EXPECT_NEAR(platform.position().y, deck, 1e-4) << "it stays up";
+}
+
 // Tags compare exactly: one that differs only in letter case does nothing at all.
 TEST_F(Player_ParkTest, TagDifferingOnlyInCaseIsIgnored) {
   for (const char* tag : {"fail", "FINISH", "finish", "Liftup", "liftUP"}) {

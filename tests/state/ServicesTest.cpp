@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "ads/AdsFixture.h"
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "state/Services.h"
 
 namespace nh {

@@ -45,6 +45,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # scenelib, scene_night_rules
+import clips  # noqa: E402
 import scenelib  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -488,6 +489,7 @@ def build():
 
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
+    clips.add_mission_clips(sb)
     return sb.scene()
 
 

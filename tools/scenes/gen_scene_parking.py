@@ -10,11 +10,17 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import clips  # noqa: E402
 import scenelib  # noqa: E402
 
 LEVEL_COUNT = 5
 TRUCK_COUNT = 5
 LIFT_LEVEL = 2  # 0-based index of the level whose bay sits on a lift deck
+LIFT_HEIGHT = 8  # metres from the ground to the upper deck
+LIFT_SECONDS = 4  # of rising, within the 5 s the lift volume holds the truck
+# The finish camera takes over 0.5 s after the finish and the complete panel follows 14 s later;
+# it circles the parked truck meanwhile.
+FINISH_ORBIT = {"seconds": 12, "degrees": -80, "rise": 1, "centre": [0, 1.5, 0]}
 
 MANAGER = "/GameManager#GameManagerParking"
 
@@ -90,7 +96,7 @@ def level(index):
         # The bay is on the upper deck; driving onto the platform starts the lift's animation,
         # which carries the truck up while it is held for 5 s.
         children.append(obj("Lift", position=[0, 0, 10], children=[
-            obj("LiftPlatform", [{"type": "Animator", "enabled": False},
+            obj("LiftPlatform", [clips.lift_raise(LIFT_HEIGHT, LIFT_SECONDS),
                                  {"type": "MeshRenderer", "mesh": "lift_platform"}], children=[
                 obj("LiftUP", [trigger([4, 2, 8])], tag="LiftUP"),
             ]),
@@ -107,8 +113,9 @@ def truck(index):
         {"type": "MeshRenderer", "mesh": "truck_%d" % index},
     ], tag="Player", active=False, children=[
         # Child 0: the finish camera that replaces the chase camera once the truck is parked.
-        obj("FinishCamera", [{"type": "Camera", "farClip": 300}], active=False,
-            position=[6, 5, 8], rotation=[25, -140, 0]),
+        obj("FinishCamera", [{"type": "Camera", "farClip": 300},
+                             clips.finish_camera([6, 5, 8], [25, -140, 0], **FINISH_ORBIT)],
+            active=False, position=[6, 5, 8], rotation=[25, -140, 0]),
     ])
 
 

@@ -22,8 +22,9 @@ void AudioSource::stop() {
 
 void AudioSource::setEnabled(bool enabled) {
   const bool was = enabled_;
+  // Disabling stops the sound (through the engine's deactivation, when attached).
+  if (!enabled && !attached()) playing_ = false;
   Component::setEnabled(enabled);
-  if (!enabled) playing_ = false;
   // Like activation, enabling a play-on-wake source starts its clip.
   if (enabled && !was && playOnWake && attached() && isActiveAndEnabled()) play();
 }

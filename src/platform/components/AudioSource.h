@@ -4,8 +4,9 @@
 
 namespace nh {
 
-// Plays one clip at a time. Until the audio output exists, playing is a flag and a log line; a
-// clip keeps playing until stopped (the game's clips are loops or short prompts nobody waits on).
+// Plays one clip at a time through the engine's audio output, with a log line for each play and
+// stop. A clip keeps playing until stopped (the game's clips are loops or short prompts nobody
+// waits on), or until the source is disabled or its object deactivated or destroyed.
 class AudioSource : public Component {
  public:
   AudioClip clip;

@@ -589,6 +589,9 @@ void Engine::systemsActivate(Component& c) {
 void Engine::systemsDeactivate(Component& c) {
   if (!c.systemsActive_) return;
   c.systemsActive_ = false;
+  // A source whose object went away or that was disabled falls silent (a looping clip would
+  // otherwise sound for ever in a real mixer).
+  if (auto* a = dynamic_cast<AudioSource*>(&c); a && a->isPlaying()) a->stop();
   for (EngineSystem* s : systems_) s->componentDeactivated(c);
 }
 

@@ -26,6 +26,8 @@ class RefResolver {
  public:
   virtual ~RefResolver() = default;
   virtual SceneObject* findObject(std::string_view path) = 0;
+  // The object whose component is being read (for fields that name objects relative to it).
+  virtual SceneObject* owner() { return nullptr; }
 };
 
 // An audio clip is known by its name until the audio output exists.

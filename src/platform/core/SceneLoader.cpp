@@ -20,9 +20,12 @@ class StagedResolver : public RefResolver {
  public:
   explicit StagedResolver(Scene& scene) : scene_(scene) {}
   SceneObject* findObject(std::string_view path) override { return scene_.find(path); }
+  SceneObject* owner() override { return owner_; }
+  void setOwner(SceneObject* o) { owner_ = o; }
 
  private:
   Scene& scene_;
+  SceneObject* owner_ = nullptr;
 };
 
 class Builder {
@@ -128,8 +131,9 @@ class Builder {
     pending.push_back({raw, &desc, path});
   }
 
-  void assignFields(RefResolver& resolver) {
+  void assignFields(StagedResolver& resolver) {
     for (const auto& p : pending) {
+      resolver.setOwner(p.component->object());
       const ClassInfo& info = p.component->classInfo();
       for (const auto& [key, value] : p.desc->items()) {
         if (key == "type" || key == "enabled" || key == "comment") continue;

@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/components/AudioSource.h"
-#include "platform/components/Rigidbody.h"
 #include "platform/core/SceneObject.h"
 
-// Guarded access to editor-filled references for the mission scene's behaviours: an index beyond
-// an array, a missing element, child or component is a fault of the scene data and is skipped.
+// Guarded access to editor-filled references: an index beyond an array, a missing element, child
+// or component is a fault of the scene data and is skipped, never a crash.
 namespace nh::safe {
 
+// The element at `i`, or null when `i` is outside the array.
 template <class T>
 T* at(const std::vector<T*>& v, int i) {
   return (i >= 0 && static_cast<std::size_t>(i) < v.size()) ? v[static_cast<std::size_t>(i)]
                                                             : nullptr;
 }
 
+// Switches `o` on or off when it is there.
 inline void setActive(SceneObject* o, bool active) {
   if (o) o->setActive(active);
 }
@@ -41,25 +41,15 @@ void setEnabled(C* c, bool enabled) {
   if (c) c->setEnabled(enabled);
 }
 
-inline void play(AudioSource* s) {
+// Plays or stops an audio source when it is there.
+template <class S>
+void play(S* s) {
   if (s) s->play();
 }
 
-inline void stop(AudioSource* s) {
+template <class S>
+void stop(S* s) {
   if (s) s->stop();
-}
-
-// A traffic car's physics body: the first on the car's own object, else on its nearest ancestor.
-inline Rigidbody* carBody(SceneObject* car) {
-  for (SceneObject* o = car; o; o = o->parent()) {
-    if (auto* body = o->get<Rigidbody>()) return body;
-  }
-  return nullptr;
-}
-
-// Freezing a traffic car holds its body still (kinematic); releasing lets physics move it again.
-inline void setCarFrozen(SceneObject* car, bool frozen) {
-  if (Rigidbody* body = carBody(car)) body->isKinematic = frozen;
 }
 
 }  // namespace nh::safe
