@@ -200,7 +200,7 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
   Console console(engine_);
   std::ostringstream sink;
   for (const char* line : {"set pref Modes 1", "set static LevelSelection.LevelNo 0",
-                           "load scene_night", "advance 40"}) {
+                           "load scene_night", "advance 50"}) {
     console.execute(line, sink);
   }
   SceneObject* truck = selectedTruck(engine_);
@@ -222,6 +222,10 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
   long long triangles = 0;
   int drawCalls = 0;
   renderer_->cameras().reset();
+  // NIGHTHAUL_QUALITY=0..2 measures one quality level instead of the device's.
+  if (const char* q = std::getenv("NIGHTHAUL_QUALITY"); q && *q >= '0' && *q <= '2' && !q[1]) {
+    renderer_->setQualityOverride(*q - '0');
+  }
   for (int f = 0; f < frames; ++f) {
     float along = total * static_cast<float>(f) / static_cast<float>(std::max(1, frames - 1));
     std::size_t seg = 0;
