@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <optional>
@@ -149,17 +150,19 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 constexpr double kMinFrameRate = 1;          // frames per second
 constexpr double kMaxFrameRate = 1000;       // frames per second
 constexpr long long kMaxFrames = 1'000'000;  // frames of one `advance` or `frames`
+constexpr double kMaxFrameSeconds = 10;      // one `frame`: 500 physics steps
 
 // The virtual axes the game reads and the values each takes.
 struct AxisRange {
   std::string_view name;
   float low, high;
 };
-constexpr std::array<AxisRange, 3> kAxes{{
+constexpr std::array<AxisRange, 4> kAxes{{
     {"Horizontal", -1, 1},
     {"Vertical", -1, 1},
     // Pointer movement in one frame; a drag across a large screen stays well inside.
     {"Mouse X", -1000, 1000},
+    {"Handbrake", 0, 1},
 }};
 
 const AxisRange& axisRange(std::string_view name) {
@@ -317,6 +320,8 @@ const std::vector<Console::CommandEntry>& Console::commandTable() {
       {"get", &Console::get, false},
       {"events", &Console::events, false},
       {"screenshot", &Console::screenshot, false},
+      // Last: the recorded session's word, rarely written by hand.
+      {"frame", &Console::frame, true},
   }};
   return kCommands;
 }
@@ -390,6 +395,23 @@ void Console::frames(const Words& w, std::ostream&) {
   if (n < 0) fail("frames needs a count of 0 or more");
   checkFrames(n, "frames " + str(w[1]), "it is ");
   engine_.runFrames(n);
+}
+
+void Console::frame(const Words& w, std::ostream&) {
+  arity(w, 2, "frame SECONDS");
+  // Read as a double: a recorded session gives each frame's time step in full precision.
+  double s = 0;
+  const std::string_view word = w[1];
+  const auto res = std::from_chars(word.data(), word.data() + word.size(), s);
+  if (res.ec != std::errc() || res.ptr != word.data() + word.size() || word.empty() ||
+      !std::isfinite(s)) {
+    fail("the seconds of frame must be a number, not " + quote(word));
+  }
+  if (s < 0 || s > kMaxFrameSeconds) {
+    fail("frame runs one frame of 0 to " + formatFloat(kMaxFrameSeconds) + " seconds, not " +
+         str(word));
+  }
+  engine_.runFrame(s);
 }
 
 void Console::until(const Words& w, std::ostream& out) {

@@ -73,6 +73,7 @@ class Console {
   void load(const Words& w, std::ostream& out);
   void advance(const Words& w, std::ostream& out);
   void frames(const Words& w, std::ostream& out);
+  void frame(const Words& w, std::ostream& out);
   void until(const Words& w, std::ostream& out);
   void call(const Words& w, std::ostream& out);
   void click(const Words& w, std::ostream& out);

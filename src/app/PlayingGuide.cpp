@@ -186,13 +186,15 @@ Setup setupFor(std::string_view scene) {
   return [](Run&) {};
 }
 
-std::string escapeCell(std::string s) {
+// A table cell's text: a "|" would end the cell.
+std::string escapeCell(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '|')
+    if (c == '|') {
       out += "\\|";
-    else
+    } else {
       out += c;
+    }
   }
   return out;
 }

@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
         return usageError("--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384");
       }
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << "console commands, one per line (docs/console.md):\n  "
+      std::cout << kUsage
+                << "console commands, one per line (docs/console.md; every screen's buttons, waits "
+                   "and levels: docs/playing.md):\n  "
                 << nh::Console::commandWords() << '\n';
       return 0;
     } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {

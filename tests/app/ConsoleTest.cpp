@@ -638,6 +638,41 @@ TEST(Console, ClockInputsAndEventKindsAreBounded) {
   });
 }
 
+// `frame` runs exactly one frame of the length given (a recorded session's time steps).
+TEST(Console, FrameRunsOneFrameOfTheGivenLength) {
+  runCases({
+      {"one frame each, of any length; the clocks follow",
+       "load ConsoleStart\n"
+       "frame 0.25\n"
+       "get time\n"
+       "frame 0\n"
+       "get time\n"
+       "frame 0.0166666666666666664\n"  // more digits than a float holds
+       "frame 10\n"
+       "get time\n",
+       "0.25\n"
+       "0.25\n"
+       "10.266666\n"},
+      {"bad lengths",
+       "frame -0.1\n"
+       "frame 10.5\n"
+       "frame 1e400\n"
+       "frame nan\n"
+       "frame\n"
+       "frame 1 2\n",
+       "error: ~frame runs one frame of 0 to 10 seconds, not -0.1\n"
+       "error: ~frame runs one frame of 0 to 10 seconds, not 10.5\n"
+       "error: ~must be a number, not \"1e400\"\n"
+       "error: ~must be a number, not \"nan\"\n"
+       "error: usage: frame SECONDS\n"
+       "error: usage: frame SECONDS\n"},
+      {"the handbrake axis is 0 to 1",
+       "set axis Handbrake 1\n"
+       "set axis Handbrake -0.5\n",
+       "error: ~\"Handbrake\" takes values from 0 to 1, not -0.5\n"},
+  });
+}
+
 // Lines dropped at the log's capacity are counted at the next look, by kind.
 TEST(Console, EventsTellHowManyLinesWereDropped) {
   Session s;

@@ -209,10 +209,105 @@ FINISH_ORBIT = {"seconds": 10, "degrees": 70, "rise": 1.5, "centre": [0, 1.5, 0]
 REFINERY_CUTSCENE = {"seconds": 17, "push": 20, "rise": -6, "pan": 40, "tilt": -4}
 
 
+# --- the animated sets that the mission's intros and rule zones switch on and off -----------------
+
+def offset_move(position, offset, seconds, delay=0):
+    """A position track on the object itself: from `position` by `offset` metres in `seconds`
+    after `delay`, eased, then held."""
+    to = [position[i] + offset[i] for i in range(3)]
+    keys = [(0, position)] + ([(delay, position)] if delay > 0 else []) + [(delay + seconds, to)]
+    return track("", "position", keys, "smooth")
+
+
+def offset_turn(rotation, delta, seconds, delay=0):
+    """A rotation track on the object itself, turning by `delta` Euler degrees in `seconds`."""
+    to = [rotation[i] + delta[i] for i in range(3)]
+    keys = [(0, rotation)] + ([(delay, rotation)] if delay > 0 else []) + [(delay + seconds, to)]
+    return track("", "rotation", keys, "smooth")
+
+
+def spin(rotation, seconds_per_turn):
+    """A looping turn about up, a third of a turn per key so every key is under half a turn."""
+    keys = [(seconds_per_turn * k / 3, [rotation[0], rotation[1] + 120 * k, rotation[2]])
+            for k in range(4)]
+    return clip([track("", "rotation", keys)], length=seconds_per_turn, loop=True)
+
+
+def sway(rotation, degrees, seconds):
+    """A looping swing about up, `degrees` either way of the authored heading."""
+    keys = [(0, rotation), (seconds / 4, [rotation[0], rotation[1] + degrees, rotation[2]]),
+            (seconds * 3 / 4, [rotation[0], rotation[1] - degrees, rotation[2]]),
+            (seconds, rotation)]
+    return clip([track("", "rotation", keys, "smooth")], length=seconds, loop=True)
+
+
+def walk_bob(position):
+    """A walker's body bobbing 4 cm at each of two steps a second."""
+    up = [position[0], position[1] + 0.04, position[2]]
+    keys = [(0, position), (0.25, up), (0.5, position)]
+    return clip([track("", "position", keys, "smooth")], length=0.5, loop=True)
+
+
+def _rot3(r):
+    return [r[0], r[1], r[2] if len(r) > 2 else 0]
+
+
+def _set_states(o, states):
+    """Gives the object's (first) Animator these states, keeping its enabled flag."""
+    a = next(c for c in o["components"] if c["type"] == "Animator")
+    a["states"] = states
+
+
+def add_set_clips(scene):
+    """The props whose controllers the intros and rule zones switch: each moves when its
+    controller is enabled, at the moments the mission's sequences give."""
+    assets = scene.paths["assets"]
+
+    def single(path, c):
+        o = scene.get(path)
+        _set_states(o, [state("Play", c)])
+        return o
+
+    showroom = scene.get(assets[3])
+    frame, turntable = showroom["children"][0], showroom["children"][1]
+    shutter = frame["children"][0]
+    # The shutter rolls up when its controller is enabled 21 s after the load, as the display
+    # truck sets off; the turntable turns from the level's start until it is disabled then.
+    _set_states(shutter, [state("Open", clip([offset_move(_pose(shutter)[0], [0, 4.5, 0], 4)]))])
+    _set_states(turntable, [state("Turn", spin(_rot3(_pose(turntable)[1]), 12))])
+    # The yard gate slides open at 10 s; the crane arm sways until it is disabled at 22.8 s.
+    gate_pos, _ = _pose(scene.get(assets[5]))
+    single(assets[5], clip([offset_move(gate_pos, [6, 0, 0], 3)]))
+    crane_arm = scene.get(assets[6])["children"][1]
+    _set_states(crane_arm, [state("Sway", sway(_rot3(_pose(crane_arm)[1]), 30, 8))])
+    # The fuel hose lowers onto the tanker 8 s after the fill point.
+    hose_pos, _ = _pose(scene.get(assets[25]))
+    single(assets[25], clip([offset_move(hose_pos, [0, -1.2, 0], 3)]))
+    # The warehouse door rolls up at its volume, ahead of the truck, and stays open.
+    door_pos, _ = _pose(scene.get(assets[27]))
+    single(assets[27], clip([offset_move(door_pos, [0, 4, 0], 2.5)]))
+    # The cars of the traffic-signal lesson cross in front of the waiting truck while the
+    # cutscene plays; the stop-line barrier lifts at the lesson's stop.
+    cars_pos, _ = _pose(scene.get(assets[51]))
+    single(assets[51], clip([offset_move(cars_pos, [40, 0, 0], 12, delay=1)]))
+    _, barrier_rot = _pose(scene.get(assets[52]))
+    single(assets[52], clip([offset_turn(_rot3(barrier_rot), [0, 0, 80], 2)]))
+
+    # Walkers bob as they walk; halting one disables the controller on its body (child 0).
+    def walkers(objs):
+        for o in objs:
+            if o.get("tag") == "Okay1" and o.get("children"):
+                body = o["children"][0]
+                if any(c["type"] == "Animator" for c in body.get("components", [])):
+                    _set_states(body, [state("Walk", walk_bob(_pose(body)[0]))])
+            walkers(o.get("children", []))
+    walkers(scene.roots)
+
+
 def add_mission_clips(scene):
     """Authors the mission scene's clips on the objects `gen_scene_night.build` made: the chase
-    rig's engine-start jolt, the intro camera moves, the finish camera orbits and the refinery
-    cutscene's timeline."""
+    rig's engine-start jolt, the intro camera moves, the finish camera orbits, the refinery
+    cutscene's timeline and the animated sets."""
     paths = scene.paths
     rig = scene.get(paths["chase_rig"])
     cam = scene.get(paths["driving_camera"])
@@ -243,3 +338,4 @@ def add_mission_clips(scene):
     r = REFINERY_CUTSCENE
     player["timeline"] = timeline_glide(
         dolly(pos, rot, r["seconds"], r["push"], r["rise"], r["pan"], r["tilt"]))
+    add_set_clips(scene)

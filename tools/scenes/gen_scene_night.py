@@ -199,7 +199,10 @@ def build():
               ("stopp00", "VoiceStopAtLine", "vo_stop_at_line")]
     P["audio"] = sb.add("/", "Audio")
     for field, name, clip in voices:
-        p = sb.add(P["audio"], name, [{"type": "AudioSource", "clip": clip}])
+        source = {"type": "AudioSource", "clip": clip}
+        if field == "HornTruck":
+            source["loop"] = True  # sounds for as long as the horn button is held
+        p = sb.add(P["audio"], name, [source])
         sb.manager[field] = p
 
     # --- chase rig and driving camera (Assets[4], myCamera) ---------------------------------------
@@ -223,7 +226,8 @@ def build():
         kids = [
             obj("FinishCamera", [camera()], active=False, position=[7, 3, 9],
                 rotation=[10, 215, 0]),
-            obj("FinishHorn", [{"type": "AudioSource", "clip": "finish_horn"}], active=False),
+            obj("FinishHorn", [{"type": "AudioSource", "clip": "finish_horn", "spatial": True}],
+                active=False),
             obj("GlideViewHigh", position=[0, 28, -32], rotation=[40, 0, 0]),
             obj("GlideViewFront", position=[9, 5, 16], rotation=[8, 210, 0]),
         ]

@@ -52,7 +52,8 @@ def _walker(scene, parent, name, start, end):
     wps = [scene.add(path, "Waypoint%d" % i, position=p) for i, p in enumerate([start, end])]
     w = _vol(scene, parent, name, "Okay1", start, [5, 3, 5], components=[
         {"type": "WaypointFollower", "waypoints": wps, "speed": 1.2, "loop": True},
-        {"type": "AudioSource", "clip": "pedestrian_wait", "enabled": False}])
+        {"type": "AudioSource", "clip": "pedestrian_wait", "enabled": False,
+         "spatial": True}])
     scene.add(w, "Body", [{"type": "Animator"}, {"type": "MeshRenderer", "mesh": "pedestrian"}])
     return w
 

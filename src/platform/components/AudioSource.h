@@ -12,6 +12,10 @@ class AudioSource : public Component {
   AudioClip clip;
   bool loop = false;
   bool playOnWake = false;  // plays whenever its object becomes active or it becomes enabled
+  float volume = 1;         // 0..1
+  // A sound of the world (a horn on a truck, a crossing's signal) is quieter with distance from
+  // the listener; a non-spatial one (music, voice prompts) is heard the same everywhere.
+  bool spatial = false;
 
   // Starts the assigned clip from its beginning. A disabled source does not play.
   void play();
@@ -22,7 +26,9 @@ class AudioSource : public Component {
   static void describe(ClassBuilder<AudioSource>& c) {
     c.field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
-        .field("playOnWake", &AudioSource::playOnWake);
+        .field("playOnWake", &AudioSource::playOnWake)
+        .field("volume", &AudioSource::volume)
+        .field("spatial", &AudioSource::spatial);
   }
 
  private:

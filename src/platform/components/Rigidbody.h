@@ -4,8 +4,9 @@
 
 namespace nh {
 
-// A physics body. Linear drag is the game's brake; velocity in metres per second. The physics
-// world reads these fields at every step and writes the velocity back after it.
+// A physics body. Colliders on its object and on descendants that have no nearer body of their
+// own make up its shape. Linear drag is the game's brake: after the forces of every physics step
+// the linear velocity is multiplied by 1 / (1 + drag x 0.02 s).
 class Rigidbody : public Component {
  public:
   // The drag law of every physics backend: after the forces of a step of `seconds`, the linear
@@ -17,14 +18,22 @@ class Rigidbody : public Component {
 
   float drag = 0.01f;
   float mass = 1000;  // kg
+  // Moved by its transform (animation, a lift, a traffic mover), pushing dynamic bodies and never
+  // pushed by them.
   bool isKinematic = false;
+  // Metres per second. The physics world writes it after every step; a value written by the game
+  // or the console is given to the body before the next step.
   Vec3 velocity;
+  Vec3 angularVelocity;  // radians per second, world axes
+  Vec3 centerOfMass;     // local offset from the object's origin, metres
 
   static void describe(ClassBuilder<Rigidbody>& c) {
     c.field("drag", &Rigidbody::drag)
         .field("mass", &Rigidbody::mass)
         .field("isKinematic", &Rigidbody::isKinematic)
-        .field("velocity", &Rigidbody::velocity);
+        .field("velocity", &Rigidbody::velocity)
+        .field("angularVelocity", &Rigidbody::angularVelocity)
+        .field("centerOfMass", &Rigidbody::centerOfMass);
   }
 };
 

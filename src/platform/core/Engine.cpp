@@ -18,13 +18,18 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
+#include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
+#include "platform/components/MeshCollider.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/components/SphereCollider.h"
 #include "platform/components/SpriteRenderer.h"
+#include "platform/components/TerrainCollider.h"
 #include "platform/components/Text.h"
+#include "platform/components/WheelSet.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/kits/AdSdk.h"
 #include "platform/kits/CarMover.h"
@@ -52,6 +57,11 @@ void registerEngineClasses(Registry& r) {
   r.add<SpriteRenderer>("SpriteRenderer");
   r.add<MeshRenderer>("MeshRenderer");
   r.add<BoxCollider>("BoxCollider");
+  r.add<SphereCollider>("SphereCollider");
+  r.add<CapsuleCollider>("CapsuleCollider");
+  r.add<MeshCollider>("MeshCollider");
+  r.add<TerrainCollider>("TerrainCollider");
+  r.add<WheelSet>("WheelSet");
   r.add<Rigidbody>("Rigidbody");
   r.add<ConfigurableJoint>("ConfigurableJoint");
   r.add<Text>("Text");

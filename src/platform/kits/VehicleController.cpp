@@ -1,7 +1,11 @@
 #include "platform/kits/VehicleController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/TruckModel.h"
 
 namespace nh {
 
@@ -23,6 +27,58 @@ float VehicleController::speedKmh() const {
   if (speedOverride_) return *speedOverride_;
   const Rigidbody* body = body_ ? body_ : (object() ? object()->get<Rigidbody>() : nullptr);
   return body ? body->velocity.length() * 3.6f : 0.0f;
+}
+
+const TruckModel& VehicleController::truckModel() const {
+  return TruckModel::at(model);
+}
+
+namespace {
+// Below this forward speed (m/s) a truck counts as stopped: the brake pedal turns into reverse,
+// and with no pedal the truck is held by its brakes (no creep on a slope, no jitter at rest).
+constexpr float kStoppedSpeed = 0.5f;
+constexpr float kPedalDeadZone = 0.05f;
+}  // namespace
+
+VehicleDrive VehicleController::driveFor(float vertical, float horizontal, float handbrake) const {
+  const TruckModel& m = truckModel();
+  // NaN counts as no input.
+  auto clampAxis = [](float v, float lo, float hi) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, lo, hi);
+  };
+  vertical = clampAxis(vertical, -1, 1);
+  horizontal = clampAxis(horizontal, -1, 1);
+  handbrake = clampAxis(handbrake, 0, 1);
+  const float v = telemetry_.forwardSpeed;
+  VehicleDrive d;
+  d.rolling = TruckModel::kRollingResistance;
+  d.handbrake = handbrake;
+  d.steering = horizontal * m.steeringAt(v * 3.6f);
+  if (vertical > kPedalDeadZone) {
+    if (v < -kStoppedSpeed) {
+      d.brake = vertical;  // rolling backwards: the throttle brakes first
+    } else if (engineRunning_) {
+      d.engineForce = vertical * m.driveForce(v);
+    }
+  } else if (vertical < -kPedalDeadZone) {
+    if (v > kStoppedSpeed) {
+      d.brake = -vertical;
+    } else if (engineRunning_) {
+      d.engineForce = vertical * m.reverseForce(v);
+    }
+  } else if (std::fabs(v) < kStoppedSpeed && engineRunning_) {
+    d.brake = 1;  // held at rest
+  }
+  return d;
+}
+
+void VehicleController::physicsStep() {
+  if (engine().vehicles().current() == this) {
+    const Input& in = engine().input();
+    drive_ = driveFor(in.axis("Vertical"), in.axis("Horizontal"), in.axis("Handbrake"));
+  } else {
+    drive_ = driveFor(0, 0, 0);
+  }
 }
 
 void VehicleController::stopEngine() {

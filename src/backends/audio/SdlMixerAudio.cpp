@@ -1,0 +1,303 @@
+#include "backends/audio/SdlMixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "backends/audio/SoundPlacement.h"
+#include "platform/components/AudioListener.h"
+#include "platform/components/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
+
+namespace nh {
+
+namespace {
+
+constexpr int kEngineChannel = 0;     // the truck's engine loop
+constexpr int kTickChannel = 1;       // the indicator relay
+constexpr int kReserved = 2;          // channels the sources never get
+constexpr int kChannels = 32;         // to start with; doubled when all are busy
+constexpr double kTickSeconds = 0.4;  // relay clicks on and off: 0.8 s a blink
+// The engine under the music and prompts: its loudest is this share of full volume.
+constexpr float kEngineLevel = 0.55f;
+// A crash: this much speed lost (km/h) within one frame, at this rate (km/h per second) or more;
+// hard braking stays well below it (about 20 km/h a second).
+constexpr float kCrashDrop = 8;
+constexpr float kCrashRate = 120;
+// Air brakes sound when the truck comes to rest (below 1 km/h) after going at least this fast.
+constexpr float kBrakeFrom = 10;
+
+int toMixVolume(float gain) {
+  return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* c) const {
+  Mix_FreeChunk(c);
+}
+
+SdlMixerAudio::SdlMixerAudio(std::filesystem::path clipsDir, std::ostream& messages)
+    : clipsDir_(std::move(clipsDir)), messages_(messages) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    messages_ << "nighthaul: no audio device (" << SDL_GetError()
+              << "); the game goes on without sound\n";
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    messages_ << "nighthaul: no audio device (" << Mix_GetError()
+              << "); the game goes on without sound\n";
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  int frequency = 0, channelCount = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channelCount);
+  deviceChannels_ = std::max(1, channelCount);
+  channels_ = Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(kReserved);
+  owner_.assign(static_cast<std::size_t>(channels_), nullptr);
+  engineChunk_ = clip("engine_loop");
+}
+
+SdlMixerAudio::~SdlMixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  clips_.clear();  // chunks go before the device does
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudio::clip(const std::string& name) {
+  if (!open_ || name.empty()) return nullptr;
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  if (reported_.contains(name)) return nullptr;
+  const std::filesystem::path file = clipsDir_ / (name + ".ogg");
+  Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+  if (!c) {
+    reported_.insert(name);
+    messages_ << "nighthaul: the sound clip \"" << name << "\" cannot be played (" << file.string()
+              << ": " << Mix_GetError() << ")\n";
+    return nullptr;
+  }
+  return clips_.emplace(name, std::unique_ptr<Mix_Chunk, ChunkFree>(c)).first->second.get();
+}
+
+const AudioListener* SdlMixerAudio::listener() const {
+  return listeners_.empty() ? nullptr : listeners_.back();
+}
+
+int SdlMixerAudio::channelOf(const AudioSource& source) const {
+  const auto it = std::find(owner_.begin(), owner_.end(), &source);
+  return it == owner_.end() ? -1 : static_cast<int>(it - owner_.begin());
+}
+
+void SdlMixerAudio::componentActivated(Component& component) {
+  engine_ = &component.engine();
+  if (auto* l = dynamic_cast<AudioListener*>(&component)) {
+    std::erase(listeners_, l);
+    listeners_.push_back(l);
+  }
+}
+
+void SdlMixerAudio::componentDeactivated(Component& component) {
+  if (auto* l = dynamic_cast<AudioListener*>(&component)) std::erase(listeners_, l);
+  if (auto* s = dynamic_cast<AudioSource*>(&component)) stop(*s);
+}
+
+void SdlMixerAudio::componentDestroyed(Component& component) {
+  componentDeactivated(component);
+}
+
+void SdlMixerAudio::play(AudioSource& source) {
+  engine_ = &source.engine();
+  if (!open_) {
+    silentPlaying_.insert(&source);
+    return;
+  }
+  stop(source);  // a play starts the clip again from its beginning
+  Mix_Chunk* c = clip(source.clip.name);
+  if (!c) return;
+  int ch = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
+  if (ch < 0) {  // every channel busy: make more
+    channels_ = Mix_AllocateChannels(channels_ * 2);
+    owner_.resize(static_cast<std::size_t>(channels_), nullptr);
+    ch = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
+  }
+  if (ch < 0) return;
+  owner_[static_cast<std::size_t>(ch)] = &source;
+  place(ch, source);
+}
+
+void SdlMixerAudio::stop(AudioSource& source) {
+  silentPlaying_.erase(&source);
+  const int ch = channelOf(source);
+  if (ch < 0) return;
+  owner_[static_cast<std::size_t>(ch)] = nullptr;
+  Mix_HaltChannel(ch);
+}
+
+bool SdlMixerAudio::playing(const AudioSource& source) const {
+  if (!open_) return silentPlaying_.contains(&source);
+  const int ch = channelOf(source);
+  return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+std::string SdlMixerAudio::playingClip(const AudioSource& source) const {
+  const int ch = channelOf(source);
+  if (ch < 0 || !Mix_Playing(ch)) return "";
+  const Mix_Chunk* c = Mix_GetChunk(ch);
+  for (const auto& [name, chunk] : clips_) {
+    if (chunk.get() == c) return name;
+  }
+  return "";
+}
+
+int SdlMixerAudio::channelVolume(const AudioSource& source) const {
+  const int ch = channelOf(source);
+  return ch >= 0 && Mix_Playing(ch) ? Mix_Volume(ch, -1) : -1;
+}
+
+bool SdlMixerAudio::enginePlaying() const {
+  return open_ && Mix_Playing(kEngineChannel) != 0;
+}
+
+float SdlMixerAudio::overall() const {
+  return std::clamp(masterVolume_, 0.0f, 1.0f) * std::clamp(listenerVolume_, 0.0f, 1.0f);
+}
+
+void SdlMixerAudio::place(int channel, const AudioSource& source) {
+  float gain = overall() * std::clamp(source.volume, 0.0f, 1.0f);
+  const AudioListener* l = listener();
+  if (source.spatial && l && l->object() && source.object()) {
+    const SceneObject& ear = *l->object();
+    const SoundPlacement p =
+        SoundPlacement::place(ear.position(), ear.rotation(), source.object()->position());
+    gain *= p.gain;
+    // Never all in one ear: the far side keeps 40 %.
+    const auto side = [](float x) { return static_cast<Uint8>(std::lround(255 * (1 - 0.6f * x))); };
+    Mix_SetPanning(channel, side(std::max(p.pan, 0.0f)), side(std::max(-p.pan, 0.0f)));
+  }
+  Mix_Volume(channel, toMixVolume(gain));
+}
+
+void SdlMixerAudio::update() {
+  if (!open_ || !engine_) return;
+  for (int ch = kReserved; ch < channels_; ++ch) {
+    const AudioSource* s = owner_[static_cast<std::size_t>(ch)];
+    if (!s) continue;
+    if (!Mix_Playing(ch)) {
+      owner_[static_cast<std::size_t>(ch)] = nullptr;  // a clip that ended by itself
+      continue;
+    }
+    place(ch, *s);
+  }
+  updateTruck(engine_->time().unscaledTime);
+}
+
+void SdlMixerAudio::playEffect(int channel, const char* name, float gain) {
+  Mix_Chunk* c = clip(name);
+  if (!c) return;
+  const int ch = Mix_PlayChannel(channel, c, 0);
+  if (ch >= 0) Mix_Volume(ch, toMixVolume(gain * overall()));
+}
+
+void SdlMixerAudio::updateTruck(double now) {
+  VehicleController* truck = engine_->vehicles().current();
+  if (truck && !truck->isActiveAndEnabled()) truck = nullptr;
+  if (truck != lastTruck_) {  // a new truck starts with no history
+    lastTruck_ = truck;
+    lastSpeedTime_ = -1;
+    topSpeedSinceStop_ = 0;
+    nextTick_ = -1;
+  }
+  const float speed = truck ? truck->speedKmh() : 0;
+
+  // Engine.
+  if (truck && truck->engineRunning() && engineChunk_) {
+    tone_ = EngineTone::at(speed, std::max(0.0f, engine_->input().axis("Vertical")));
+    enginePitch_.store(tone_.pitch);
+    engineGain_.store(tone_.volume * kEngineLevel * overall());
+    if (!Mix_Playing(kEngineChannel)) {
+      enginePhase_ = 0;
+      Mix_PlayChannel(kEngineChannel, engineChunk_, -1);
+      // Halting a channel drops its effects, so the resampler goes on with every start.
+      Mix_RegisterEffect(kEngineChannel, &SdlMixerAudio::engineEffect, nullptr, this);
+    }
+  } else if (Mix_Playing(kEngineChannel)) {
+    Mix_HaltChannel(kEngineChannel);
+  }
+
+  // Indicator relay: a click each time the lamps go on or off.
+  if (truck && truck->indicator() != Indicator::Off) {
+    if (nextTick_ < 0) nextTick_ = now;
+    if (now >= nextTick_) {
+      playEffect(kTickChannel, "indicator_tick", 0.8f);
+      ++ticks_;
+      nextTick_ = std::max(nextTick_ + kTickSeconds, now);
+    }
+  } else {
+    nextTick_ = -1;
+  }
+
+  // Crash and air brakes from the speed's history.
+  if (truck) {
+    if (lastSpeedTime_ >= 0 && now > lastSpeedTime_) {
+      const float drop = lastSpeed_ - speed;
+      if (drop >= kCrashDrop && drop / static_cast<float>(now - lastSpeedTime_) >= kCrashRate) {
+        playEffect(-1, "collision", 1);
+        ++crashes_;
+      }
+    }
+    topSpeedSinceStop_ = std::max(topSpeedSinceStop_, speed);
+    if (speed < 1 && topSpeedSinceStop_ >= kBrakeFrom) {
+      playEffect(-1, "brake_hiss", 0.7f);
+      ++brakes_;
+      topSpeedSinceStop_ = 0;
+    }
+    lastSpeed_ = speed;
+    lastSpeedTime_ = now;
+  }
+}
+
+// On the mixer's thread: replaces the channel's samples with the engine loop read at the pitch
+// the main thread last set, so the engine can rev without a clip per pitch.
+void SdlMixerAudio::engineEffect(int, void* stream, int length, void* self) {
+  auto& a = *static_cast<SdlMixerAudio*>(self);
+  const int ch = a.deviceChannels_;
+  const auto* src = reinterpret_cast<const Sint16*>(a.engineChunk_->abuf);
+  const auto srcFrames = static_cast<long>(a.engineChunk_->alen / (sizeof(Sint16) * ch));
+  auto* out = static_cast<Sint16*>(stream);
+  const long frames = length / static_cast<long>(sizeof(Sint16) * ch);
+  if (srcFrames < 2) {
+    std::fill(out, out + frames * ch, Sint16{0});
+    return;
+  }
+  const double pitch = a.enginePitch_.load();
+  const float gain = a.engineGain_.load();
+  double phase = a.enginePhase_;
+  for (long f = 0; f < frames; ++f) {
+    const long i0 = static_cast<long>(phase);
+    const long i1 = (i0 + 1) % srcFrames;
+    const auto t = static_cast<float>(phase - static_cast<double>(i0));
+    for (int c = 0; c < ch; ++c) {
+      const float s = src[i0 * ch + c] * (1 - t) + src[i1 * ch + c] * t;
+      out[f * ch + c] = static_cast<Sint16>(std::clamp(s * gain, -32768.0f, 32767.0f));
+    }
+    phase += pitch;
+    while (phase >= static_cast<double>(srcFrames)) phase -= static_cast<double>(srcFrames);
+  }
+  a.enginePhase_ = phase;
+}
+
+}  // namespace nh

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/components/Collider.h"
+
+namespace nh {
+
+// An upright capsule (along the object's Y axis): walkers.
+class CapsuleCollider : public Collider {
+ public:
+  Vec3 center;
+  float radius = 0.3f;  // metres
+  float height = 1.8f;  // metres, end to end, caps included
+
+  static void describe(ClassBuilder<CapsuleCollider>& c) {
+    c.field("isTrigger", &CapsuleCollider::isTrigger)
+        .field("center", &CapsuleCollider::center)
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height);
+  }
+};
+
+}  // namespace nh

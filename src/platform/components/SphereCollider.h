@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/components/Collider.h"
+
+namespace nh {
+
+// A ball: walkers' heads, loose props.
+class SphereCollider : public Collider {
+ public:
+  Vec3 center;
+  float radius = 0.5f;  // metres
+
+  static void describe(ClassBuilder<SphereCollider>& c) {
+    c.field("isTrigger", &SphereCollider::isTrigger)
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius);
+  }
+};
+
+}  // namespace nh

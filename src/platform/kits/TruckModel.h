@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "platform/core/Math.h"
+
+namespace nh {
+
+// One truck of the garage: how it drives and how it is built. Indexed by the vehicle index (the
+// garage's `Vehicle` and `VehiclePrice`, the trucks of both driving scenes); dearer trucks are
+// faster and stronger.
+struct TruckModel {
+  const char* name;
+  int price;            // coins, as the garage sells it
+  float mass;           // kg, the tractor unit alone
+  float enginePower;    // watts at the wheels
+  float maxDriveForce;  // newtons: the drive's limit once rolling (more in the crawler gear)
+  float topSpeedKmh;    // the engine's force falls to zero here
+  float steeringLock;   // degrees at a standstill; narrows with speed
+  float grip;           // tyre friction slip
+  float brakeDecel;     // m/s^2 of the full service brake
+  // Body and wheels, local to the truck's origin, which rests `kRideHeight` above the ground.
+  float wheelbase;    // metres between the axles
+  float track;        // metres between the left and right wheels
+  float wheelRadius;  // metres
+  float frontAxleZ;   // metres ahead of the origin
+  Vec3 cabCenter;     // collision box of the cab, ahead of the kingpin
+  Vec3 cabSize;
+  Vec3 frameCenter;  // collision box of the low frame under a coupled trailer
+  Vec3 frameSize;
+  Vec3 centerOfMass;
+  Vec3 kingpin;  // over the rear axle, where a trailer couples
+
+  // The truck's origin sits this far above flat ground at rest (metres), so a spawn point 0.5 m
+  // over a road puts the wheels on it.
+  static constexpr float kRideHeight = 0.5f;
+  // Suspension shared by every truck: unloaded length (metres) and stiffness per unit of mass.
+  static constexpr float kSuspensionRest = 0.35f;
+  static constexpr float kStiffness = 30;
+  static constexpr float kCompressionDamping = 2.5f;
+  static constexpr float kRelaxationDamping = 3.5f;
+  static constexpr float kRollInfluence = 0.2f;
+  static constexpr float kReverseTopSpeedKmh = 15;
+  static constexpr float kRollingResistance = 0.3f;  // m/s^2 of rolling loss
+
+  // The table; an index outside it gives truck 0.
+  static std::span<const TruckModel> all();
+  static const TruckModel& at(int index);
+  // Height of the suspension's fixing point above the origin that leaves the truck at rest
+  // exactly at kRideHeight with its weight on `wheels` wheels.
+  static float hubHeight(float radius, int wheels, float rideHeight = kRideHeight,
+                         float rest = kSuspensionRest, float stiffness = kStiffness);
+  // Narrowed steering lock at `speedKmh` (degrees).
+  float steeringAt(float speedKmh) const;
+  // Engine force at `speed` m/s forward, full throttle (newtons): power-limited, capped by
+  // traction, falling to zero at the top speed.
+  float driveForce(float speed) const;
+  float reverseForce(float speed) const;
+};
+
+}  // namespace nh
