@@ -506,6 +506,11 @@ void Console::useButton(const Words& w, int use) {
   Ref ref = single(w, str(verb) + " REF");
   Button& button = as<Button>(ref, "Button");
   const std::string path = ref.object->path();
+  // The button's own rule decides; the console only says why it refused.
+  const bool used = use == 0   ? button.pointerClick()
+                    : use == 1 ? button.pointerPress()
+                               : button.pointerRelease();
+  if (used) return;
   if (!ref.object->activeInHierarchy()) {
     const SceneObject* off = ref.object;
     while (off && off->activeSelf()) off = off->parent();
@@ -515,16 +520,7 @@ void Console::useButton(const Words& w, int use) {
     fail("cannot " + str(verb) + " the button " + path +
          ": it is not on screen, not yet or not any more (" + why + ")");
   }
-  if (!button.selectable) {
-    fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
-  }
-  if (use == 0) {
-    button.click();
-  } else if (use == 1) {
-    button.press();
-  } else {
-    button.release();
-  }
+  fail("cannot " + str(verb) + " the button " + path + ": it is not selectable");
 }
 
 void Console::click(const Words& w, std::ostream&) {

@@ -11,6 +11,7 @@
 #include "parking/ParkingClasses.h"
 #include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/ui/UiClasses.h"
 #include "state/StateClasses.h"
 
 namespace nh {
@@ -23,6 +24,7 @@ void registerGameClasses(Registry& registry) {
   registerMissionsClasses(registry);
   registerParkingClasses(registry);
   registerBehavioursClasses(registry);
+  registerUiClasses(registry);
 }
 
 EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {

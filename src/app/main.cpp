@@ -40,9 +40,10 @@ constexpr std::string_view kUsage =
     "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
     "                        instead of the assets folder of the build\n";
 
-// Exit statuses.
+// Exit statuses: 1 also when errors were printed or progress of the session was not saved.
 constexpr int kUsageError = 2;
 constexpr int kStoreBusy = 1;
+constexpr int kNotSaved = 1;
 constexpr int kNoWindow = 3;
 
 struct Options {
@@ -137,15 +138,23 @@ int main(int argc, char** argv) {
                  "Ctrl-D ends); nighthaul --help lists them\n";
   }
 
-  const std::filesystem::path prefsPath = options.prefs ? std::filesystem::path(*options.prefs)
-                                                        : nh::SqlitePreferenceStore::defaultPath();
+  // The benchmark plays a level of its own choosing: it keeps the player's progress out of it.
+  const std::filesystem::path benchmarkPrefs =
+      std::filesystem::temp_directory_path() /
+      ("nighthaul-benchmark-" + std::to_string(::getpid()) + ".db");
+  const std::filesystem::path prefsPath = options.benchmark ? benchmarkPrefs
+                                          : options.prefs
+                                              ? std::filesystem::path(*options.prefs)
+                                              : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
   if (!store) {
+    // Only a lock held by another running game gets here; every other trouble runs unsaved.
     std::cerr << "nighthaul: the preference store " << prefsPath.string()
-              << " cannot be used (another Night Haul may be running on it); close that one or "
-                 "choose another file with --prefs PATH\n";
+              << " is in use by another Night Haul; close that one or choose another file with "
+                 "--prefs PATH\n";
     return kStoreBusy;
   }
+  nh::SqlitePreferenceStore& prefs = *store;
 
   const char* assetsOverride = std::getenv("NIGHTHAUL_ASSETS");
   const std::string assetsDir =
@@ -157,9 +166,22 @@ int main(int argc, char** argv) {
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
+  // A write that fails is an error line at the command that made it.
+  prefs.reportFailuresTo([&engine](const std::string& line) { engine.events().error(line); });
+
   nh::Console console(engine);
+  // Ends the run: the store says what is lost, if anything.
+  auto finish = [&prefs](int status) {
+    const int lost = prefs.close();
+    if (lost > 0 || prefs.mode() == nh::SqlitePreferenceStore::Mode::unsaved) {
+      std::cerr << "nighthaul: progress of this session was not saved to " << prefs.path().string()
+                << '\n';
+      status = kNotSaved;
+    }
+    return status;
+  };
   std::istream& commands = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
-  if (options.headless && !options.render) return console.run(commands, std::cout);
+  if (options.headless && !options.render) return finish(console.run(commands, std::cout));
 
   // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
   nh::SdlWindow::Options windowOptions = options.window;
@@ -182,11 +204,18 @@ int main(int argc, char** argv) {
               << demo.lexically_normal().string() << " without a window instead\n";
     std::ifstream demoFile(demo);
     if (!demoFile) return usageError("cannot read the demo script \"" + demo.string() + "\"");
-    return console.run(options.script ? scriptFile : demoFile, std::cout);
+    return finish(console.run(options.script ? scriptFile : demoFile, std::cout));
   }
   console.setScreenshotHandler([&app](const std::string& path) { return app->screenshot(path); });
-  if (options.benchmark) return app->benchmark(std::cout, 600);
-  if (options.headless) return console.run(commands, std::cout);
-  return app->play(options.script ? &console : nullptr, options.script ? &scriptFile : nullptr,
-                   std::cout, launch);
+  if (options.benchmark) {
+    const int status = app->benchmark(std::cout, 600);
+    prefs.close();
+    std::error_code ec;
+    std::filesystem::remove(benchmarkPrefs, ec);
+    std::filesystem::remove(benchmarkPrefs.string() + ".lock", ec);
+    return status;
+  }
+  if (options.headless) return finish(console.run(commands, std::cout));
+  return finish(app->play(options.script ? &console : nullptr,
+                          options.script ? &scriptFile : nullptr, std::cout, launch));
 }

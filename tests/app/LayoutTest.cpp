@@ -63,5 +63,23 @@ TEST(LayoutTest, SourceFoldersIncludeOnlyFromBelow) {
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// The JSON library's full header costs every file that includes it; only the files that read
+// JSON (.cpp files) include it, and headers at most its forward declarations.
+TEST(LayoutTest, NoHeaderIncludesTheFullJsonLibrary) {
+  const fs::path src = fs::path(NH_SOURCE_DIR) / "src";
+  std::vector<std::string> faults;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.find("<nlohmann/json.hpp>") != std::string::npos) {
+        faults.push_back(fs::relative(entry.path(), src).string());
+      }
+    }
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace nh

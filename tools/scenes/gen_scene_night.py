@@ -47,6 +47,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # scenelib, scene_night_rules
 import clips  # noqa: E402
 import scenelib  # noqa: E402
+import ui_layout  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -499,6 +500,7 @@ def build():
 
 def main():
     scene = build()
+    ui_layout.apply("scene_night.json", scene["objects"])
     with open(OUT, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")

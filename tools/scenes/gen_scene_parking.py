@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clips  # noqa: E402
 import scenelib  # noqa: E402
+import ui_layout  # noqa: E402
 
 LEVEL_COUNT = 5
 TRUCK_COUNT = 5
@@ -207,8 +208,10 @@ def scene():
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = os.path.join(root, "assets", "scenes", "scenenightParking.json")
+    built = scene()
+    ui_layout.apply("scenenightParking.json", built["objects"])
     with open(out, "w") as f:
-        json.dump(scene(), f, indent=2)
+        json.dump(built, f, indent=2)
         f.write("\n")
 
 

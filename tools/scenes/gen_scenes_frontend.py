@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scenelib  # noqa: E402
+import ui_layout  # noqa: E402
 
 SCENES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
                           "scenes")
@@ -59,6 +60,7 @@ def camera(name, active=None):
 
 def write(file_name, scene, comment, objects):
     path = os.path.join(SCENES_DIR, file_name)
+    ui_layout.apply(file_name, objects)
     with open(path, "w", encoding="utf-8") as f:
         json.dump({"scene": scene, "comment": comment, "objects": objects}, f, indent=2)
         f.write("\n")

@@ -1,5 +1,7 @@
 #include "platform/components/Animator.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace nh {

@@ -8,6 +8,7 @@ namespace nh {
 void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
+  ++plays_;
   engine().audio().play(*this);
   engine().events().add("audio-play " + object()->path() + " " +
                         (clip.name.empty() ? std::string("none") : clip.name));

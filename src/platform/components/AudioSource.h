@@ -21,6 +21,8 @@ class AudioSource : public Component {
   void play();
   void stop();
   bool isPlaying() const { return playing_; }
+  // Starts so far; a caption restarts when this grows, even if the clip was still playing.
+  unsigned long long playCount() const { return plays_; }
   void setEnabled(bool enabled) override;
 
   static void describe(ClassBuilder<AudioSource>& c) {
@@ -33,6 +35,7 @@ class AudioSource : public Component {
 
  private:
   bool playing_ = false;
+  unsigned long long plays_ = 0;
 };
 
 }  // namespace nh

@@ -1,5 +1,7 @@
 #include "platform/components/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Behaviour.h"
 
 namespace nh {

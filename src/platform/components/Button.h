@@ -34,6 +34,14 @@ class Button : public Component {
   std::vector<ControlAction> onPress;
   std::vector<ControlAction> onRelease;
 
+  // A player can use a button only while it is on screen (active in hierarchy) and selectable.
+  bool usable() const { return object() && object()->activeInHierarchy() && selectable; }
+  // A player's click, press or release (pointer, touch, the console): runs the actions only when
+  // the button is usable; false when it was refused.
+  bool pointerClick() { return usable() && (click(), true); }
+  bool pointerPress() { return usable() && (press(), true); }
+  bool pointerRelease() { return usable() && (release(), true); }
+  // The actions themselves, for code that works the button directly.
   void click() { run(onClick); }
   void press() { run(onPress); }
   void release() { run(onRelease); }

@@ -16,13 +16,7 @@ struct MeshName {
 template <>
 struct FieldTraits<MeshName> {
   static constexpr const char* kType = "mesh";
-  static std::string read(MeshName& out, const nlohmann::json& j, RefResolver&) {
-    if (!j.is_string()) return "expected a mesh name (a string)";
-    const auto name = j.get<std::string>();
-    if (!MeshCatalog::known(name)) return "unknown mesh \"" + name + "\"";
-    out.name = name;
-    return {};
-  }
+  static std::string read(MeshName& out, const nlohmann::json& j, RefResolver& r);
   static std::string print(const MeshName& v) { return v.name; }
 };
 

@@ -44,10 +44,11 @@ class EventLog {
 
   // The kinds the platform records (the first words of its lines).
   static constexpr std::array<std::string_view, 18> kKinds{
-      "scene-load",  "sdk-init",   "interstitial-load", "interstitial-show", "banner-create",
-      "banner-hide", "banner-destroy", "audio-play",    "audio-stop",        "vibrate",
-      "open-url",    "url-refused", "quit",             "quality",           "listener-volume",
-      "control",     "stop-engine", "error"};
+      "scene-load",    "sdk-init",    "interstitial-load", "interstitial-show",
+      "banner-create", "banner-hide", "banner-destroy",    "audio-play",
+      "audio-stop",    "vibrate",     "open-url",          "url-refused",
+      "quit",          "quality",     "listener-volume",   "control",
+      "stop-engine",   "error"};
   // A kind worth asking for: a known one, or one present or dropped in this log.
   bool isKind(std::string_view kind) const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Behaviour.h"
 
@@ -112,6 +113,104 @@ std::string objectPathOrNone(const SceneObject* o) {
 
 std::string componentKindName(const Component& c) {
   return c.className();
+}
+
+bool isNull(const nlohmann::json& j) {
+  return j.is_null();
+}
+
+std::string arraySize(const nlohmann::json& j, std::size_t& size) {
+  if (!j.is_array()) return "expected an array";
+  size = j.size();
+  return {};
+}
+
+const nlohmann::json& arrayElement(const nlohmann::json& j, std::size_t index) {
+  return j[index];
+}
+
+std::string FieldTraits<int>::read(int& out, const nlohmann::json& j, RefResolver&) {
+  return readInt32(j, out);
+}
+
+std::string FieldTraits<float>::read(float& out, const nlohmann::json& j, RefResolver&) {
+  return readFloat32(j, out);
+}
+
+std::string FieldTraits<bool>::read(bool& out, const nlohmann::json& j, RefResolver&) {
+  if (!j.is_boolean()) return "expected true or false";
+  out = j.get<bool>();
+  return {};
+}
+
+std::string FieldTraits<std::string>::read(std::string& out, const nlohmann::json& j,
+                                           RefResolver&) {
+  if (!j.is_string()) return "expected a string";
+  out = j.get<std::string>();
+  return {};
+}
+
+std::string FieldTraits<AudioClip>::read(AudioClip& out, const nlohmann::json& j, RefResolver&) {
+  if (j.is_null()) {
+    out = {};
+    return {};
+  }
+  if (!j.is_string()) return "expected a clip name";
+  out.name = j.get<std::string>();
+  return {};
+}
+
+std::string FieldTraits<Color>::read(Color& out, const nlohmann::json& j, RefResolver&) {
+  float v[4];
+  if (auto e = readFloats(j, v, 4); !e.empty()) return e;
+  out = {v[0], v[1], v[2], v[3]};
+  return {};
+}
+
+std::string FieldTraits<Vec3>::read(Vec3& out, const nlohmann::json& j, RefResolver&) {
+  float v[3];
+  if (auto e = readFloats(j, v, 3); !e.empty()) return e;
+  out = {v[0], v[1], v[2]};
+  return {};
+}
+
+std::string FieldTraits<SceneObject*>::read(SceneObject*& out, const nlohmann::json& j,
+                                            RefResolver& r) {
+  if (j.is_null()) {
+    out = nullptr;
+    return {};
+  }
+  std::string path, kind;
+  if (auto e = splitRef(j, path, kind); !e.empty()) return e;
+  SceneObject* o = r.findObject(path);
+  if (!o) return "reference \"" + path + "\" does not resolve to an object of the scene";
+  // "/Path#Class" on an object field still says what the object must carry.
+  if (!kind.empty() && !o->getByClass(kind)) {
+    return "reference \"" + path + "#" + kind + "\" is of the wrong kind: the object carries no " +
+           kind;
+  }
+  out = o;
+  return {};
+}
+
+std::string readComponentRef(Component*& out, const nlohmann::json& j, RefResolver& r,
+                             bool (*fits)(const Component&)) {
+  if (j.is_null()) {
+    out = nullptr;
+    return {};
+  }
+  std::string path, kind;
+  if (auto e = splitRef(j, path, kind); !e.empty()) return e;
+  SceneObject* o = r.findObject(path);
+  if (!o) return "reference \"" + path + "\" does not resolve to an object of the scene";
+  for (const auto& c : o->components()) {
+    if (fits(*c) && (kind.empty() || componentKindName(*c) == kind)) {
+      out = c.get();
+      return {};
+    }
+  }
+  return "reference \"" + path + "\" is of the wrong kind: the object carries no component of " +
+         "the field's type" + (kind.empty() ? std::string() : " named " + kind);
 }
 
 }  // namespace nh

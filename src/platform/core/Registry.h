@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,71 +100,55 @@ struct StaticInfo {
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// The readers take a JSON value but only the scene loader sees the JSON library's full header:
+// every reader that looks inside a value is defined in Registry.cpp.
+
 // A JSON integer as a 32-bit int; "" or what is wrong.
 std::string readInt32(const nlohmann::json& j, int& out);
 // A JSON number as a finite 32-bit float; "" or what is wrong.
 std::string readFloat32(const nlohmann::json& j, float& out);
+// n JSON numbers of an array as finite 32-bit floats.
+std::string readFloats(const nlohmann::json& j, float* out, std::size_t n);
+// Whether the value is JSON null.
+bool isNull(const nlohmann::json& j);
+// The length of a JSON array ("" and its size), or what is wrong.
+std::string arraySize(const nlohmann::json& j, std::size_t& size);
+const nlohmann::json& arrayElement(const nlohmann::json& j, std::size_t index);
 
 template <>
 struct FieldTraits<int> {
   static constexpr const char* kType = "int";
-  static std::string read(int& out, const nlohmann::json& j, RefResolver&) {
-    return readInt32(j, out);
-  }
+  static std::string read(int& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const int& v) { return std::to_string(v); }
 };
 template <>
 struct FieldTraits<float> {
   static constexpr const char* kType = "float";
-  static std::string read(float& out, const nlohmann::json& j, RefResolver&) {
-    return readFloat32(j, out);
-  }
+  static std::string read(float& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const float& v) { return formatFloat(v); }
 };
 template <>
 struct FieldTraits<bool> {
   static constexpr const char* kType = "bool";
-  static std::string read(bool& out, const nlohmann::json& j, RefResolver&) {
-    if (!j.is_boolean()) return "expected true or false";
-    out = j.get<bool>();
-    return {};
-  }
+  static std::string read(bool& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const bool& v) { return formatBool(v); }
 };
 template <>
 struct FieldTraits<std::string> {
   static constexpr const char* kType = "string";
-  static std::string read(std::string& out, const nlohmann::json& j, RefResolver&) {
-    if (!j.is_string()) return "expected a string";
-    out = j.get<std::string>();
-    return {};
-  }
+  static std::string read(std::string& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const std::string& v) { return v; }
 };
 template <>
 struct FieldTraits<AudioClip> {
   static constexpr const char* kType = "clip";
-  static std::string read(AudioClip& out, const nlohmann::json& j, RefResolver&) {
-    if (j.is_null()) {
-      out = {};
-      return {};
-    }
-    if (!j.is_string()) return "expected a clip name";
-    out.name = j.get<std::string>();
-    return {};
-  }
+  static std::string read(AudioClip& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const AudioClip& v) { return v.name.empty() ? "none" : v.name; }
 };
-std::string readFloats(const nlohmann::json& j, float* out, std::size_t n);
 template <>
 struct FieldTraits<Color> {
   static constexpr const char* kType = "color";
-  static std::string read(Color& out, const nlohmann::json& j, RefResolver&) {
-    float v[4];
-    if (auto e = readFloats(j, v, 4); !e.empty()) return e;
-    out = {v[0], v[1], v[2], v[3]};
-    return {};
-  }
+  static std::string read(Color& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const Color& c) {
     return formatFloat(c.r) + " " + formatFloat(c.g) + " " + formatFloat(c.b) + " " +
            formatFloat(c.a);
@@ -173,12 +157,7 @@ struct FieldTraits<Color> {
 template <>
 struct FieldTraits<Vec3> {
   static constexpr const char* kType = "vec3";
-  static std::string read(Vec3& out, const nlohmann::json& j, RefResolver&) {
-    float v[3];
-    if (auto e = readFloats(j, v, 3); !e.empty()) return e;
-    out = {v[0], v[1], v[2]};
-    return {};
-  }
+  static std::string read(Vec3& out, const nlohmann::json& j, RefResolver&);
   static std::string print(const Vec3& v) {
     return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
   }
@@ -188,27 +167,15 @@ struct FieldTraits<Vec3> {
 std::string splitRef(const nlohmann::json& j, std::string& path, std::string& kind);
 std::string objectPathOrNone(const SceneObject* o);
 std::string componentKindName(const Component& c);
+// A reference to a component of the scene that `fits` accepts: null, or "/Path" (the first
+// fitting component there) or "/Path#Kind" (the first fitting one of that kind).
+std::string readComponentRef(Component*& out, const nlohmann::json& j, RefResolver& r,
+                             bool (*fits)(const Component&));
 
 template <>
 struct FieldTraits<SceneObject*> {
   static constexpr const char* kType = "object";
-  static std::string read(SceneObject*& out, const nlohmann::json& j, RefResolver& r) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    std::string path, kind;
-    if (auto e = splitRef(j, path, kind); !e.empty()) return e;
-    SceneObject* o = r.findObject(path);
-    if (!o) return "reference \"" + path + "\" does not resolve to an object of the scene";
-    // "/Path#Class" on an object field still says what the object must carry.
-    if (!kind.empty() && !o->getByClass(kind)) {
-      return "reference \"" + path + "#" + kind +
-             "\" is of the wrong kind: the object carries no " + kind;
-    }
-    out = o;
-    return {};
-  }
+  static std::string read(SceneObject*& out, const nlohmann::json& j, RefResolver& r);
   static std::string print(SceneObject* const& o) { return objectPathOrNone(o); }
   static SceneObject* targetOf(SceneObject* const& o) { return o; }
 };
@@ -217,24 +184,11 @@ template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr const char* kType = "component";
   static std::string read(T*& out, const nlohmann::json& j, RefResolver& r) {
-    if (j.is_null()) {
-      out = nullptr;
-      return {};
-    }
-    std::string path, kind;
-    if (auto e = splitRef(j, path, kind); !e.empty()) return e;
-    SceneObject* o = r.findObject(path);
-    if (!o) return "reference \"" + path + "\" does not resolve to an object of the scene";
-    for (const auto& c : o->components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
-        if (kind.empty() || componentKindName(*c) == kind) {
-          out = t;
-          return {};
-        }
-      }
-    }
-    return "reference \"" + path + "\" is of the wrong kind: the object carries no component of " +
-           "the field's type" + (kind.empty() ? std::string() : " named " + kind);
+    Component* found = nullptr;
+    auto fits = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    if (auto e = readComponentRef(found, j, r, fits); !e.empty()) return e;
+    out = found ? dynamic_cast<T*>(found) : nullptr;
+    return {};
   }
   static std::string print(T* const& c) {
     return c ? objectPathOrNone(static_cast<const Component*>(c)->object()) : "none";
@@ -245,12 +199,13 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
   static std::string read(std::vector<T>& out, const nlohmann::json& j, RefResolver& r) {
-    if (!j.is_array()) return "expected an array";
+    std::size_t n = 0;
+    if (auto e = arraySize(j, n); !e.empty()) return e;
     std::vector<T> values;
-    values.reserve(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    values.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
       T v{};  // a plain element, so std::vector<bool> works too
-      if (auto e = FieldTraits<T>::read(v, j[i], r); !e.empty()) {
+      if (auto e = FieldTraits<T>::read(v, arrayElement(j, i), r); !e.empty()) {
         return "element " + std::to_string(i) + ": " + e;
       }
       values.push_back(std::move(v));

@@ -47,6 +47,7 @@ struct SimulatedAdNetwork::State {
   double loadSeconds = 1.0;  // seconds of real time
   bool fill = true;
   int liveInterstitials = 0;
+  int interstitialShows = 0;  // every show since the network was made
   int nextBannerId = 0;
   // Banner view objects still held, keyed by creation number so that iteration is oldest first.
   std::map<int, BannerRecord> banners;
@@ -80,6 +81,7 @@ class SimulatedAdNetwork::Interstitial final : public InterstitialAd {
     auto state = state_.lock();
     if (!state || !state->completed(load_)) return;
     state->log.add("interstitial-show " + slotWord(slot_));
+    ++state->interstitialShows;
     // A shown ad is used up; only a new load makes it ready again.
     load_.reset();
   }
@@ -177,6 +179,10 @@ int SimulatedAdNetwork::liveInterstitials() const {
 
 int SimulatedAdNetwork::liveBanners() const {
   return static_cast<int>(state_->banners.size());
+}
+
+int SimulatedAdNetwork::interstitialShows() const {
+  return state_->interstitialShows;
 }
 
 SimulatedAdNetwork::BannerStatus SimulatedAdNetwork::bannerStatus(AdPosition position) const {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kits/AdSdk.h"
 #include "platform/core/EventLog.h"
+#include "platform/kits/AdSdk.h"
 
 namespace nh {
 
@@ -63,6 +63,8 @@ class SimulatedAdNetwork : public AdSdk {
   // Interstitial objects and banner view objects of this network not yet dropped.
   int liveInterstitials() const;
   int liveBanners() const;
+  // Interstitials shown so far; a window shows its ad panel each time this grows.
+  int interstitialShows() const;
   // Status of the newest banner view object still held at `position`.
   BannerStatus bannerStatus(AdPosition position) const;
   // Every banner view object still held, oldest first.

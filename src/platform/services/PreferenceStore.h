@@ -8,7 +8,8 @@
 namespace nh {
 
 // The persistent key-value preference store: 32-bit integers and strings under case-sensitive keys.
-// Reading a missing integer gives 0. Every store is durable when the call returns.
+// Reading a missing integer gives 0. Every store is durable when the call returns, or, when it
+// cannot be written, kept for the session and shown to the player through notice().
 class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
@@ -18,6 +19,10 @@ class PreferenceStore {
   virtual void setInt(std::string_view key, int value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
   virtual void deleteKey(std::string_view key) = 0;
+
+  // A line for the player while progress is not being saved ("Progress could not be saved: the
+  // disk is full"); the window shows it for as long as it is not empty.
+  virtual std::string notice() const { return {}; }
 };
 
 }  // namespace nh

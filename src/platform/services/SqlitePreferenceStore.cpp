@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,8 @@ constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
 // the file's own lock.
 constexpr int kBusyTimeoutMs = 2000;
 
+constexpr std::string_view kNothingSaved = "nothing will be saved this session";
+
 fs::path withSuffix(const fs::path& p, std::string_view suffix) {
   std::string s = p.string();
   s += suffix;
@@ -42,21 +45,43 @@ std::string errnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
-// Errors that say nothing about the file's contents: retrying later may work, so the file must not
-// be moved aside for them.
-bool isTransient(int rc) {
+// Only SQLite's verdict on the content itself justifies moving a file aside.
+bool isDamage(int rc) {
+  return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+// What stands at a path that is not a regular file, in words.
+std::string whatIsAt(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The player's words for a failed write.
+std::string failurePhrase(int rc, int systemError) {
+  if ((rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT ||
+      systemError == EFBIG) {
+    return "the disk is full";
+  }
   switch (rc & 0xff) {
+    case SQLITE_READONLY:
+      return "the save file is read-only";
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_INTERRUPT:
-    case SQLITE_PERM:
-      return true;
+      return "the save file is in use";
+    case SQLITE_IOERR:
+      return "the disk could not be written";
     default:
-      return false;
+      return "the save file could not be written";
   }
+}
+
+bool sameValue(const MemoryPreferenceStore::Value* a, const MemoryPreferenceStore::Value* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return *a == *b;
 }
 
 // The integrity check's report is many lines; one finding is enough for a message.
@@ -109,22 +134,17 @@ fs::path SqlitePreferenceStore::defaultPath() {
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::path& path,
                                                                    std::ostream& messages) {
-  // Absolute, so that SQLite never reads a name like ":memory:" or "file:..." as a special one.
+  // Absolute, so that SQLite never reads a name like ":memory:" or "file:..." as a special one;
+  // links and ".." resolved, so that the journal sits beside the real file and moving aside moves
+  // the file, not a link to it.
   std::error_code ec;
   fs::path full = fs::absolute(path, ec);
   if (ec) full = path;
+  fs::path resolved = fs::weakly_canonical(full, ec);
+  if (!ec) full = resolved;
 
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(full, messages));
-  fs::path folder = full.parent_path();
-  if (!folder.empty()) {
-    fs::create_directories(folder, ec);
-    if (ec) {
-      messages << "cannot create the preferences folder " << folder.string() << ": " << ec.message()
-               << '\n';
-      return nullptr;
-    }
-  }
-  if (!store->lock() || !store->openFile()) return nullptr;
+  if (store->start() == Start::busy) return nullptr;
   return store;
 }
 
@@ -132,80 +152,219 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path path, std::ostream& messag
     : path_(std::move(path)), messages_(messages) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  if (db_ && !unsaved_.empty()) {
-    std::string error;
-    if (writeUnsaved(error)) {
-      unsaved_.clear();
-    } else {
-      messages_ << "could not save preferences to " << path_.string() << " (" << error << "); "
-                << unsaved_.size() << " change(s) made in this session are lost\n";
-    }
+  close();
+}
+
+int SqlitePreferenceStore::close() {
+  if (closed_) return unsavedCount();
+  closed_ = true;
+  std::string error;
+  if (mode_ == Mode::saving && !unsaved_.empty() && writeUnsaved(error)) unsaved_.clear();
+  if (!unsaved_.empty()) {
+    messages_ << unsaved_.size() << " change(s) made in this session are not saved to "
+              << path_.string() << " ("
+              << (mode_ == Mode::saving ? error : std::string(kNothingSaved)) << ")\n";
   }
   detach();
-  // The lock goes last, once the file is closed.
-  if (lockFd_ >= 0) ::close(lockFd_);
+  // The lock goes last, once SQLite has closed the file.
+  if (fileFd_ >= 0) ::close(fileFd_);
+  fileFd_ = -1;
+  return unsavedCount();
 }
 
-bool SqlitePreferenceStore::lock() {
-  fs::path lockPath = withSuffix(path_, ".lock");
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    messages_ << "cannot create the lock file " << lockPath.string() << ": " << errnoText(errno)
-              << '\n';
-    return false;
+SqlitePreferenceStore::Start SqlitePreferenceStore::openAndLock(bool& created,
+                                                                std::string& failure) {
+  const std::string shown = path_.string();
+  created = false;
+  // O_NONBLOCK: opening must never wait (a named pipe would); it changes nothing for a file.
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  struct stat seen {};
+  bool exists = ::stat(path_.c_str(), &seen) == 0;
+  if (!exists && errno != ENOENT) {
+    failure = "cannot reach the preferences file " + shown + ": " + errnoText(errno);
+    return Start::ready;
   }
+  // Checked before opening: opening a device can have effects of its own.
+  if (exists && !S_ISREG(seen.st_mode)) {
+    failure =
+        shown + " is " + whatIsAt(seen.st_mode) + ", not a preferences file; it is left as it is";
+    return Start::ready;
+  }
+  if (!exists) {
+    std::error_code ec;
+    fs::create_directories(path_.parent_path(), ec);
+    if (ec) {
+      failure = "cannot create the preferences folder " + path_.parent_path().string() + ": " +
+                ec.message();
+      return Start::ready;
+    }
+  }
+
+  int fd = -1;
+  std::string readOnlyWhy;
+  if (!exists) {
+    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+    if (fd >= 0) {
+      created = true;
+    } else if (errno != EEXIST) {  // EEXIST: another game made it just now
+      failure = "cannot create the preferences file " + shown + ": " + errnoText(errno);
+      return Start::ready;
+    }
+  }
+  if (fd < 0) {
+    fd = ::open(path_.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM || errno == ETXTBSY)) {
+      readOnlyWhy = errnoText(errno);
+      fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+    }
+    if (fd < 0) {
+      failure = "cannot open the preferences file " + shown + ": " + errnoText(errno) +
+                "; it is left as it is";
+      return Start::ready;
+    }
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    failure =
+        shown + " is " + whatIsAt(opened.st_mode) + ", not a preferences file; it is left as it is";
+    ::close(fd);
+    return Start::ready;
+  }
+  fileFd_ = fd;
+
+  // The lock is on the file, not on its name: a link or another spelling of the path meets it.
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int error = errno;
+    const int error = errno;
     if (error == EINTR) continue;
     if (error == EWOULDBLOCK) {
-      messages_ << "another Night Haul is already using " << path_.string()
-                << "; close it and try again\n";
-    } else {
-      messages_ << "cannot lock " << lockPath.string() << ": " << errnoText(error) << '\n';
+      messages_ << "another Night Haul is already using " << shown << "; close it and try again\n";
+      return Start::busy;
     }
-    ::close(fd);
-    return false;
+    // No locks here (some network file systems): nothing keeps a second game away, so this one
+    // does not write.
+    if (readOnlyWhy.empty()) readOnlyWhy = "it cannot be locked: " + errnoText(error);
+    break;
   }
-  lockFd_ = fd;
-  return true;
+  // SQLite writes its journal beside the file, so the folder must take new files too.
+  if (readOnlyWhy.empty() &&
+      faccessat(AT_FDCWD, path_.parent_path().c_str(), W_OK, AT_EACCESS) != 0) {
+    readOnlyWhy = "its folder cannot be written: " + errnoText(errno);
+  }
+  if (!readOnlyWhy.empty()) runReadOnly(readOnlyWhy);
+  return Start::ready;
 }
 
-bool SqlitePreferenceStore::openFile() {
+SqlitePreferenceStore::Start SqlitePreferenceStore::start() {
+  const std::string shown = path_.string();
+  mode_ = Mode::saving;
+  bool created = false;
+  std::string failure;
+  if (openAndLock(created, failure) == Start::busy) return Start::busy;
+  if (fileFd_ < 0) {
+    runUnsaved(failure);
+    return Start::ready;
+  }
+
   std::string reason;
   Attempt attempt = attach(reason);
-  if (attempt == Attempt::opened) return true;
-  if (attempt == Attempt::unusableFile && pathExists(path_)) {
+  if (attempt == Attempt::damaged && mode_ == Mode::saving) {
     detach();
     fs::path movedTo;
     std::string moveError;
     if (!moveAside(movedTo, moveError)) {
-      messages_ << "the preferences file " << path_.string() << " cannot be read (" << reason
-                << ") and cannot be moved aside (" << moveError << ")\n";
-      return false;
+      runUnsaved("the preferences file " + shown + " cannot be read (" + reason +
+                 ") and cannot be moved aside (" + moveError + "); it is left as it is");
+      return Start::ready;
     }
-    messages_ << "the preferences file " << path_.string() << " could not be read (" << reason
+    messages_ << "the preferences file " << shown << " could not be read (" << reason
               << "); it was moved to " << movedTo.string()
               << " and the game goes on with fresh preferences\n";
+    // The old file keeps its lock until the fresh one holds its own.
+    const int oldFd = fileFd_;
+    fileFd_ = -1;
+    const Start fresh = openAndLock(created, failure);
+    ::close(oldFd);
+    if (fresh == Start::busy) return Start::busy;
+    if (fileFd_ < 0) {
+      runUnsaved(failure);
+      return Start::ready;
+    }
     attempt = attach(reason);
-    if (attempt == Attempt::opened) return true;
   }
+  if (attempt == Attempt::opened) return Start::ready;
+
   detach();
-  messages_ << "cannot open the preferences file " << path_.string() << ": " << reason << '\n';
-  return false;
+  if (created) removeCreatedFile();
+  if (attempt == Attempt::damaged) {
+    runUnsaved("the preferences file " + shown + " cannot be read (" + reason +
+               ") and, as it cannot be written, it is not moved aside; it is left as it is");
+  } else {
+    runUnsaved("cannot open the preferences file " + shown + ": " + reason +
+               (created ? "; no file was left there" : "; it is left as it is"));
+  }
+  return Start::ready;
+}
+
+void SqlitePreferenceStore::runUnsaved(const std::string& what) {
+  detach();
+  if (fileFd_ >= 0) ::close(fileFd_);
+  fileFd_ = -1;
+  mode_ = Mode::unsaved;
+  cache_.clear();
+  saved_.clear();
+  noticeText_ = "Progress will not be saved this session: the save file cannot be used";
+  messages_ << what << "; the game starts from default progress and " << kNothingSaved << '\n';
+}
+
+void SqlitePreferenceStore::runReadOnly(const std::string& why) {
+  mode_ = Mode::readOnly;
+  noticeText_ = "Progress will not be saved this session: the save file is read-only";
+  messages_ << "the preferences file " << path_.string() << " cannot be written (" << why
+            << "); the game goes on with the progress saved in it, and " << kNothingSaved << '\n';
+}
+
+void SqlitePreferenceStore::removeCreatedFile() {
+  // Only the file this open created, and only while the name still leads to it.
+  struct stat ours {
+  }, named{};
+  if (fstat(fileFd_, &ours) != 0 || ::stat(path_.c_str(), &named) != 0) return;
+  if (ours.st_dev != named.st_dev || ours.st_ino != named.st_ino) return;
+  ::unlink(path_.c_str());
+  for (const char* sidecar : kSidecars) ::unlink(withSuffix(path_, sidecar).c_str());
 }
 
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason) {
+  const bool readOnly = mode_ == Mode::readOnly;
   auto fail = [&](int rc) {
     reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-    return isTransient(rc) ? Attempt::failed : Attempt::unusableFile;
+    return isDamage(rc) ? Attempt::damaged : Attempt::failed;
   };
+  // Our statements failing to compile on a sound database: some other program's table stands
+  // under our name. Its content is no damage, so it is not moved aside.
+  auto foreign = [&](int rc) {
+    const Attempt a = fail(rc);
+    if ((rc & 0xff) == SQLITE_ERROR) reason = "it holds another program's table (" + reason + ")";
+    return a;
+  };
+  cache_.clear();
+  saved_.clear();
 
   sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // No SQLITE_OPEN_CREATE: the file exists and is locked by now; SQLite must open that one.
+  int rc = sqlite3_open_v2(path_.c_str(), &raw,
+                           readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
   db_.reset(raw);  // a handle comes back even when opening fails, and must be closed
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  {
+    struct stat ours {
+    }, named{};
+    if (fstat(fileFd_, &ours) != 0 || ::stat(path_.c_str(), &named) != 0 ||
+        ours.st_dev != named.st_dev || ours.st_ino != named.st_ino) {
+      reason = "the file was replaced while it was being opened";
+      return Attempt::failed;
+    }
+  }
 
   // The first read of the file; garbage shows up here as "file is not a database".
   {
@@ -218,33 +377,45 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason
     const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
       reason = "damaged: " + firstFinding(verdict ? verdict : "");
-      return Attempt::unusableFile;
+      return Attempt::damaged;
     }
   }
 
-  std::string error;
-  // FULL syncs the journal and the file at every commit, so a stored value outlives a power cut,
-  // not only a killed process.
-  if (!exec("PRAGMA synchronous=FULL", error) ||
-      !exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", error)) {
-    reason = error;
-    return isTransient(sqlite3_errcode(db_.get())) ? Attempt::failed : Attempt::unusableFile;
-  }
-
-  // The value column has no declared type, so SQLite keeps each value as bound: INTEGER or TEXT.
   sqlite3_stmt* raw_statement = nullptr;
-  rc = sqlite3_prepare_v2(db_.get(), "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)",
-                          -1, &raw_statement, nullptr);
-  upsert_.reset(raw_statement);
-  if (rc != SQLITE_OK) return fail(rc);
-  rc = sqlite3_prepare_v2(db_.get(), "DELETE FROM prefs WHERE key = ?1", -1, &raw_statement,
-                          nullptr);
-  remove_.reset(raw_statement);
-  if (rc != SQLITE_OK) return fail(rc);
+  if (!readOnly) {
+    std::string error;
+    // A rollback journal, and EXTRA: the journal and the file are synced at every commit and the
+    // folder once the journal is deleted, so a stored value outlives a power cut, not only a
+    // killed process.
+    if (!exec("PRAGMA journal_mode=DELETE", error) || !exec("PRAGMA synchronous=EXTRA", error) ||
+        !exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)", error)) {
+      reason = error;
+      return isDamage(sqlite3_errcode(db_.get())) ? Attempt::damaged : Attempt::failed;
+    }
+    // The value column has no declared type, so SQLite keeps each value as bound: INTEGER or TEXT.
+    rc = sqlite3_prepare_v2(db_.get(), "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)",
+                            -1, &raw_statement, nullptr);
+    upsert_.reset(raw_statement);
+    if (rc != SQLITE_OK) return foreign(rc);
+    rc = sqlite3_prepare_v2(db_.get(), "DELETE FROM prefs WHERE key = ?1", -1, &raw_statement,
+                            nullptr);
+    remove_.reset(raw_statement);
+    if (rc != SQLITE_OK) return foreign(rc);
+  } else {
+    // A store never written has no table yet, and read-only it cannot get one: it holds nothing.
+    rc = sqlite3_prepare_v2(db_.get(),
+                            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                            -1, &raw_statement, nullptr);
+    Statement exists(raw_statement);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(exists.get());
+    if (rc == SQLITE_DONE) return Attempt::opened;
+    if (rc != SQLITE_ROW) return fail(rc);
+  }
 
   rc = sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM prefs", -1, &raw_statement, nullptr);
   Statement all(raw_statement);
-  if (rc != SQLITE_OK) return fail(rc);
+  if (rc != SQLITE_OK) return foreign(rc);
   while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
     if (keyText == nullptr) continue;
@@ -257,13 +428,15 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason
                     << v << " is not a 32-bit integer\n";
         } else {
           cache_.setInt(key, static_cast<int>(v));
+          saved_.setInt(key, static_cast<int>(v));
         }
         break;
       }
       case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
-        cache_.setString(
-            key, std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(all.get(), 1))));
+        const std::string_view value(text, static_cast<size_t>(sqlite3_column_bytes(all.get(), 1)));
+        cache_.setString(key, value);
+        saved_.setString(key, value);
         break;
       }
       default:
@@ -274,9 +447,11 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason
   }
   if (rc != SQLITE_DONE) return fail(rc);
 
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) {
-    messages_ << "the preferences file " << path_.string()
-              << " is read-only; changes made in this session will not be saved\n";
+  // SQLite may still have opened the file read-only on its own (a permission it checks itself).
+  if (!readOnly && sqlite3_db_readonly(db_.get(), "main") == 1) {
+    upsert_.reset();
+    remove_.reset();
+    runReadOnly("SQLite opened it read-only");
   }
   return Attempt::opened;
 }
@@ -285,7 +460,6 @@ void SqlitePreferenceStore::detach() {
   upsert_.reset();
   remove_.reset();
   db_.reset();
-  cache_.clear();
 }
 
 bool SqlitePreferenceStore::moveAside(fs::path& movedTo, std::string& error) {
@@ -344,7 +518,25 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
   save(key);
 }
 
+std::string SqlitePreferenceStore::notice() const {
+  if (mode_ == Mode::saving && unsaved_.empty()) return {};
+  return noticeText_;
+}
+
+void SqlitePreferenceStore::noteUnsaved(std::string_view key) {
+  // A value set back to what the file holds is no longer a change.
+  if (sameValue(cache_.find(key), saved_.find(key))) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+  } else if (unsaved_.find(key) == unsaved_.end()) {
+    unsaved_.emplace(key);
+  }
+}
+
 void SqlitePreferenceStore::save(std::string_view key) {
+  if (mode_ != Mode::saving || closed_) {
+    noteUnsaved(key);
+    return;
+  }
   bool retrying = !unsaved_.empty();
   if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
   std::string error;
@@ -353,30 +545,54 @@ void SqlitePreferenceStore::save(std::string_view key) {
       messages_ << "preferences are saved to " << path_.string()
                 << " again, including the changes that had failed\n";
     }
+    for (const std::string& k : unsaved_) {
+      if (const MemoryPreferenceStore::Value* v = cache_.find(k)) {
+        if (const int* i = std::get_if<int>(v)) {
+          saved_.setInt(k, *i);
+        } else {
+          saved_.setString(k, std::get<std::string>(*v));
+        }
+      } else {
+        saved_.deleteKey(k);
+      }
+    }
     unsaved_.clear();
+    noticeText_.clear();
     return;
   }
   // The session goes on with the new value; the file catches up at the next save that succeeds.
-  messages_ << "could not save the preference \"" << key << "\" to " << path_.string() << " ("
-            << error << "); " << unsaved_.size()
-            << " change(s) are kept for this session and will be saved with the next change\n";
+  report("could not save the preference \"" + std::string(key) + "\" to " + path_.string() + " (" +
+         error + "); " + std::to_string(unsaved_.size()) +
+         " change(s) are kept for this session and will be saved with the next change");
+}
+
+void SqlitePreferenceStore::noteFailure(std::string& error) {
+  failedCode_ = sqlite3_extended_errcode(db_.get());
+  failedErrno_ = sqlite3_system_errno(db_.get());
+  error = sqlite3_errmsg(db_.get());
+}
+
+void SqlitePreferenceStore::report(const std::string& line) {
+  if (sink_) {
+    sink_(line);
+  } else {
+    messages_ << line << '\n';
+  }
 }
 
 bool SqlitePreferenceStore::writeUnsaved(std::string& error) {
-  // One transaction, so a retry lands all pending changes together or none of them.
-  if (!exec("BEGIN IMMEDIATE", error)) return false;
-  for (const std::string& key : unsaved_) {
-    if (!writeRow(key, error)) {
-      std::string ignored;
-      if (sqlite3_get_autocommit(db_.get()) == 0) exec("ROLLBACK", ignored);
-      return false;
-    }
-  }
-  if (!exec("COMMIT", error)) {
+  auto failed = [&] {
+    noticeText_ = "Progress could not be saved: " + failurePhrase(failedCode_, failedErrno_);
     std::string ignored;
     if (sqlite3_get_autocommit(db_.get()) == 0) exec("ROLLBACK", ignored);
     return false;
+  };
+  // One transaction, so a retry lands all pending changes together or none of them.
+  if (!exec("BEGIN IMMEDIATE", error)) return failed();
+  for (const std::string& key : unsaved_) {
+    if (!writeRow(key, error)) return failed();
   }
+  if (!exec("COMMIT", error)) return failed();
   return true;
 }
 
@@ -393,7 +609,7 @@ bool SqlitePreferenceStore::writeRow(const std::string& key, std::string& error)
     }
   }
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_.get());
+  if (rc != SQLITE_DONE) noteFailure(error);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return rc == SQLITE_DONE;
@@ -403,7 +619,8 @@ bool SqlitePreferenceStore::exec(const char* sql, std::string& error) {
   char* message = nullptr;
   int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, &message);
   if (rc == SQLITE_OK) return true;
-  error = message != nullptr ? message : sqlite3_errstr(rc);
+  noteFailure(error);
+  if (message != nullptr) error = message;
   sqlite3_free(message);
   return false;
 }

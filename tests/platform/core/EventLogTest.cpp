@@ -78,11 +78,11 @@ TEST(EventLog, RecordingOffKeepsNothingButStillEchoesErrors) {
 
 TEST(EventLog, KindsAreTheKnownOnesAndThoseSeen) {
   EventLog log;
-  EXPECT_TRUE(log.isKind("vibrate"));     // known, none recorded yet
-  EXPECT_TRUE(log.isKind("error"));       // known
-  EXPECT_FALSE(log.isKind("vibrates"));   // a near miss is no kind
+  EXPECT_TRUE(log.isKind("vibrate"));    // known, none recorded yet
+  EXPECT_TRUE(log.isKind("error"));      // known
+  EXPECT_FALSE(log.isKind("vibrates"));  // a near miss is no kind
   EXPECT_FALSE(log.isKind(""));
-  log.add("physics-step 3");              // a kind some later part records
+  log.add("physics-step 3");  // a kind some later part records
   EXPECT_TRUE(log.isKind("physics-step"));
   log.take();
   EXPECT_FALSE(log.isKind("physics-step"));

@@ -1,0 +1,81 @@
+#include "platform/ui/UiScreen.h"
+
+#include "platform/components/Button.h"
+#include "platform/core/Engine.h"
+
+namespace nh {
+
+UiScreen::UiScreen(Engine& engine, int width, int height)
+    : width_(width > 0 ? width : 1),
+      height_(height > 0 ? height : 1),
+      scale_(static_cast<float>(height_) / kReferenceHeight) {
+  const UiRect window{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  if (Scene* scene = engine.activeScene()) {
+    for (const auto& root : scene->roots()) visit(*root, window, -1);
+  }
+  for (const auto& root : engine.survivors().roots()) visit(*root, window, -1);
+  int top = -1;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    if (elements_[i].layout->modal) top = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    elements_[i].live = static_cast<int>(i) >= top;
+  }
+}
+
+void UiScreen::visit(SceneObject& object, const UiRect& parentRect, int parent) {
+  if (!object.activeInHierarchy() || object.destroyed()) return;
+  UiRect rect = parentRect;
+  const auto* layout = object.get<RectLayout>();
+  if (layout && layout->enabled()) {
+    const float w = layout->size.w > 0 ? layout->size.w * scale_ : parentRect.w;
+    const float h = layout->size.h > 0 ? layout->size.h * scale_ : parentRect.h;
+    rect.x = parentRect.x + layout->anchor.x * (parentRect.w - w) + layout->offset.x * scale_;
+    rect.y = parentRect.y + layout->anchor.y * (parentRect.h - h) + layout->offset.y * scale_;
+    rect.w = w;
+    rect.h = h;
+    elements_.push_back({&object, layout, rect, parent, false});
+    parent = static_cast<int>(elements_.size()) - 1;
+  }
+  for (const auto& child : object.children()) visit(*child, rect, parent);
+}
+
+const UiElement* UiScreen::find(const SceneObject* object) const {
+  for (const auto& e : elements_) {
+    if (e.object == object) return &e;
+  }
+  return nullptr;
+}
+
+bool UiScreen::isAncestor(int a, int b) const {
+  for (int p = elements_[static_cast<std::size_t>(b)].parent; p >= 0;
+       p = elements_[static_cast<std::size_t>(p)].parent) {
+    if (p == a) return true;
+  }
+  return false;
+}
+
+Button* UiScreen::usableButton(const UiElement& e) {
+  auto* b = e.object->get<Button>();
+  return b && b->selectable && e.object->activeInHierarchy() ? b : nullptr;
+}
+
+const UiElement* UiScreen::buttonAt(float x, float y) const {
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (!it->live || !it->rect.contains(x, y)) continue;
+    // Buttons and modal panels stop a press; labels, locks and plain panels let it through to
+    // what is beneath (a locked level's button, which then refuses it).
+    if (it->object->get<Button>() || it->layout->modal) return usableButton(*it) ? &*it : nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<const UiElement*> UiScreen::selectable() const {
+  std::vector<const UiElement*> out;
+  for (const auto& e : elements_) {
+    if (e.live && usableButton(e)) out.push_back(&e);
+  }
+  return out;
+}
+
+}  // namespace nh

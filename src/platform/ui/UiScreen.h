@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/RectLayout.h"
+
+namespace nh {
+
+class Button;
+class Engine;
+
+// A rectangle in window pixels (origin top-left, y down).
+struct UiRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  float right() const { return x + w; }
+  float bottom() const { return y + h; }
+  bool contains(float px, float py) const {
+    return px >= x && px < right() && py >= y && py < bottom();
+  }
+  // Shares area with `o` (rectangles that only touch do not overlap).
+  bool overlaps(const UiRect& o) const {
+    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
+  // Inside `o`, allowing `slack` pixels of rounding.
+  bool within(const UiRect& o, float slack = 0.5f) const {
+    return x >= o.x - slack && y >= o.y - slack && right() <= o.right() + slack &&
+           bottom() <= o.bottom() + slack;
+  }
+};
+
+// One laid-out element of the screen.
+struct UiElement {
+  SceneObject* object = nullptr;
+  const RectLayout* layout = nullptr;
+  UiRect rect;
+  int parent = -1;    // the nearest laid-out ancestor's position in the list, or -1
+  bool live = false;  // takes input: not beneath a modal panel
+};
+
+// The layout of one frame: every element whose object is active in the hierarchy (and whose
+// RectLayout is enabled), in draw order (the active scene in scene order, then the surviving
+// objects), placed for a window of `width` x `height` pixels. An inactive object hides its
+// subtree. The topmost modal element (the last one drawn) and everything drawn after it are live;
+// everything before it is beneath it and takes no input.
+class UiScreen {
+ public:
+  static constexpr float kReferenceHeight = 1080;
+
+  UiScreen(Engine& engine, int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Window pixels per reference pixel.
+  float scale() const { return scale_; }
+  const std::vector<UiElement>& elements() const { return elements_; }
+  const UiElement* find(const SceneObject* object) const;
+  // Whether element `a` is an ancestor of element `b` (positions in the list).
+  bool isAncestor(int a, int b) const;
+
+  // The button a press at (x, y) reaches: the topmost live element there carrying a Button that
+  // can be used (selectable); nullptr when the topmost live element there has none, or nothing
+  // live is there.
+  const UiElement* buttonAt(float x, float y) const;
+  // Live elements with a selectable Button, in draw order.
+  std::vector<const UiElement*> selectable() const;
+  static Button* usableButton(const UiElement& e);
+
+ private:
+  void visit(SceneObject& object, const UiRect& parentRect, int parent);
+
+  int width_, height_;
+  float scale_;
+  std::vector<UiElement> elements_;
+};
+
+}  // namespace nh

@@ -1,0 +1,602 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/components/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/ui/Caption.h"
+#include "platform/ui/Route.h"
+
+namespace nh {
+
+namespace {
+
+UiColor toUi(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+UiColor mix(UiColor a, UiColor b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+UiColor withAlpha(UiColor c, float a) {
+  c.a *= a;
+  return c;
+}
+bool blank(const std::string& s) {
+  return s.find_first_not_of(" \t\n") == std::string::npos;
+}
+
+// Looks of the HUD and the ad panels.
+constexpr UiColor kModalDim{0, 0, 0, 0.6f};
+constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
+constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
+constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
+constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
+constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
+constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
+constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
+constexpr UiColor kAdText{1, 1, 1, 1};
+constexpr UiColor kAdButton{0.85f, 0.25f, 0.2f, 1};
+constexpr UiColor kAdButtonWaiting{0.35f, 0.35f, 0.38f, 1};
+constexpr float kIndicatorBlink = 0.5f;  // seconds on, then off
+// Reference pixels per density-independent pixel of an ad size (a phone's screen is about
+// 2.5 device pixels per dp at 1080 rows; the window shows banners a little smaller).
+constexpr float kAdDp = 1.5f;
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  adsSeen_ = engine_.adNetwork().interstitialShows();
+}
+
+std::string UiSystem::loadFont(const std::string& path) {
+  return font_.load(path);
+}
+
+UiScreen UiSystem::screen() const {
+  return UiScreen(engine_, width_, height_);
+}
+
+void UiSystem::resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+}
+
+// --- input
+// ----------------------------------------------------------------------------------------
+
+void UiSystem::use(Button& button, int how) {
+  if (how == 0) {
+    button.click();
+  } else if (how == 1) {
+    button.press();
+  } else {
+    button.release();
+  }
+  engine_.flush();
+}
+
+void UiSystem::pointerMoved(float x, float y) {
+  if (adOpen_) return;
+  const UiScreen s = screen();
+  const UiElement* e = s.buttonAt(x, y);
+  hover_ = e ? e->object : nullptr;
+}
+
+void UiSystem::pointerDown(float x, float y) {
+  checkAds();
+  if (adOpen_) {
+    adPressed_ = adCloseRect().contains(x, y);
+    return;
+  }
+  const UiScreen s = screen();
+  const UiElement* e = s.buttonAt(x, y);
+  hover_ = pressed_ = e ? e->object : nullptr;
+  if (!e) return;
+  focus_ = nullptr;  // the pointer took over from the keyboard
+  Button* b = UiScreen::usableButton(*e);
+  if (b && !b->onPress.empty()) use(*b, 1);
+}
+
+void UiSystem::pointerUp(float x, float y) {
+  checkAds();
+  if (adOpen_) {
+    if (adPressed_ && adCloseRect().contains(x, y)) closeAd();
+    adPressed_ = false;
+    return;
+  }
+  const SceneObject* was = pressed_;
+  pressed_ = nullptr;
+  if (!was) return;
+  const UiScreen s = screen();
+  const UiElement* down = s.find(was);
+  if (!down) return;  // gone (or its scene ended) while held
+  Button* b = down->object->get<Button>();
+  const bool held = b && !b->onPress.empty();
+  const UiElement* e = s.buttonAt(x, y);
+  if (e == down) {
+    if (Button* usable = UiScreen::usableButton(*e)) use(*usable, 0);
+  }
+  // A hold control lets go wherever the pointer is released, so a horn never sticks.
+  if (held && !down->object->destroyed()) {
+    const UiScreen after = screen();
+    if (const UiElement* still = after.find(was)) {
+      if (Button* h = still->object->get<Button>()) use(*h, 2);
+    }
+  }
+}
+
+const UiElement* UiSystem::focusedIn(const UiScreen& s) const {
+  if (!focus_) return nullptr;
+  for (const UiElement* e : s.selectable()) {
+    if (e->object == focus_) return e;
+  }
+  return nullptr;
+}
+
+void UiSystem::navigate(UiNav nav) {
+  checkAds();
+  if (adOpen_) {
+    if (nav == UiNav::Accept || nav == UiNav::Back) closeAd();
+    return;
+  }
+  const UiScreen s = screen();
+  const auto options = s.selectable();
+  const UiElement* current = focusedIn(s);
+  if (nav == UiNav::Back) {
+    for (auto it = s.elements().rbegin(); it != s.elements().rend(); ++it) {
+      if (!it->live || !it->layout->back) continue;
+      if (Button* b = UiScreen::usableButton(*it)) {
+        focus_ = nullptr;
+        use(*b, 0);
+        return;
+      }
+    }
+    return;
+  }
+  // While driving (a pause button can be pressed) the arrows, Enter and the pad steer and drive;
+  // the focus belongs to menus and panels.
+  for (const auto& e : s.elements()) {
+    if (e.live && e.layout->pause && UiScreen::usableButton(e)) {
+      focus_ = nullptr;
+      return;
+    }
+  }
+  if (options.empty()) {
+    focus_ = nullptr;
+    return;
+  }
+  if (!current) {
+    // The first move shows where the focus is; it does not move or press yet.
+    focus_ = options.front()->object;
+    return;
+  }
+  if (nav == UiNav::Accept) {
+    if (Button* b = UiScreen::usableButton(*current)) use(*b, 0);
+    return;
+  }
+  // The nearest button in the direction pressed; sideways distance counts double.
+  const float cx = current->rect.x + current->rect.w / 2,
+              cy = current->rect.y + current->rect.h / 2;
+  const UiElement* best = nullptr;
+  float bestScore = 0;
+  for (const UiElement* o : options) {
+    if (o == current) continue;
+    const float dx = o->rect.x + o->rect.w / 2 - cx, dy = o->rect.y + o->rect.h / 2 - cy;
+    float along = 0, across = 0;
+    switch (nav) {
+      case UiNav::Up:
+        along = -dy, across = std::fabs(dx);
+        break;
+      case UiNav::Down:
+        along = dy, across = std::fabs(dx);
+        break;
+      case UiNav::Left:
+        along = -dx, across = std::fabs(dy);
+        break;
+      case UiNav::Right:
+        along = dx, across = std::fabs(dy);
+        break;
+      default:
+        break;
+    }
+    // Only what lies within about 60 degrees of the direction counts.
+    if (along <= 0.5f || across > 2 * along) continue;
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = o;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = best->object;
+}
+
+std::optional<UiNav> UiSystem::navFor(std::string_view name) {
+  struct Name {
+    std::string_view name;
+    UiNav nav;
+  };
+  static constexpr Name kNames[] = {
+      {"up", UiNav::Up},         {"dpup", UiNav::Up},
+      {"down", UiNav::Down},     {"dpdown", UiNav::Down},
+      {"left", UiNav::Left},     {"dpleft", UiNav::Left},
+      {"right", UiNav::Right},   {"dpright", UiNav::Right},
+      {"return", UiNav::Accept}, {"keypad enter", UiNav::Accept},
+      {"a", UiNav::Accept},      {"escape", UiNav::Back},
+      {"ac back", UiNav::Back},  {"b", UiNav::Back},
+  };
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& n : kNames) {
+    if (n.name == lower) return n.nav;
+  }
+  return std::nullopt;
+}
+
+bool UiSystem::focusLost() {
+  checkAds();
+  if (adOpen_) return false;
+  hover_ = pressed_ = nullptr;
+  const UiScreen s = screen();
+  for (auto it = s.elements().rbegin(); it != s.elements().rend(); ++it) {
+    if (!it->live || !it->layout->pause) continue;
+    if (Button* b = UiScreen::usableButton(*it)) {
+      use(*b, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- time and ads
+// ---------------------------------------------------------------------------------
+
+void UiSystem::update(double realSeconds) {
+  if (realSeconds > 0) clock_ += realSeconds;
+  checkAds();
+}
+
+void UiSystem::checkAds() {
+  if (engine_.activeScene() != scene_) {
+    // Every object the pointers named has ended with its scene.
+    scene_ = engine_.activeScene();
+    hover_ = pressed_ = focus_ = nullptr;
+    route_ = nullptr;
+    captionClocks_.clear();
+  }
+  const int shows = engine_.adNetwork().interstitialShows();
+  if (shows > adsSeen_) {
+    adsSeen_ = shows;
+    if (!adOpen_) {
+      adOpen_ = true;
+      adOpenedAt_ = clock_;
+      hover_ = pressed_ = nullptr;
+    }
+  }
+}
+
+bool UiSystem::closeAd() {
+  if (!adClosable()) return false;
+  adOpen_ = false;
+  adPressed_ = false;
+  return true;
+}
+
+UiRect UiSystem::adCloseRect() const {
+  const float s = static_cast<float>(height_) / UiScreen::kReferenceHeight;
+  return {static_cast<float>(width_) - 300 * s, 40 * s, 260 * s, 100 * s};
+}
+
+// --- HUD
+// ------------------------------------------------------------------------------------------
+
+std::optional<float> UiSystem::routeDegrees() {
+  VehicleController* truck = engine_.vehicles().current();
+  Scene* scene = engine_.activeScene();
+  if (!truck || !truck->object() || !scene) return std::nullopt;
+  const Route* route = nullptr;
+  scene->forEachObject([&](SceneObject& o) {
+    if (route || !o.activeInHierarchy()) return;
+    if (auto* r = o.get<Route>(); r && r->enabled() && !r->points.empty()) route = r;
+  });
+  if (route != route_) {
+    route_ = route;
+    routeNext_ = 0;
+  }
+  if (!route) return std::nullopt;
+  const Vec3 at = truck->object()->position();
+  const auto flat = [&](const Vec3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
+  while (routeNext_ < route->points.size() && flat(route->points[routeNext_]) <= route->reach) {
+    ++routeNext_;
+  }
+  if (routeNext_ >= route->points.size()) return std::nullopt;
+  const Vec3 to = route->points[routeNext_];
+  const Vec3 f = truck->object()->forward();
+  const float dx = to.x - at.x, dz = to.z - at.z;
+  // x is right of z (forward), so a point to the right gives a positive (clockwise) angle.
+  const float cross = f.z * dx - f.x * dz;
+  const float dot = f.x * dx + f.z * dz;
+  return static_cast<float>(std::atan2(cross, dot) * 180 / std::numbers::pi);
+}
+
+UiHud UiSystem::hud() {
+  checkAds();
+  UiHud h;
+  if (VehicleController* truck = engine_.vehicles().current()) {
+    h.speed =
+        std::to_string(static_cast<long>(std::lround(std::max(0.0f, truck->speedKmh())))) + " km/h";
+    const Indicator i = truck->indicator();
+    h.leftOn = i == Indicator::Left || i == Indicator::Both;
+    h.rightOn = i == Indicator::Right || i == Indicator::Both;
+  }
+  h.routeDegrees = routeDegrees();
+  std::map<const AudioSource*, CaptionClock> seen;
+  const auto collect = [&](SceneObject& o) {
+    const auto* caption = o.get<Caption>();
+    const auto* source = o.get<AudioSource>();
+    if (!caption || !source || !caption->enabled()) return;
+    if (!source->isPlaying()) return;
+    CaptionClock c{source->playCount(), clock_};
+    if (auto it = captionClocks_.find(source);
+        it != captionClocks_.end() && it->second.plays == c.plays) {
+      c = it->second;
+    }
+    seen[source] = c;
+    if (clock_ - c.startedAt < caption->seconds && !blank(caption->text)) {
+      h.captions.push_back(caption->text);
+    }
+  };
+  if (Scene* scene = engine_.activeScene()) scene->forEachObject(collect);
+  engine_.survivors().forEachObject(collect);
+  captionClocks_ = std::move(seen);
+  return h;
+}
+
+// --- drawing
+// --------------------------------------------------------------------------------------
+
+void UiSystem::frame(const UiRect& r, float t, UiColor color) {
+  list_.rect(r.x - t, r.y - t, r.w + 2 * t, t, color);
+  list_.rect(r.x - t, r.bottom(), r.w + 2 * t, t, color);
+  list_.rect(r.x - t, r.y, t, r.h, color);
+  list_.rect(r.right(), r.y, t, r.h, color);
+}
+
+void UiSystem::drawIcon(UiIcon icon, float x, float y, float size, UiColor color, float degrees) {
+  const int px = std::max(1, static_cast<int>(std::lround(size)));
+  const UiFont::Bitmap& b = font_.icon(icon, px);
+  const auto& atlas = font_.atlas();
+  const float aw = static_cast<float>(atlas.width), ah = static_cast<float>(atlas.height);
+  const float u0 = static_cast<float>(b.x) / aw, v0 = static_cast<float>(b.y) / ah;
+  const float u1 = static_cast<float>(b.x + b.width) / aw,
+              v1 = static_cast<float>(b.y + b.height) / ah;
+  const float sx = std::round(x), sy = std::round(y), s = static_cast<float>(px);
+  list_.image(sx, sy, s, s, u0, v0, u1, v1, color);
+  if (degrees != 0) {
+    const float a = degrees * static_cast<float>(std::numbers::pi) / 180;
+    const float c = std::cos(a), sn = std::sin(a);
+    const float mx = sx + s / 2, my = sy + s / 2;
+    for (auto& v : list_.quads.back().corners) {
+      const float dx = v.x - mx, dy = v.y - my;
+      v.x = mx + dx * c - dy * sn;
+      v.y = my + dx * sn + dy * c;
+    }
+  }
+}
+
+void UiSystem::drawText(const std::string& text, int px, const UiRect& box, UiAlign align,
+                        UiColor color, UiIcon icon, UiColor iconColor) {
+  const float iconSize = icon == UiIcon::None ? 0 : static_cast<float>(px);
+  const float gap = icon == UiIcon::None || text.empty() ? 0 : 0.3f * static_cast<float>(px);
+  const auto lines = font_.wrap(text, px, std::max(1.0f, box.w - iconSize - gap));
+  const float lineH = font_.lineHeight(px);
+  const float blockH = lineH * static_cast<float>(lines.size());
+  float y = box.y + (box.h - blockH) / 2;
+  const auto& atlas = font_.atlas();
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    const float textW = font_.measure(line, px);
+    const float lead = n == 0 ? iconSize + gap : 0;
+    const float total = textW + lead;
+    float x = box.x;
+    if (align == UiAlign::Center) x = box.x + (box.w - total) / 2;
+    if (align == UiAlign::Right) x = box.right() - total;
+    if (n == 0 && icon != UiIcon::None) {
+      drawIcon(icon, x, y + (lineH - iconSize) / 2, iconSize, iconColor);
+    }
+    float pen = x + lead;
+    const float baseline = std::round(y + font_.ascent(px));
+    int previous = -1;
+    for (std::size_t i = 0; i < line.size();) {
+      const int g = font_.glyphIndex(UiFont::nextCodepoint(line, i));
+      if (previous >= 0) pen += font_.kerning(previous, g, px);
+      const UiFont::Bitmap& b = font_.glyph(g, px);
+      if (b.width > 0) {
+        const float aw = static_cast<float>(atlas.width), ah = static_cast<float>(atlas.height);
+        list_.image(std::round(pen) + static_cast<float>(b.left),
+                    baseline + static_cast<float>(b.top), static_cast<float>(b.width),
+                    static_cast<float>(b.height), static_cast<float>(b.x) / aw,
+                    static_cast<float>(b.y) / ah, static_cast<float>(b.x + b.width) / aw,
+                    static_cast<float>(b.y + b.height) / ah, color);
+      }
+      pen += font_.advance(g, px);
+      previous = g;
+    }
+    y += lineH;
+  }
+}
+
+void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h) {
+  const RectLayout& l = *e.layout;
+  const auto* button = e.object->get<Button>();
+  const auto* sprite = e.object->get<SpriteRenderer>();
+  const bool usable = button && button->selectable && e.live;
+  UiColor fill = toUi(l.color);
+  UiColor ink = toUi(l.textColor);
+  if (button && !button->selectable) {
+    // Not selectable: greyed and faded, whatever its colour.
+    const float grey = (fill.r + fill.g + fill.b) / 3;
+    fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
+    ink = withAlpha(ink, 0.5f);
+  } else if (usable && pressed_ == e.object) {
+    fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
+  } else if (usable && (hover_ == e.object || focus_ == e.object)) {
+    fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
+  }
+  // A modal panel dims the whole window behind it: what is beneath cannot be used.
+  if (l.modal)
+    list_.rect(0, 0, static_cast<float>(s.width()), static_cast<float>(s.height()), kModalDim);
+  if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
+  if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
+
+  const int px = std::max(1, static_cast<int>(std::lround(l.fontSize.px * s.scale())));
+  const float pad = 0.25f * static_cast<float>(px);
+  const UiRect inner{e.rect.x + pad, e.rect.y, std::max(0.0f, e.rect.w - 2 * pad), e.rect.h};
+  const float side = std::min(e.rect.w, e.rect.h);
+  switch (l.widget) {
+    case UiWidget::Speedometer:
+      if (!h.speed.empty()) drawText(h.speed, px, inner, l.align, ink);
+      return;
+    case UiWidget::IndicatorLeft:
+    case UiWidget::IndicatorRight: {
+      const bool on = l.widget == UiWidget::IndicatorLeft ? h.leftOn : h.rightOn;
+      const bool lit = on && std::fmod(clock_, 2 * kIndicatorBlink) < kIndicatorBlink;
+      const UiIcon arrow =
+          l.widget == UiWidget::IndicatorLeft ? UiIcon::ArrowLeft : UiIcon::ArrowRight;
+      drawIcon(arrow, e.rect.x + (e.rect.w - side) / 2, e.rect.y + (e.rect.h - side) / 2, side,
+               lit ? kLampOn : kLampOff);
+      return;
+    }
+    case UiWidget::Route:
+      if (h.routeDegrees) {
+        drawIcon(UiIcon::ArrowUp, e.rect.x + (e.rect.w - side) / 2,
+                 e.rect.y + (e.rect.h - side) / 2, side, kRouteArrow, *h.routeDegrees);
+      }
+      return;
+    case UiWidget::None:
+      break;
+  }
+  const auto* text = e.object->get<Text>();
+  const UiColor iconInk = sprite ? toUi(sprite->color) : ink;
+  if (text && !blank(text->text)) {
+    drawText(l.prefix + text->text + l.suffix, px, inner, l.align, ink, l.icon, iconInk);
+  } else if (l.icon != UiIcon::None) {
+    const float size = text ? static_cast<float>(px) : side * 0.8f;
+    drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
+             iconInk);
+  } else if (sprite) {
+    list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, toUi(sprite->color));
+  }
+}
+
+void UiSystem::drawBanners(float scale) {
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  for (const auto& b : engine_.adNetwork().banners()) {
+    if (b.status != SimulatedAdNetwork::BannerStatus::Displayed) continue;
+    const float w = b.size.width() == AdSize::kFullWidth
+                        ? W
+                        : static_cast<float>(b.size.width()) * kAdDp * scale;
+    // Adaptive and smart banners take the height the SDK would pick for a phone: 50 dp.
+    const float h = static_cast<float>(b.size.height() > 0 ? b.size.height() : 50) * kAdDp * scale;
+    float x = (W - w) / 2, y = (H - h) / 2;
+    switch (b.position) {
+      case AdPosition::Top:
+        y = 0;
+        break;
+      case AdPosition::Bottom:
+        y = H - h;
+        break;
+      case AdPosition::TopLeft:
+        x = 0, y = 0;
+        break;
+      case AdPosition::TopRight:
+        x = W - w, y = 0;
+        break;
+      case AdPosition::BottomLeft:
+        x = 0, y = H - h;
+        break;
+      case AdPosition::BottomRight:
+        x = W - w, y = H - h;
+        break;
+      case AdPosition::Center:
+        break;
+    }
+    const UiRect r{x, y, std::min(w, W), std::min(h, H)};
+    list_.rect(r.x, r.y, r.w, r.h, kBannerFill);
+    frame(UiRect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 1, kBannerMark);
+    const int px = std::max(1, static_cast<int>(std::lround(std::min(28 * scale, r.h * 0.5f))));
+    drawText("Ad", px,
+             UiRect{r.x + 6 * scale, r.y, r.w - 12 * scale, static_cast<float>(px) * 1.4f},
+             UiAlign::Left, kBannerMark);
+  }
+}
+
+void UiSystem::drawAd(float scale) {
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  list_.rect(0, 0, W, H, kAdBack);
+  const int big = std::max(1, static_cast<int>(std::lround(96 * scale)));
+  const int small = std::max(1, static_cast<int>(std::lround(40 * scale)));
+  drawText("Advertisement", big, UiRect{0, H / 2 - 160 * scale, W, 140 * scale}, UiAlign::Center,
+           kAdText);
+  drawText("The game waits until this ad is closed.", small, UiRect{0, H / 2, W, 80 * scale},
+           UiAlign::Center, withAlpha(kAdText, 0.7f));
+  const UiRect close = adCloseRect();
+  const bool ready = adClosable();
+  list_.rect(close.x, close.y, close.w, close.h, ready ? kAdButton : kAdButtonWaiting);
+  const int wait = static_cast<int>(std::ceil(kAdCloseDelay - (clock_ - adOpenedAt_)));
+  drawText(ready ? "Close" : "Close in " + std::to_string(std::max(wait, 1)), small, close,
+           UiAlign::Center, withAlpha(kAdText, ready ? 1.0f : 0.6f));
+}
+
+void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) {
+  if (lines.empty()) return;
+  const int px = std::max(1, static_cast<int>(std::lround(44 * scale)));
+  const float lineH = font_.lineHeight(px);
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  float y = H - 200 * scale - lineH * static_cast<float>(lines.size());
+  for (const auto& line : lines) {
+    const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale);
+    const UiRect box{(W - w) / 2, y, w, lineH};
+    list_.rect(box.x, box.y, box.w, box.h, kCaptionBack);
+    drawText(line, px, UiRect{box.x + 20 * scale, box.y, box.w - 40 * scale, box.h},
+             UiAlign::Center, UiColor{1, 1, 1, 1});
+    y += lineH;
+  }
+}
+
+const UiDrawList& UiSystem::build(int width, int height) {
+  const int atlasHeight = font_.atlas().height;
+  draw(width, height);
+  // Glyphs new to this frame grew the atlas: the texture coordinates of the earlier ones moved.
+  if (font_.atlas().height != atlasHeight) draw(width, height);
+  return list_;
+}
+
+void UiSystem::draw(int width, int height) {
+  resize(width, height);
+  checkAds();
+  list_.clear();
+  list_.width = width_;
+  list_.height = height_;
+  list_.atlas = &font_.atlas();
+  const UiScreen s = screen();
+  if (hover_ && !s.find(hover_)) hover_ = nullptr;
+  if (pressed_ && !s.find(pressed_)) pressed_ = nullptr;
+  if (focus_ && !focusedIn(s)) focus_ = nullptr;
+  const UiHud h = hud();
+  // Banners lie beneath the game's own panels, which stay readable over them.
+  drawBanners(s.scale());
+  for (const auto& e : s.elements()) drawElement(s, e, h);
+  drawCaptions(h.captions, s.scale());
+  if (adOpen_) drawAd(s.scale());
+}
+
+}  // namespace nh

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiScreen.h"
+
+namespace nh {
+
+class AudioSource;
+class Button;
+class Engine;
+class Route;
+
+// Keyboard and gamepad moves of the focus: arrows or D-pad, Enter or A, Escape or B.
+enum class UiNav { Up, Down, Left, Right, Accept, Back };
+
+// What the driving view reads out of the engine this frame.
+struct UiHud {
+  std::string speed;    // "42 km/h" for the current truck; empty when there is none
+  bool leftOn = false;  // the current truck's left indicator (or the hazard lights) is on
+  bool rightOn = false;
+  // Degrees from the truck's heading to the route's next point, clockwise seen from above;
+  // empty when the scene gives no route or it has been driven to its end.
+  std::optional<float> routeDegrees;
+  std::vector<std::string> captions;  // the words of every voice prompt now playing
+};
+
+// The screen's UI over the 3D view: lays out the scene's elements (RectLayout), draws them into a
+// UiDrawList, and turns pointer, keyboard and gamepad input into button uses. A button is used as
+// the console's `click` uses it (it must be active in the hierarchy and selectable; its bindings
+// run through Button, then the engine's end-of-step work), and only while nothing modal lies over
+// it. It also shows the ad network's interstitials as a full-window panel, banners as marked
+// rectangles, the captions of voice prompts, and the HUD widgets.
+//
+// The window's loop calls, per frame: the input events; `update` with the real seconds passed;
+// `Engine::runFrame` unless `framesPaused()`; then `build` for the renderer.
+class UiSystem {
+ public:
+  static constexpr double kAdCloseDelay = 2;  // seconds of real time before an ad can be closed
+
+  explicit UiSystem(Engine& engine);
+
+  // The font every text is drawn with; "" or what is wrong (the UI then draws no text).
+  std::string loadFont(const std::string& path);
+  UiFont& font() { return font_; }
+
+  // --- input (window pixels) --------------------------------------------------------------------
+  void resize(int width, int height);
+  void pointerMoved(float x, float y);
+  void pointerDown(float x, float y);
+  void pointerUp(float x, float y);
+  void navigate(UiNav nav);
+  // The move a key or gamepad button makes on a screen, by the window system's name (keys:
+  // "Up", "Down", "Left", "Right", "Return", "Keypad Enter", "Escape", "AC Back"; game controller
+  // buttons: "dpup", "dpdown", "dpleft", "dpright", "a", "b"), compared without regard to case;
+  // empty for any other.
+  static std::optional<UiNav> navFor(std::string_view name);
+  // The window lost the focus: presses a live pause button (the driving pause), if one shows.
+  // True when it did.
+  bool focusLost();
+
+  // --- time and ads -----------------------------------------------------------------------------
+  void update(double realSeconds);
+  // True while an interstitial shows: the game's frames wait, as on a phone.
+  bool framesPaused() const { return adOpen_; }
+  bool adClosable() const { return adOpen_ && clock_ - adOpenedAt_ >= kAdCloseDelay; }
+  // Closes the interstitial when its close button is active; false otherwise.
+  bool closeAd();
+
+  // --- what is shown ----------------------------------------------------------------------------
+  UiHud hud();
+  const UiDrawList& build(int width, int height);
+  UiScreen screen() const;
+  const SceneObject* focused() const { return focus_; }
+  const SceneObject* hovered() const { return hover_; }
+  const SceneObject* pressed() const { return pressed_; }
+  // The ad panel's close button, in window pixels.
+  UiRect adCloseRect() const;
+
+ private:
+  struct CaptionClock {
+    unsigned long long plays = 0;
+    double startedAt = 0;
+  };
+
+  void checkAds();
+  void draw(int width, int height);
+  void use(Button& button, int how);  // 0 click, 1 press, 2 release
+  const UiElement* focusedIn(const UiScreen& screen) const;
+  void drawElement(const UiScreen& screen, const UiElement& e, const UiHud& hud);
+  void drawText(const std::string& text, int px, const UiRect& box, UiAlign align, UiColor color,
+                UiIcon icon = UiIcon::None, UiColor iconColor = {});
+  void drawIcon(UiIcon icon, float x, float y, float size, UiColor color, float degrees = 0);
+  void drawBanners(float scale);
+  void drawAd(float scale);
+  void drawCaptions(const std::vector<std::string>& lines, float scale);
+  void frame(const UiRect& r, float thickness, UiColor color);
+  std::optional<float> routeDegrees();
+
+  Engine& engine_;
+  UiFont font_;
+  UiDrawList list_;
+  int width_ = 1280, height_ = 720;
+  double clock_ = 0;  // seconds of real time
+  const SceneObject* hover_ = nullptr;
+  const SceneObject* pressed_ = nullptr;
+  const SceneObject* focus_ = nullptr;
+  const Scene* scene_ = nullptr;  // the scene the pointers above belong to
+  int adsSeen_ = 0;
+  bool adOpen_ = false;
+  bool adPressed_ = false;
+  double adOpenedAt_ = 0;
+  std::map<const AudioSource*, CaptionClock> captionClocks_;
+  const Route* route_ = nullptr;
+  std::size_t routeNext_ = 0;
+};
+
+}  // namespace nh

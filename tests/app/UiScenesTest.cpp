@@ -1,0 +1,259 @@
+// The layout of the game's own scenes: every screen readable and tidy at every window shape.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "frontend/Garage.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/MainMenu.h"
+#include "platform/components/Button.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/components/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace nh {
+namespace {
+
+// 4:3 at two sizes, 16:9 at two, 21:9.
+struct Window {
+  int width, height;
+};
+constexpr Window kWindows[] = {{1024, 768}, {1440, 1080}, {1280, 720}, {1920, 1080}, {2520, 1080}};
+
+constexpr float kMinFontSize = 30;  // reference pixels: 20 window pixels at 720 rows
+
+class UiScenesTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_EQ(font.load(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+  }
+
+  static bool draws(const UiElement& e) {
+    const auto* text = e.object->get<Text>();
+    return (text && text->text.find_first_not_of(' ') != std::string::npos) ||
+           e.object->get<Button>() || e.object->get<SpriteRenderer>() ||
+           e.layout->icon != UiIcon::None || e.layout->widget != UiWidget::None ||
+           e.layout->color.a > 0;
+  }
+
+  // Whether a text fits its element at this window size without cutting a word.
+  std::string textFault(const UiElement& e, float scale) {
+    const auto* text = e.object->get<Text>();
+    if (!text || e.layout->widget != UiWidget::None) return {};
+    if (text->text.find_first_not_of(' ') == std::string::npos) return {};
+    const std::string shown = e.layout->prefix + text->text + e.layout->suffix;
+    const int px = static_cast<int>(std::lround(e.layout->fontSize.px * scale));
+    const float pad = 0.25f * static_cast<float>(px);
+    const float icon = e.layout->icon == UiIcon::None ? 0 : 1.3f * static_cast<float>(px);
+    const float width = e.rect.w - 2 * pad - icon;
+    const auto lines = font.wrap(shown, px, width);
+    std::string joined;
+    for (const auto& l : lines) {
+      if (!joined.empty()) joined += shown[joined.size()] == '\n' ? "\n" : " ";
+      joined += l;
+    }
+    if (joined != shown) return "a word of \"" + shown + "\" does not fit on a line";
+    if (static_cast<float>(lines.size()) * font.lineHeight(px) > e.rect.h + 1) {
+      return "\"" + shown + "\" needs " + std::to_string(lines.size()) + " lines, more than fit";
+    }
+    return {};
+  }
+
+  // Every element inside the window, texts that fit, and no two elements of one layer (between
+  // two modal panels) overlapping unless one holds the other.
+  void checkScreen(const std::string& state) {
+    for (const auto& w : kWindows) {
+      const UiScreen s(*engine, w.width, w.height);
+      const UiRect window{0, 0, static_cast<float>(w.width), static_cast<float>(w.height)};
+      const std::string where = scene() + " " + state + " at " + std::to_string(w.width) + "x" +
+                                std::to_string(w.height) + ": ";
+      std::vector<int> layer(s.elements().size());
+      int current = -1;
+      for (std::size_t i = 0; i < s.elements().size(); ++i) {
+        const UiElement& e = s.elements()[i];
+        if (e.layout->modal) current = static_cast<int>(i);
+        layer[i] = current;
+        EXPECT_TRUE(e.rect.within(window)) << where << e.object->path() << " leaves the window";
+        const std::string fault = textFault(e, s.scale());
+        EXPECT_EQ(fault, "") << where << e.object->path();
+      }
+      for (std::size_t i = 0; i < s.elements().size(); ++i) {
+        for (std::size_t j = i + 1; j < s.elements().size(); ++j) {
+          const UiElement& a = s.elements()[i];
+          const UiElement& b = s.elements()[j];
+          if (layer[i] != layer[j] || !draws(a) || !draws(b)) continue;
+          if (s.isAncestor(static_cast<int>(i), static_cast<int>(j))) continue;
+          EXPECT_FALSE(a.rect.overlaps(b.rect))
+              << where << a.object->path() << " overlaps " << b.object->path();
+        }
+      }
+    }
+  }
+
+  // Each modal panel of the scene, shown on its own over the screen as it is.
+  void checkEveryModalPanel() {
+    std::vector<SceneObject*> panels;
+    engine->activeScene()->forEachObject([&](SceneObject& o) {
+      if (auto* l = o.get<RectLayout>(); l && l->modal) panels.push_back(&o);
+    });
+    for (SceneObject* panel : panels) {
+      std::vector<std::pair<SceneObject*, bool>> was;
+      for (SceneObject* o = panel; o; o = o->parent()) was.emplace_back(o, o->activeSelf());
+      for (auto& [o, active] : was) o->setActive(true);
+      checkScreen("with " + panel->path());
+      for (auto& [o, active] : was) o->setActive(active);
+    }
+  }
+
+  void activate(std::initializer_list<const char*> paths) {
+    for (const char* p : paths) at(p).setActive(true);
+  }
+
+  UiFont font;
+};
+
+TEST_F(UiScenesTest, EveryButtonAndScreenTextHasALayoutAndAReadableSize) {
+  for (int index = 0; index < static_cast<int>(engine->scenes().buildList().size()); ++index) {
+    ASSERT_TRUE(engine->loadSceneNow(index)) << errorsText();
+    engine->activeScene()->forEachObject([&](SceneObject& o) {
+      const bool onScreen = o.path().rfind("/Canvas", 0) == 0;
+      const bool needs =
+          o.get<Button>() || (onScreen && (o.get<Text>() || o.get<SpriteRenderer>()));
+      const auto* layout = o.get<RectLayout>();
+      if (needs) {
+        EXPECT_NE(layout, nullptr) << scene() << ": " << o.path() << " has no layout";
+      }
+      if (layout && o.get<Text>()) {
+        EXPECT_GE(layout->fontSize.px, kMinFontSize) << scene() << ": " << o.path();
+      }
+      // A button says what it does, in words or with its icon.
+      if (o.get<Button>()) {
+        const auto* text = o.get<Text>();
+        EXPECT_TRUE((text && !text->text.empty()) || (layout && layout->icon != UiIcon::None))
+            << scene() << ": " << o.path() << " has no label";
+      }
+    });
+  }
+}
+
+TEST_F(UiScenesTest, FrontEndScreensFitEveryWindowShape) {
+  struct State {
+    const char* scene;
+    const char* label;
+    std::function<void()> setUp;  // after the scene has started
+  };
+  const State states[] = {
+      {"loadingscene1", "at start", {}},
+      {"loadingscene", "at start", {}},
+      {"MainMenu", "at start", {}},
+      {"MainMenu", "settings", [this] { behaviour<MainMenu>()->Settings(); }},
+      {"Modes_Selection", "at start", {}},
+      {"Level_Selection", "some levels open",
+       [this] {
+         for (const char* p : {"/Canvas/LevelPanel/Level2/Lock", "/Canvas/LevelPanel/Level7/Lock"})
+           at(p).setActive(false);
+       }},
+      {"Level_Selection School", "at start", {}},
+      {"Level_Selection_Parking", "at start", {}},
+      {"Garage", "an owned truck", {}},
+      {"Garage", "a truck for sale", [this] { behaviour<Garage>()->Next(); }},
+      {"Garage", "the dearest truck", [this] { behaviour<Garage>()->Prevoius(); }},
+  };
+  for (const auto& st : states) {
+    load(st.scene);
+    advance(0.5);
+    if (st.setUp) st.setUp();
+    checkScreen(st.label);
+    checkEveryModalPanel();
+  }
+}
+
+TEST_F(UiScenesTest, DrivingScreensFitEveryWindowShapeWithEveryNoticeShowing) {
+  prefs().setInt("Modes", 1);
+  load("scene_night");
+  advance(0.5);
+  // The controls, the HUD and every notice the rule zones show, all at once.
+  activate({"/Canvas/DrivingControls", "/Canvas/EngineStartButton", "/Canvas/SpeedLimitWarning",
+            "/Canvas/RightIndicatorHint", "/Canvas/WrongLaneWarning", "/Canvas/RewardSign",
+            "/Canvas/PenaltySign", "/Canvas/OffroadNextStageNotice",
+            "/Canvas/DeliveryCompleteImage"});
+  checkScreen("driving");
+  // A lesson's instructions, before its engine start shows.
+  for (const char* p : {"/Canvas/RightIndicatorHint", "/Canvas/OffroadNextStageNotice",
+                        "/Canvas/DeliveryCompleteImage", "/Canvas/EngineStartButton"}) {
+    at(p).setActive(false);
+  }
+  activate({"/Canvas/LeftIndicatorHint", "/Canvas/Instructions/Lesson1Instructions"});
+  checkScreen("a lesson");
+  checkEveryModalPanel();
+
+  load("scenenightParking");
+  advance(0.5);
+  at("/Canvas/Loading").setActive(false);  // the level is set up
+  activate({"/Canvas/ParkingUI", "/Canvas/FinishPanel"});
+  checkScreen("parking");
+  at("/Canvas/FinishPanel").setActive(false);
+  activate({"/Canvas/FailurePicture"});
+  checkScreen("a failed parking");
+  at("/Canvas/FailurePicture").setActive(false);  // gone before the failed panel shows
+  checkEveryModalPanel();
+}
+
+TEST_F(UiScenesTest, ALevelButtonTappedInTheWindowChoosesItsLevelAndTheLoadingPanelTakesOver) {
+  load("Level_Selection");
+  UiSystem ui(*engine);
+  ui.resize(1280, 720);
+  const auto tap = [&](const char* path) {
+    const UiScreen s = ui.screen();
+    const UiElement* e = s.find(&at(path));
+    ASSERT_NE(e, nullptr) << path;
+    ui.pointerDown(e->rect.x + e->rect.w / 2, e->rect.y + e->rect.h / 2);
+    ui.pointerUp(e->rect.x + e->rect.w / 2, e->rect.y + e->rect.h / 2);
+  };
+  tap("/Canvas/LevelPanel/Level2");  // locked: nothing happens
+  EXPECT_TRUE(active("/Canvas/LevelPanel"));
+  tap("/Canvas/LevelPanel/Level1");
+  EXPECT_EQ(LevelSelection::LevelNo, 0);
+  EXPECT_TRUE(active("/Canvas/LoadingPanel"));
+  // While the scene change is pending, nothing beneath the loading panel can be used.
+  ui.navigate(UiNav::Back);
+  ui.navigate(UiNav::Down);
+  ui.navigate(UiNav::Accept);
+  EXPECT_EQ(scene(), "Level_Selection");
+  EXPECT_EQ(ui.screen().selectable().size(), 0u);
+  advance(6.1);
+  EXPECT_EQ(scene(), "scene_night");
+}
+
+TEST_F(UiScenesTest, EscapeOnTheMenusGoesBackAndTheDrivingPauseTakesFocusLoss) {
+  load("MainMenu");
+  UiSystem ui(*engine);
+  ui.resize(1920, 1080);
+  ui.navigate(UiNav::Back);  // the main menu's back is its exit question
+  EXPECT_TRUE(active("/Canvas/ExitPanel"));
+  ui.navigate(UiNav::Back);  // and the question's back is "No"
+  EXPECT_FALSE(active("/Canvas/ExitPanel"));
+  EXPECT_FALSE(ui.focusLost());  // nothing to pause on a menu
+
+  prefs().setInt("Modes", 1);
+  load("scene_night");
+  UiSystem drive(*engine);
+  EXPECT_FALSE(drive.focusLost());  // the loading panel covers the controls until the level is set
+  at("/Canvas/Panels/Loading").setActive(false);
+  at("/Canvas/DrivingControls").setActive(true);
+  EXPECT_TRUE(drive.focusLost());
+  EXPECT_TRUE(active("/Canvas/Panels/Pause"));
+  drive.navigate(UiNav::Back);  // the wait overlay over the pause panel takes it
+  EXPECT_TRUE(active("/Canvas/Panels/Pause"));
+  advance(5.1);                 // the overlay goes when the pause's ad wait is over
+  drive.navigate(UiNav::Back);  // and Escape on the pause panel resumes
+  EXPECT_FALSE(active("/Canvas/Panels/Pause"));
+}
+
+}  // namespace
+}  // namespace nh

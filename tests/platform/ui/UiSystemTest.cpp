@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/components/AudioSource.h"
+#include "platform/components/Button.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/ui/UiFixture.h"
+
+namespace nh::uitest {
+namespace {
+
+using UiSystemTest = UiFixture;
+using enginetest::Steps;
+
+// Three menu buttons (Play and Shop side by side, Exit below Play), a back button, a horn that is
+// held, a locked button, and a wait panel that starts hidden.
+constexpr const char* kMenu = R"({"objects": [
+  {"name": "Game", "components": [{"type": "Probe"}]},
+  {"name": "Back", "components": [{"type": "Probe"}]},
+  {"name": "Canvas", "children": [
+    {"name": "Play", "components": [
+      {"type": "Button", "onClick": [{"target": "/Game#Probe", "op": "Count"}]},
+      {"type": "Text", "text": "Play"},
+      {"type": "RectLayout", "anchor": [0.5, 0.5], "offset": [-200, 0], "size": [300, 100], "color": [0.2, 0.4, 0.8, 1]}]},
+    {"name": "Shop", "components": [
+      {"type": "Button", "onClick": [{"target": "/Game#Probe", "op": "Ping"}]},
+      {"type": "RectLayout", "anchor": [0.5, 0.5], "offset": [200, 0], "size": [300, 100]}]},
+    {"name": "Exit", "components": [
+      {"type": "Button", "onClick": [{"target": "/Game#Probe", "op": "Hide"}]},
+      {"type": "RectLayout", "anchor": [0.5, 0.5], "offset": [-200, 200], "size": [300, 100]}]},
+    {"name": "BackButton", "components": [
+      {"type": "Button", "onClick": [{"target": "/Back#Probe", "op": "Count"}]},
+      {"type": "RectLayout", "anchor": [0, 0], "size": [200, 100], "back": true}]},
+    {"name": "Horn", "components": [
+      {"type": "Button", "onPress": [{"target": "/Game#Probe", "op": "Take", "arg": 1}],
+                         "onRelease": [{"target": "/Game#Probe", "op": "Take", "arg": 2}]},
+      {"type": "RectLayout", "anchor": [1, 1], "size": [200, 200]}]},
+    {"name": "Locked", "components": [
+      {"type": "Button", "selectable": false, "onClick": [{"target": "/Game#Probe", "op": "Count"}]},
+      {"type": "RectLayout", "anchor": [1, 0], "size": [200, 100], "color": [0.2, 0.4, 0.8, 1]}]},
+    {"name": "Wait", "active": false, "components": [{"type": "RectLayout", "modal": true, "color": [0, 0, 0, 0.8]}],
+     "children": [{"name": "Message", "components": [{"type": "Text", "text": "Loading..."}, {"type": "RectLayout", "size": [600, 100]}]}]}]}]})";
+
+TEST_F(UiSystemTest, ATapRunsTheButtonsBindingsOnceThroughButton) {
+  show(kMenu);
+  tap("/Canvas/Play");
+  EXPECT_EQ(count("/Game"), 1);
+  // Pressing on one button and letting go elsewhere uses nothing.
+  const auto [px, py] = centre("/Canvas/Play");
+  ui->pointerDown(px, py);
+  EXPECT_EQ(ui->pressed(), &at("/Canvas/Play"));
+  ui->pointerUp(5, 1075);
+  EXPECT_EQ(count("/Game"), 1);
+  // A button that is not selectable refuses the tap, as the console's click does.
+  tap("/Canvas/Locked");
+  EXPECT_EQ(count("/Game"), 1);
+  // The end-of-step work runs after the bindings: the hidden object is gone from the screen.
+  tap("/Canvas/Exit");
+  EXPECT_FALSE(at("/Game").activeSelf());
+}
+
+TEST_F(UiSystemTest, AHoldControlPressesOnDownAndReleasesWhereverThePointerGoesUp) {
+  show(kMenu);
+  const auto [x, y] = centre("/Canvas/Horn");
+  steps();
+  ui->pointerDown(x, y);
+  EXPECT_EQ(steps(), Steps({"Game.Take 1"}));
+  ui->pointerUp(10, 10);  // slid off the horn
+  EXPECT_EQ(steps(), Steps({"Game.Take 2"}));
+}
+
+TEST_F(UiSystemTest, AModalPanelTakesAllInputWhileItShows) {
+  show(kMenu);
+  at("/Canvas/Wait").setActive(true);
+  tap("/Canvas/Play");
+  ui->navigate(UiNav::Back);
+  ui->navigate(UiNav::Down);
+  ui->navigate(UiNav::Accept);
+  EXPECT_EQ(count("/Game"), 0);
+  EXPECT_EQ(count("/Back"), 0);
+  EXPECT_EQ(ui->focused(), nullptr);
+  EXPECT_FALSE(ui->focusLost());
+  at("/Canvas/Wait").setActive(false);
+  tap("/Canvas/Play");
+  EXPECT_EQ(count("/Game"), 1);
+}
+
+TEST_F(UiSystemTest, KeysMoveTheFocusToTheNearestButtonInTheirDirection) {
+  show(kMenu);
+  struct Move {
+    UiNav nav;
+    const char* focused;  // after the move
+  };
+  const Move moves[] = {
+      {UiNav::Right, "/Canvas/Play"},  // the first key only shows the focus (first in order)
+      {UiNav::Right, "/Canvas/Shop"},  // beside it
+      {UiNav::Right, "/Canvas/Horn"},  // the only button further right, below in the corner
+      {UiNav::Up, "/Canvas/Shop"},
+      {UiNav::Left, "/Canvas/Play"},
+      {UiNav::Down, "/Canvas/Exit"},
+      {UiNav::Down, "/Canvas/Exit"},  // the horn is too far to the side to count as below
+      {UiNav::Up, "/Canvas/Play"},
+      {UiNav::Up, "/Canvas/BackButton"},  // up and to the left; the locked button is never focused
+      {UiNav::Down, "/Canvas/Play"},
+  };
+  for (const auto& m : moves) {
+    ui->navigate(m.nav);
+    ASSERT_NE(ui->focused(), nullptr);
+    EXPECT_EQ(ui->focused()->path(), m.focused);
+  }
+  ui->navigate(UiNav::Accept);
+  EXPECT_EQ(count("/Game"), 1);
+  ui->navigate(UiNav::Back);  // the screen's back button, wherever the focus is
+  EXPECT_EQ(count("/Back"), 1);
+}
+
+TEST(UiNavNames, KeysAndPadButtonsMoveTheFocusAndOthersDoNot) {
+  struct Case {
+    const char* name;
+    std::optional<UiNav> nav;
+  };
+  const Case cases[] = {
+      {"Up", UiNav::Up},         {"dpdown", UiNav::Down},   {"LEFT", UiNav::Left},  // any case
+      {"dpright", UiNav::Right}, {"Return", UiNav::Accept}, {"Keypad Enter", UiNav::Accept},
+      {"a", UiNav::Accept},      {"Escape", UiNav::Back},   {"b", UiNav::Back},
+      {"AC Back", UiNav::Back},  // a phone's back key
+      {"W", std::nullopt},       {"Space", std::nullopt},   {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UiSystem::navFor(c.name), c.nav) << c.name;
+}
+
+TEST_F(UiSystemTest, WhileAPauseButtonShowsTheKeysDriveAndOnlyBackIsTheUis) {
+  show(kMenu);
+  at("/Canvas/BackButton").get<RectLayout>()->pause = true;  // a driving screen
+  ui->navigate(UiNav::Down);
+  ui->navigate(UiNav::Accept);
+  EXPECT_EQ(ui->focused(), nullptr);
+  EXPECT_EQ(count("/Game"), 0);
+  ui->navigate(UiNav::Back);  // Escape pauses
+  EXPECT_EQ(count("/Back"), 1);
+}
+
+TEST_F(UiSystemTest, LosingTheWindowFocusPressesThePauseButtonOnlyWhenItCanBePressed) {
+  show(kMenu);
+  EXPECT_FALSE(ui->focusLost());  // a menu: nothing to pause
+  at("/Canvas/BackButton").get<RectLayout>()->pause = true;
+  EXPECT_TRUE(ui->focusLost());
+  EXPECT_EQ(count("/Back"), 1);
+  at("/Canvas/BackButton").get<Button>()->selectable = false;
+  EXPECT_FALSE(ui->focusLost());
+  EXPECT_EQ(count("/Back"), 1);
+}
+
+// An interstitial shown through the SDK, as the game's ad manager shows one.
+void showInterstitial(Engine& engine) {
+  auto ad = engine.ads().createInterstitial(AdSdk::testInterstitialUnitId(), 1);
+  ad->load(AdRequest::makeDefault());
+  engine.advance(engine.adNetwork().loadSeconds() + 0.1);
+  ad->show();
+}
+
+TEST_F(UiSystemTest, AnInterstitialCoversTheWindowStopsFramesAndClosesAfterTwoSeconds) {
+  show(kMenu);
+  EXPECT_FALSE(ui->framesPaused());
+  showInterstitial(*engine);
+  ui->update(0);
+  EXPECT_TRUE(ui->framesPaused());
+  // It takes every input; the close button waits 2 s of real time.
+  tap("/Canvas/Play");
+  ui->navigate(UiNav::Back);
+  EXPECT_EQ(count("/Game") + count("/Back"), 0);
+  const UiRect close = ui->adCloseRect();
+  ui->update(1.9);
+  ui->pointerDown(close.x + 5, close.y + 5);
+  ui->pointerUp(close.x + 5, close.y + 5);
+  EXPECT_TRUE(ui->framesPaused());
+  ui->update(0.2);
+  EXPECT_TRUE(ui->adClosable());
+  ui->pointerDown(close.x + 5, close.y + 5);
+  ui->pointerUp(close.x + 5, close.y + 5);
+  EXPECT_FALSE(ui->framesPaused());
+  tap("/Canvas/Play");
+  EXPECT_EQ(count("/Game"), 1);
+  // The panel says what it is, over the whole window.
+  const UiDrawList& list = ui->build(1920, 1080);
+  EXPECT_EQ(list.quads.size(), ui->build(1920, 1080).quads.size());
+  showInterstitial(*engine);
+  ui->update(0);
+  ui->update(2.5);
+  ui->navigate(UiNav::Back);  // Escape or B closes it once the close button is active
+  EXPECT_FALSE(ui->framesPaused());
+}
+
+TEST_F(UiSystemTest, TheAdPanelIsDrawnOverEverythingAndMarked) {
+  show(kMenu);
+  const std::size_t plain = ui->build(1920, 1080).quads.size();
+  showInterstitial(*engine);
+  const UiDrawList& list = ui->build(1920, 1080);
+  ASSERT_GT(list.quads.size(), plain);
+  const UiQuad& cover = list.quads[plain];
+  EXPECT_EQ(cover.corners[0].x, 0);
+  EXPECT_EQ(cover.corners[2].x, 1920);
+  EXPECT_EQ(cover.corners[2].y, 1080);
+  EXPECT_EQ(cover.color.a, 1);
+  // "Advertisement" is 13 glyphs, and "Close in 2" and the line beneath follow it.
+  std::size_t glyphs = 0;
+  for (std::size_t i = plain + 1; i < list.quads.size(); ++i) {
+    glyphs += list.quads[i].texture == UiTexture::Atlas;
+  }
+  EXPECT_GT(glyphs, 13u + 7u);
+}
+
+TEST_F(UiSystemTest, DisplayedBannersAreMarkedRectanglesAndHiddenOnesAreNot) {
+  show(kMenu);
+  const std::size_t plain = ui->build(1920, 1080).quads.size();
+  auto banner = engine->ads().createBanner(AdSdk::testBannerUnitId(), AdSize::mediumRectangle(),
+                                           AdPosition::BottomLeft);
+  banner->load(AdRequest::makeDefault());
+  engine->advance(1.1);
+  const UiDrawList& list = ui->build(1920, 1080);
+  ASSERT_GT(list.quads.size(), plain);
+  // Drawn first, beneath the game's panels: 300 x 250 dp in the bottom-left corner.
+  const UiQuad& r = list.quads[0];
+  EXPECT_EQ(r.corners[0].x, 0);
+  EXPECT_NEAR(r.corners[2].x - r.corners[0].x, 450, 0.5);
+  EXPECT_NEAR(r.corners[2].y - r.corners[0].y, 375, 0.5);
+  EXPECT_NEAR(r.corners[2].y, 1080, 0.5);
+  banner->hide();
+  EXPECT_EQ(ui->build(1920, 1080).quads.size(), plain);
+}
+
+TEST_F(UiSystemTest, ALabelIsDrawnInsideItsButtonAndTheLooksFollowTheState) {
+  show(kMenu);
+  const UiScreen s = ui->screen();
+  const UiRect play = s.find(&at("/Canvas/Play"))->rect;
+  const UiDrawList& list = ui->build(1920, 1080);
+  ASSERT_NE(list.atlas, nullptr);
+  const auto fillOf = [&](const UiRect& r) -> UiColor {
+    for (const auto& q : list.quads) {
+      if (q.texture == UiTexture::None && q.corners[0].x == r.x && q.corners[0].y == r.y)
+        return q.color;
+    }
+    return {0, 0, 0, -1};
+  };
+  int glyphs = 0;
+  for (const auto& q : list.quads) {
+    if (q.texture != UiTexture::Atlas) continue;
+    const UiRect g{q.corners[0].x, q.corners[0].y, q.corners[2].x - q.corners[0].x,
+                   q.corners[2].y - q.corners[0].y};
+    if (!g.overlaps(play)) continue;
+    EXPECT_TRUE(g.within(play)) << "a glyph of the label leaves its button";
+    ++glyphs;
+  }
+  EXPECT_EQ(glyphs, 4);  // P l a y
+  const UiColor normal = fillOf(play);
+  const UiColor locked = fillOf(s.find(&at("/Canvas/Locked"))->rect);
+  EXPECT_EQ(normal, (UiColor{0.2f, 0.4f, 0.8f, 1}));
+  EXPECT_LT(locked.a, normal.a);  // the same colour in the scene, faded when not selectable
+  ui->pointerMoved(play.x + 10, play.y + 10);
+  const UiColor hovered = ui->build(1920, 1080).quads.empty() ? UiColor{} : fillOf(play);
+  EXPECT_GT(hovered.r, normal.r);
+  ui->pointerDown(play.x + 10, play.y + 10);
+  ui->build(1920, 1080);
+  EXPECT_LT(fillOf(play).r, normal.r);
+}
+
+}  // namespace
+}  // namespace nh::uitest

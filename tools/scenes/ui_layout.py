@@ -1,0 +1,495 @@
+#!/usr/bin/env python3
+"""The on-screen layout of every scene: where each panel, button, text and sprite sits, its size,
+font size and colours (RectLayout components, docs/scene-format.md), the labels of buttons that
+had none, the titles and notes a first-time player needs, the HUD widgets and the captions of the
+voice prompts.
+
+Sizes and offsets are pixels of a 1920x1080 reference screen scaled by the window height; every
+screen keeps what matters within the middle 1440 pixels, so it fits from 4:3 to 21:9.
+
+The scene generators call apply(file_name, objects) on the objects they build. The two boot
+screens are written by hand; running this file lays them out in place:
+python3 tools/scenes/ui_layout.py
+"""
+import json
+import os
+
+SCENES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                          "scenes")
+
+# --- looks ------------------------------------------------------------------------------------
+PANEL = [0.05, 0.07, 0.11, 0.9]   # cards and bars
+BLACK = [0, 0, 0, 1]
+BLUE = [0.16, 0.36, 0.68, 1]      # ordinary buttons
+GREEN = [0.14, 0.55, 0.27, 1]     # the button that goes on
+GREY = [0.3, 0.32, 0.37, 1]       # back, cancel
+RED = [0.72, 0.16, 0.14, 0.95]    # warnings
+GOLD = [1, 0.83, 0.3, 1]          # coins
+WHITE = [1, 1, 1, 1]
+PALE = [0.8, 0.86, 0.95, 1]
+
+TITLE = 96
+HEADING = 56
+BUTTON = 44
+BODY = 40
+SMALL = 34
+
+
+def rect(anchor=(0.5, 0.5), offset=(0, 0), size=(0, 0), **style):
+    """A RectLayout: `anchor` in fractions, `offset` and `size` in reference pixels (0: the
+    parent's extent); style keys are the component's other fields."""
+    c = {"type": "RectLayout", "anchor": list(anchor), "offset": list(offset), "size": list(size)}
+    c.update(style)
+    return c
+
+
+def btn(anchor, offset, size, color=BLUE, font=BUTTON, **style):
+    return rect(anchor, offset, size, color=color, fontSize=font, **style)
+
+
+def label(anchor, offset, size, font=BODY, color=WHITE, **style):
+    return rect(anchor, offset, size, fontSize=font, textColor=color, **style)
+
+
+def modal(size=(0, 0), color=PANEL):
+    """A panel that takes all input while it shows; the window dims behind it. Size 0: the
+    whole window."""
+    return rect((0.5, 0.5), (0, 0), size, color=color, modal=True)
+
+
+DIALOG = (900, 420)   # a question or a message with its button
+END_PANEL = (1300, 640)  # the end, pause and wait panels of the driving scenes
+
+
+class Entry:
+    """What one object gets: its layout, and optionally a Text (added when it has none), a
+    Caption, or the object itself when `new` (appended to its parent's children)."""
+
+    def __init__(self, layout, text=None, caption=None, seconds=None, new=False):
+        self.layout = layout
+        self.text = text
+        self.caption = caption
+        self.seconds = seconds
+        self.new = new
+        self.before = None
+
+
+def new(layout, text, before=None):
+    """A new object; appended to its parent's children, or put just before the sibling named
+    `before` (to be drawn beneath it)."""
+    e = Entry(layout, text=text, new=True)
+    e.before = before
+    return e
+
+
+# --- the screens ------------------------------------------------------------------------------
+
+def boot_screen():
+    return {
+        "/Canvas": Entry(rect(color=[0.02, 0.03, 0.06, 1])),
+        "/Canvas/Title": new(label((0.5, 0.5), (0, -90), (1200, 160), font=130, color=GOLD),
+                             "Night Haul"),
+        "/Canvas/Subtitle": new(label((0.5, 0.5), (0, 40), (1200, 70), font=BODY, color=PALE),
+                                "Night-time truck driving"),
+        "/Canvas/LoadingText": Entry(label((0.5, 1), (0, -90), (800, 80), font=HEADING)),
+    }
+
+
+def loading_screen():
+    return {
+        "/Canvas": Entry(rect(color=[0.02, 0.03, 0.06, 1])),
+        "/Canvas/Title": new(label((0.5, 0.5), (0, -90), (1200, 160), font=130, color=GOLD),
+                             "Night Haul"),
+        "/Canvas/Tip": new(label((0.5, 0.5), (0, 60), (1300, 110), font=SMALL, color=PALE),
+                           "Tip: switch on the indicator before every turn, stop at stop lines "
+                           "and keep under the speed limit."),
+        "/Canvas/LoadingText": Entry(label((0.5, 1), (0, -90), (800, 80), font=HEADING)),
+    }
+
+
+def main_menu():
+    lay = {
+        "/Canvas/TopBar": Entry(rect((0.5, 0), (0, 0), (0, 120), color=PANEL)),
+        "/Canvas/TopBar/Coins": Entry(label((0, 0.5), (40, 0), (420, 90), font=48, color=GOLD,
+                                            align="left", icon="coin", suffix=" coins")),
+        "/Canvas/TopBar/RateUs": Entry(btn((1, 0.5), (-660, 0), (220, 84), font=SMALL)),
+        "/Canvas/TopBar/MoreGames": Entry(btn((1, 0.5), (-360, 0), (280, 84), font=SMALL)),
+        "/Canvas/TopBar/Privacy": Entry(btn((1, 0.5), (-40, 0), (300, 84), font=SMALL,
+                                            color=GREY)),
+        "/Canvas/MainPanel": Entry(rect((0.5, 0.5), (0, 90), (1100, 700))),
+        "/Canvas/MainPanel/Title": new(label((0.5, 0), (0, 0), (1000, 140), font=TITLE,
+                                             color=GOLD), "Night Haul"),
+        "/Canvas/MainPanel/Play": Entry(btn((0.5, 0), (0, 170), (520, 130), color=GREEN,
+                                            font=64)),
+        "/Canvas/MainPanel/QuickStart": new(label((0.5, 0), (0, 320), (1000, 60), font=SMALL,
+                                                  color=PALE),
+                                            "Or drive straight away with the truck you have:"),
+        "/Canvas/MainPanel/OffroadMode": Entry(btn((0.5, 0), (-360, 400), (330, 100))),
+        "/Canvas/MainPanel/CityMode": Entry(btn((0.5, 0), (0, 400), (330, 100))),
+        "/Canvas/MainPanel/ParkingMode": Entry(btn((0.5, 0), (360, 400), (330, 100))),
+        "/Canvas/MainPanel/Settings": Entry(btn((0.5, 0), (-180, 560), (330, 100), color=GREY)),
+        # Escape on the main menu asks whether to leave.
+        "/Canvas/MainPanel/Exit": Entry(btn((0.5, 0), (180, 560), (330, 100), color=GREY,
+                                            back=True)),
+        "/Canvas/SettingsPanel": Entry(rect((0.5, 0.5), (0, 90), (1100, 700))),
+        "/Canvas/SettingsPanel/Title": new(label((0.5, 0), (0, 0), (1000, 140), font=TITLE),
+                                           "Settings"),
+        "/Canvas/SettingsPanel/SoundLabel": new(
+            label((0.5, 0), (0, 160), (1000, 60), font=SMALL, color=PALE),
+            "Sound (the greyed button is the one in use)"),
+        "/Canvas/SettingsPanel/MusicOn": Entry(btn((0.5, 0), (-200, 230), (380, 100))),
+        "/Canvas/SettingsPanel/MusicOff": Entry(btn((0.5, 0), (200, 230), (380, 100))),
+        "/Canvas/SettingsPanel/ControlLabel": new(
+            label((0.5, 0), (0, 370), (1000, 60), font=SMALL, color=PALE),
+            "Driving controls on a touch screen"),
+        "/Canvas/SettingsPanel/Steering": Entry(btn((0.5, 0), (-200, 440), (380, 100))),
+        "/Canvas/SettingsPanel/Touch": Entry(btn((0.5, 0), (200, 440), (380, 100))),
+        "/Canvas/SettingsPanel/Back": Entry(btn((0.5, 0), (0, 590), (300, 100), color=GREY,
+                                                back=True)),
+        "/Canvas/ExitPanel": Entry(modal(DIALOG)),
+        "/Canvas/ExitPanel/Question": Entry(label((0.5, 0.5), (0, -90), (800, 100),
+                                                  font=HEADING)),
+        "/Canvas/ExitPanel/Yes": Entry(btn((0.5, 0.5), (-180, 80), (300, 110), color=RED)),
+        "/Canvas/ExitPanel/No": Entry(btn((0.5, 0.5), (180, 80), (300, 110), back=True)),
+        "/Canvas/GarageWaitPanel": Entry(modal(DIALOG)),
+        "/Canvas/GarageWaitPanel/Message": Entry(label((0.5, 0.5), (0, -60), (1000, 100),
+                                                       font=HEADING)),
+        "/Canvas/GarageWaitPanel/Back": Entry(btn((0.5, 0.5), (0, 90), (300, 110), color=GREY,
+                                                  back=True)),
+        "/Canvas/PlayLoadingPanel": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
+        "/Canvas/PlayLoadingPanel/Message": Entry(label((0.5, 0.5), (0, 0), (800, 100),
+                                                        font=HEADING)),
+    }
+    # The two pairs of menu lamps flank the title.
+    for name, x in (("Red0", -650), ("Green0", -570), ("Red1", 570), ("Green1", 650)):
+        lay["/Lights/" + name] = Entry(rect((0.5, 0), (x, 330), (60, 60), icon="coin"))
+    return lay
+
+
+def mode_selection():
+    return {
+        "/Canvas/Title": new(label((0.5, 0), (0, 60), (1000, 130), font=TITLE),
+                             "Choose a mode", before="Loading"),
+        "/Canvas/Offroad": Entry(btn((0.5, 0.5), (-440, -80), (400, 140))),
+        "/Canvas/City": Entry(btn((0.5, 0.5), (0, -80), (400, 140))),
+        "/Canvas/Parking": Entry(btn((0.5, 0.5), (440, -80), (400, 140))),
+        "/Canvas/SchoolDrive": Entry(btn((0.5, 0.5), (-300, 120), (560, 140), color=GREEN)),
+        "/Canvas/SchoolLessons": Entry(btn((0.5, 0.5), (300, 120), (560, 140), color=GREEN)),
+        "/Canvas/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True)),
+        "/Canvas/Privacy": Entry(btn((1, 1), (-40, -40), (300, 90), color=GREY, font=SMALL)),
+        # The loading text covers the screen: the choice is made and the next scene is coming.
+        "/Canvas/Loading": Entry(rect(color=[0.02, 0.03, 0.06, 0.92], modal=True,
+                                      fontSize=HEADING)),
+    }
+
+
+def level_selection(word, levels, title):
+    lay = {
+        "/Canvas/LevelPanel": Entry(rect()),
+        # Beside the level panel, not in it: its children are the level buttons and back.
+        "/Canvas/Title": new(label((0.5, 0), (0, 60), (1200, 130), font=TITLE), title,
+                             before="LevelPanel"),
+        "/Canvas/Hint": new(label((0.5, 0), (0, 190), (1200, 60), font=SMALL, color=PALE),
+                            "Finish a %s to unlock the next one." % word.lower(),
+                            before="LevelPanel"),
+        "/Canvas/LevelPanel/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY,
+                                             back=True)),
+        "/Canvas/LoadingPanel": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
+        "/Canvas/LoadingPanel/Message": Entry(label((0.5, 0.5), (0, 0), (800, 100),
+                                                    font=HEADING)),
+    }
+    columns = 5
+    for n in range(levels):
+        row, col = divmod(n, columns)
+        rows = (levels + columns - 1) // columns
+        x = (col - (columns - 1) / 2) * 260
+        y = (row - (rows - 1) / 2) * 200 + 30
+        path = "/Canvas/LevelPanel/%s%d" % (word, n + 1)
+        lay[path] = Entry(btn((0.5, 0.5), (x, y), (230, 170)))
+        if n > 0:
+            lay[path + "/Lock"] = Entry(label((0.5, 1), (0, -8), (210, 50), font=30,
+                                              color=GOLD, icon="lock"))
+    return lay
+
+
+TRUCKS = [
+    # name, figures: the garage shows them with the truck
+    ("Night Runner", "180 kW  ·  top speed 90 km/h  ·  10 t load"),
+    ("Harbour Hauler", "240 kW  ·  top speed 95 km/h  ·  16 t load"),
+    ("Ridge Climber", "300 kW  ·  top speed 100 km/h  ·  20 t load"),
+    ("Iron Express", "360 kW  ·  top speed 110 km/h  ·  24 t load"),
+    ("Midnight King", "440 kW  ·  top speed 120 km/h  ·  30 t load"),
+]
+
+
+def garage():
+    lay = {
+        "/Canvas/Title": new(label((0.5, 0), (0, 30), (460, 110), font=80), "Garage"),
+        "/Canvas/Coins": Entry(label((0, 0), (40, 40), (400, 90), font=44, color=GOLD,
+                                     align="left", icon="coin", suffix=" coins")),
+        "/Canvas/Previous": Entry(btn((0, 0.5), (60, -60), (140, 180), font=90)),
+        "/Canvas/Next": Entry(btn((1, 0.5), (-60, -60), (140, 180), font=90)),
+        "/Canvas/Price": Entry(label((0.5, 1), (0, -175), (600, 70), font=48, color=GOLD,
+                                     icon="coin", prefix="Price: ", suffix=" coins")),
+        # Only one of the two shows: buy for a truck not owned yet, select for an owned one.
+        "/Canvas/Buy": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
+        "/Canvas/Select": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
+        "/Canvas/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True)),
+        "/Canvas/NoCash": Entry(modal(DIALOG)),
+        "/Canvas/NoCash/Message": Entry(label((0.5, 0.5), (0, -80), (800, 100), font=HEADING)),
+        "/Canvas/NoCash/Hint": new(label((0.5, 0.5), (0, 0), (800, 60), font=SMALL,
+                                         color=PALE), "Every finished level pays 500 coins."),
+        "/Canvas/NoCash/Ok": Entry(btn((0.5, 0.5), (0, 110), (260, 100), back=True)),
+        "/Canvas/Bought": Entry(modal(DIALOG)),
+        "/Canvas/Bought/Message": Entry(label((0.5, 0.5), (0, -60), (800, 100), font=HEADING)),
+        "/Canvas/Bought/Ok": Entry(btn((0.5, 0.5), (0, 100), (260, 100), back=True)),
+    }
+    # Each truck carries its own name plate, so it shows exactly while that truck does.
+    for i, (name, figures) in enumerate(TRUCKS):
+        lay["/Turntable/Truck%d/Plate" % i] = new(
+            label((0.5, 1), (0, -265), (1100, 150), font=BODY), name + "\n" + figures)
+    return lay
+
+
+def _driving_panel(title, buttons, extra=None):
+    """A modal end, pause or wait panel of a driving scene: title, optional lines, buttons."""
+    lay = {"": Entry(modal(END_PANEL)), "/Title": new(label((0.5, 0.5), (0, -200), (1200, 130),
+                                                    font=TITLE), title)}
+    xs = {1: [0], 2: [-180, 180], 3: [-340, 0, 340]}[len(buttons)]
+    for (name, text, extra_style), x in zip(buttons, xs):
+        style = {"color": BLUE}
+        style.update(extra_style)
+        lay["/" + name] = Entry(btn((0.5, 0.5), (x, 130), (300, 110), **style), text=text)
+    for path, entry in (extra or {}).items():
+        lay[path] = entry
+    return lay
+
+
+def _under(prefix, entries):
+    return {prefix + p: e for p, e in entries.items()}
+
+
+LESSONS = [
+    "Lesson 1: turning. Switch on the left indicator (Q) before a left turn and the right one (E)"
+    " before a right turn.",
+    "Lesson 2: the hints on the screen tell you which indicator a turn needs. Stop at the stop "
+    "line before the barrier.",
+    "Lesson 3: stay behind the red line until you are told to go.",
+    "Lesson 4: wait at the traffic signal until it turns green, then turn right with the right "
+    "indicator on.",
+    "Lesson 5: keep under the speed limit, stay in your lane and stop at the line.",
+]
+
+VOICES = {
+    # object of the voice prompt: (its words as tools/gen_audio.sh speaks them, seconds shown:
+    # the clip's length and a little time to read)
+    "/Audio/VoiceGoodJob": ("Good job!", 2),
+    "/Audio/VoiceTurnLeft": ("Turn left.", 2),
+    "/Audio/VoiceTurnRight": ("Turn right.", 2),
+    "/Audio/VoiceGo": ("Go!", 1.5),
+    "/Audio/VoiceStop": ("Stop!", 1.5),
+    "/Audio/VoiceIndicateLeft": ("Switch on your left indicator.", 3),
+    "/Audio/VoiceIndicateRight": ("Switch on your right indicator.", 3),
+    "/Audio/VoiceSlowDown": ("Slow down! Keep under the speed limit.", 4),
+    "/Audio/VoiceStopAtLine": ("Stop at the line.", 2.5),
+}
+
+
+def driving_hud(parent):
+    """Speedometer and indicator lamps, shown with the driving controls."""
+    return {
+        parent + "/Speedometer": new(rect((1, 1), (-270, -40), (300, 110), color=PANEL,
+                                          fontSize=64, widget="speedometer"), None),
+        parent + "/LeftLamp": new(rect((1, 1), (-700, -45), (100, 100),
+                                       widget="indicator-left"), None),
+        parent + "/RightLamp": new(rect((1, 1), (-590, -45), (100, 100),
+                                        widget="indicator-right"), None),
+    }
+
+
+def scene_night():
+    ui = "/Canvas/DrivingControls"
+    lay = {
+        ui: Entry(rect()),
+        ui + "/PauseButton": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, icon="pause",
+                                       back=True, pause=True), text="Pause"),
+        ui + "/MusicOnButton": Entry(btn((1, 0), (-270, 30), (260, 100), font=BODY),
+                                     text="Music: on"),
+        ui + "/MusicOffButton": Entry(btn((1, 0), (-270, 30), (260, 100), font=BODY, color=GREY),
+                                      text="Music: off"),
+        ui + "/HornButton": Entry(btn((1, 1), (-40, -40), (200, 200), color=[0.55, 0.4, 0.1, 1]),
+                                  text="Horn"),
+        ui + "/LevelNumber": Entry(label((0, 0), (30, 30), (300, 100), font=52, align="left",
+                                         color=GOLD, prefix="Level ")),
+        "/Canvas/EngineStartButton": Entry(btn((0.5, 1), (0, -220), (440, 130), color=GREEN,
+                                               font=52), text="Start engine"),
+        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, 30), (130, 130), widget="route")),
+        # The notices stack under the route arrow, within the middle 800 pixels; the reward and
+        # penalty signs stand at the left under the level number.
+        "/Canvas/SpeedLimitWarning": Entry(label((0.5, 0), (0, 180), (800, 90), font=44,
+                                                 color=WHITE, icon="warning"),
+                                           text="Slow down: limit 39 km/h"),
+        "/Canvas/LeftIndicatorHint": Entry(label((0.5, 0), (0, 280), (800, 80), font=38,
+                                                 icon="arrow-left"),
+                                           text="Switch on the left indicator (Q)"),
+        "/Canvas/RightIndicatorHint": Entry(label((0.5, 0), (0, 280), (800, 80), font=38,
+                                                  icon="arrow-right"),
+                                            text="Switch on the right indicator (E)"),
+        "/Canvas/WrongLaneWarning": Entry(label((0.5, 0), (0, 370), (800, 80), font=BODY,
+                                                icon="warning"),
+                                          text="Wrong lane! Keep to your side."),
+        "/Canvas/RewardSign": Entry(label((0, 0), (30, 180), (280, 90), font=44,
+                                          color=[0.5, 1, 0.55, 1]), text="+ Bonus"),
+        "/Canvas/PenaltySign": Entry(label((0, 0), (30, 280), (280, 90), font=44,
+                                           color=[1, 0.5, 0.45, 1]), text="− Penalty"),
+        "/Canvas/DeliveryCompleteImage": Entry(label((0.5, 0.5), (0, 0), (800, 140), font=72,
+                                                     color=GOLD), text="Delivery complete!"),
+        "/Canvas/OffroadNextStageNotice": Entry(label((0.5, 0.5), (0, 130), (800, 100),
+                                                      font=44),
+                                                text="Stage done: on to the next one"),
+        "/Level1/IntroOverlay/SkipButton": Entry(btn((1, 1), (-40, -40), (240, 100),
+                                                     color=GREY, back=True)),
+    }
+    for p in ("/Canvas/SpeedLimitWarning", "/Canvas/WrongLaneWarning"):
+        lay[p].layout["color"] = RED
+    for p in ("/Canvas/LeftIndicatorHint", "/Canvas/RightIndicatorHint",
+              "/Canvas/RewardSign", "/Canvas/PenaltySign", "/Canvas/OffroadNextStageNotice"):
+        lay[p].layout["color"] = PANEL
+    lay.update(driving_hud(ui))
+    for m, words in enumerate(LESSONS):
+        # Low on the screen, clear of the notices; they close before the engine start shows.
+        lay["/Canvas/Instructions/Lesson%dInstructions" % (m + 1)] = Entry(
+            rect((0.5, 1), (0, -260), (1100, 260), color=PANEL, fontSize=44), text=words)
+    p = "/Canvas/Panels"
+    home = ("HomeButton", "Home", {"color": GREY})
+    replay = ("ReplayButton", "Replay", {})
+    lay[p + "/TransitionOverlay"] = Entry(modal(color=BLACK))
+    lay.update(_under(p + "/LevelComplete", _driving_panel(
+        "Level complete!", [("NextButton", "Next level", {"color": GREEN}), replay, home],
+        {"/Reward": new(label((0.5, 0.5), (0, -70), (800, 80), font=HEADING, color=GOLD,
+                              icon="coin"), "+500 coins")})))
+    lay.update(_under(p + "/Pause", _driving_panel(
+        "Paused", [("ResumeButton", "Resume", {"color": GREEN, "back": True}), replay, home])))
+    lay.update(_under(p + "/WaitOverlay", {"": Entry(modal(DIALOG)), "/Title": new(
+        label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING), "Please wait...")}))
+    lay.update(_under(p + "/Loading", {
+        "": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
+        "/Title": new(label((0.5, 0.5), (0, -60), (1000, 120), font=HEADING), "Loading..."),
+        "/LevelNumber": Entry(label((0.5, 0.5), (0, 60), (600, 90), font=HEADING, color=GOLD,
+                                    prefix="Level ")),
+    }))
+    lay.update(_under(p + "/LevelFailed", _driving_panel(
+        "Level failed", [replay, home],
+        {"/Hint": new(label((0.5, 0.5), (0, -70), (1100, 80), font=BODY, color=PALE),
+                      "Mind the rules of the road and try again.")})))
+    lay.update(_under(p + "/LessonComplete", _driving_panel(
+        "Lesson complete!", [("NextButton", "Next lesson", {"color": GREEN}), replay, home])))
+    for path, (words, seconds) in VOICES.items():
+        lay[path] = Entry(None, caption=words, seconds=seconds)
+    return lay
+
+
+def scene_parking():
+    ui = "/Canvas/ParkingUI"
+    lay = {
+        ui: Entry(rect()),
+        ui + "/Pause": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, icon="pause",
+                                 back=True, pause=True)),
+        ui + "/MusicOn": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL)),
+        ui + "/MusicOff": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL, color=GREY)),
+        ui + "/Horn": Entry(btn((1, 1), (-40, -40), (200, 200), color=[0.55, 0.4, 0.1, 1])),
+        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
+        "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
+                                                 color=GOLD)),
+        "/Canvas/FailurePicture": Entry(rect((0.5, 0.5), (0, -120), (300, 300))),
+        "/Canvas/FailurePicture/Picture": Entry(rect(icon="warning")),
+        "/Canvas/Wait": Entry(modal(DIALOG)),
+        "/Canvas/Wait/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),
+        "/Canvas/Loading": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
+        "/Canvas/Loading/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),
+    }
+    lay.update(driving_hud(ui))
+    for panel, title_y in (("LevelComplete", -200), ("LevelFailed", -200), ("Pause", -200)):
+        lay["/Canvas/" + panel] = Entry(modal(END_PANEL))
+        lay["/Canvas/%s/Title" % panel] = Entry(label((0.5, 0.5), (0, title_y), (1200, 130),
+                                                      font=TITLE))
+    lay["/Canvas/LevelComplete/Reward"] = Entry(label((0.5, 0.5), (0, -70), (800, 80),
+                                                      font=HEADING, color=GOLD, icon="coin",
+                                                      suffix=" coins"))
+    rows = {"LevelComplete": ["Next", "Replay", "Home"], "LevelFailed": ["Replay", "Home"],
+            "Pause": ["Resume", "Replay", "Home"]}
+    for panel, names in rows.items():
+        xs = {2: [-180, 180], 3: [-340, 0, 340]}[len(names)]
+        for name, x in zip(names, xs):
+            color = GREEN if name in ("Next", "Resume") else GREY if name == "Home" else BLUE
+            lay["/Canvas/%s/%s" % (panel, name)] = Entry(btn(
+                (0.5, 0.5), (x, 130), (300, 110), color=color, back=(name == "Resume")))
+    return lay
+
+
+SCENES = {
+    "loadingscene1.json": boot_screen,
+    "loadingscene.json": loading_screen,
+    "MainMenu.json": main_menu,
+    "Modes_Selection.json": mode_selection,
+    "Level_Selection.json": lambda: level_selection("Level", 10, "City levels"),
+    "Level_Selection_School.json": lambda: level_selection("Lesson", 5, "Driving school lessons"),
+    "Level_Selection_Parking.json": lambda: level_selection("Level", 5, "Parking levels"),
+    "Garage.json": garage,
+    "scene_night.json": scene_night,
+    "scenenightParking.json": scene_parking,
+}
+
+ADDED_TYPES = ("RectLayout", "Caption")
+
+
+def _find(objects, path):
+    level, found = objects, None
+    for part in [p for p in path.split("/") if p]:
+        found = next((o for o in level if o["name"] == part), None)
+        if found is None:
+            raise KeyError("ui_layout: no object at " + path)
+        level = found.get("children", [])
+    return found
+
+
+def apply(file_name, objects):
+    """Lays out the scene `file_name` (a file name under assets/scenes) built as `objects`, the
+    list of root objects; running it again gives the same result."""
+    for path, entry in SCENES[file_name]().items():
+        if entry.new:
+            parent_path, name = path.rsplit("/", 1)
+            parent = _find(objects, parent_path)
+            children = parent.setdefault("children", [])
+            if not any(c["name"] == name for c in children):
+                # Added at the end, so the child positions the game uses stay as they are,
+                # unless it must be drawn beneath a sibling.
+                at = next((i for i, c in enumerate(children) if c["name"] == entry.before),
+                          len(children))
+                children.insert(at, {"name": name})
+        o = _find(objects, path)
+        comps = [c for c in o.get("components", []) if c["type"] not in ADDED_TYPES]
+        if entry.text is not None and not any(c["type"] == "Text" for c in comps):
+            comps.append({"type": "Text", "text": entry.text})
+        if entry.layout is not None:
+            comps.append(dict(entry.layout))
+        if entry.caption is not None:
+            comps.append({"type": "Caption", "text": entry.caption, "seconds": entry.seconds})
+        o["components"] = comps
+    return objects
+
+
+def main():
+    # The boot screens have no generator: lay them out where they are.
+    for file_name in ("loadingscene1.json", "loadingscene.json"):
+        path = os.path.join(SCENES_DIR, file_name)
+        with open(path, encoding="utf-8") as f:
+            scene = json.load(f)
+        apply(file_name, scene["objects"])
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene, f, indent=2, ensure_ascii=False)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
