@@ -16,6 +16,7 @@
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
 #include "platform/components/Button.h"
+#include "platform/components/Collider.h"
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -504,10 +505,12 @@ class Writer {
   }
 
   // Tagged volumes under `root`, in scene order.
+  // The volumes under `root`, in scene order: tagged objects, and untagged colliders whose own
+  // behaviour judges what enters them (the indicator zones).
   static std::vector<SceneObject*> volumes(SceneObject* root) {
     std::vector<SceneObject*> found;
     std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-      if (o.tag() != "Untagged") found.push_back(&o);
+      if (o.tag() != "Untagged" || (o.get<Collider>() && o.get<Behaviour>())) found.push_back(&o);
       for (const auto& c : o.children()) visit(*c);
     };
     if (root) visit(*root);
@@ -518,6 +521,21 @@ class Writer {
     std::string s;
     for (SceneObject* v : vs) {
       if (v->tag() == tag) s += (s.empty() ? "" : ", ") + code(v->path());
+    }
+    return s.empty() ? "—" : s;
+  }
+
+  // The tagged volumes that are neither the finish nor a failure: camera views, cutscene and rule
+  // zones, each with its tag.
+  static std::string otherVolumes(const std::vector<SceneObject*>& vs, const std::string& finish) {
+    std::string s;
+    for (SceneObject* v : vs) {
+      const Behaviour* judge = v->get<Behaviour>();
+      const std::string text =
+          code(v->path()) + " (" +
+          (v->tag() == "Untagged" && judge ? code(judge->className()) : inQuotes(v->tag())) + ")";
+      if (v->tag() == "Fail" || v->tag() == "SpeedLimit" || text == finish) continue;
+      s += (s.empty() ? "" : ", ") + text;
     }
     return s.empty() ? "—" : s;
   }
@@ -582,13 +600,16 @@ class Writer {
         "controls (`GameManager.ui`) and the selected truck (`Player`) are on screen once the "
         "intro");
     line("hands over. The complete panel is `GameManager.Panels_[1]`, the failed panel");
-    line("`GameManager.Panels_[5]`. Completing pays 500 into `TotalCash`.");
+    line("`GameManager.Panels_[5]`. Completing pays 500 into `TotalCash`. \"Other volumes\" are");
+    line(
+        "the level's camera views, cutscene triggers and rule zones (indicator, stop line, \"DL\"");
+    line("lane, traffic signal), each with its tag or the behaviour that judges it.");
     line();
     line(
         "| Player's level | `LevelNo` | Truck and controls after the load | Skip button | Finish | "
         "Complete "
-        "panel after entry | Fail volumes | Speed limit |");
-    line("|---|---|---|---|---|---|---|---|");
+        "panel after entry | Fail volumes | Speed limit | Other volumes |");
+    line("|---|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 10; ++k) {
       auto choose = [k](Run&) { LevelSelection::LevelNo = k; };
       auto root = [k](GameManager& g) { return safe::at(g.Level, k); };
@@ -629,7 +650,7 @@ class Writer {
            (finish ? finish->after : std::string("—")) + " | " + pathsTagged(vs, "Fail") + " | " +
            (pathsTagged(vs, "SpeedLimit") == "—" ? std::string("—")
                                                  : speedFailure(keys::kModeCity, choose, root)) +
-           " |");
+           " | " + otherVolumes(vs, finish ? finish->volume : std::string()) + " |");
     }
     line();
   }
@@ -649,8 +670,8 @@ class Writer {
         "| Player's lesson | `LevelNo` | Engine start button after the load | Truck and controls "
         "after the "
         "load (pressed at once) | Finish | Complete panel after entry | Fail volumes | Speed limit "
-        "|");
-    line("|---|---|---|---|---|---|---|---|");
+        "| Other volumes |");
+    line("|---|---|---|---|---|---|---|---|---|");
     for (int k = 0; k < 5; ++k) {
       auto choose = [k](Run&) { LevelSelectionM3::LevelNo = k; };
       auto root = [k](GameManager& g) { return safe::at(g.levelM3, k); };
@@ -667,7 +688,7 @@ class Writer {
            (finish ? finish->after : std::string("—")) + " | " + pathsTagged(vs, "Fail") + " | " +
            (pathsTagged(vs, "SpeedLimit") == "—" ? std::string("—")
                                                  : speedFailure(keys::kModeSchool, choose, root)) +
-           " |");
+           " | " + otherVolumes(vs, finish ? finish->volume : std::string()) + " |");
     }
     line();
   }
@@ -767,6 +788,14 @@ class Writer {
            " | " + finishText + " | " + saves + " | " + reload + " |");
     }
     line();
+    Mission route = mission(keys::kModeOffroad, [](Run&) {});
+    if (route.game) {
+      const auto vs = volumes(route.game->Offroad);
+      line("Fail volumes of the route: " + pathsTagged(vs, "Fail") +
+           ". A volume tagged \"test\" (" + pathsTagged(vs, "test") +
+           ") deletes `LevelOkay` and reloads the scene at stage 0.");
+      line();
+    }
   }
 };
 

@@ -62,7 +62,7 @@ def write(file_name, scene, comment, objects):
     path = os.path.join(SCENES_DIR, file_name)
     ui_layout.apply(file_name, objects)
     with open(path, "w", encoding="utf-8") as f:
-        json.dump({"scene": scene, "comment": comment, "objects": objects}, f, indent=2)
+        json.dump({"format": 1, "scene": scene, "comment": comment, "objects": objects}, f, indent=2)
         f.write("\n")
 
 

@@ -188,10 +188,24 @@ SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::stri
     result.errors.push_back(fileLabel + ": expected {\"objects\": [...]}");
     return result;
   }
+  // The format first: a newer file's other keys may mean what this loader cannot know.
+  if (j.contains("format")) {
+    const auto& f = j["format"];
+    if (!f.is_number_integer() || f.get<long long>() < 1) {
+      result.errors.push_back(fileLabel + ": \"format\" must be a whole number from 1");
+      return result;
+    }
+    if (f.get<long long>() > kFormatVersion) {
+      result.errors.push_back(fileLabel + ": scene format " + std::to_string(f.get<long long>()) +
+                              " is newer than this game reads (up to format " +
+                              std::to_string(kFormatVersion) + "); update the game");
+      return result;
+    }
+  }
   for (const auto& [key, value] : j.items()) {
     if (key == "scene") {
       if (!value.is_string()) result.errors.push_back(fileLabel + ": \"scene\" must be a string");
-    } else if (key != "objects" && key != "comment") {
+    } else if (key != "objects" && key != "comment" && key != "format") {
       result.errors.push_back(fileLabel + ": unknown top-level key \"" + key +
                               "\" (a scene file has scene, comment, objects)");
     }

@@ -28,6 +28,9 @@ class SceneLoader {
                   int buildIndex);
 
   static constexpr int kMaxDepth = 64;  // nesting of objects; deeper files are refused
+  // The scene format this loader reads (the "format" key; a file without one is format 1). A
+  // file of a newer format is refused with an error that says so.
+  static constexpr int kFormatVersion = 1;
 
  private:
   Engine& engine_;
