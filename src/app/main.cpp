@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/AssetsDir.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/WindowApp.h"
@@ -156,9 +157,13 @@ int main(int argc, char** argv) {
   }
   nh::SqlitePreferenceStore& prefs = *store;
 
-  const char* assetsOverride = std::getenv("NIGHTHAUL_ASSETS");
-  const std::string assetsDir =
-      assetsOverride && *assetsOverride ? std::string(assetsOverride) : std::string(NH_ASSETS_DIR);
+  const std::string assetsDir = nh::findAssetsDir(nh::runningExecutable(argv[0])).string();
+  if (assetsDir.empty()) {
+    std::cerr
+        << "nighthaul: cannot find the game's assets folder (share/nighthaul/assets beside "
+           "the installed game, or assets/ above the executable); set NIGHTHAUL_ASSETS to it\n";
+    return kUsageError;
+  }
   const bool playing = !options.headless && !options.benchmark;
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
   config.echoErrors = false;  // the console prints every error line once, on standard output

@@ -192,6 +192,7 @@ void SdlInputSource::poll(Input& input, double dt) {
   for (const InputMapper::Edge& edge : mapper_.update(dt, driving, input)) {
     if (hooks_.action) hooks_.action(edge.action, edge.down);
   }
+  if (hooks_.polled) hooks_.polled(input);
 }
 
 }  // namespace nh

@@ -31,6 +31,7 @@ class SdlInputSource : public InputSource {
     std::function<bool()> wheelSteering;            // the mobile control choice is the wheel
     std::function<void(InputAction, bool)> action;  // a press (true) or release
     std::function<void()> focusLost;                // the window lost the keyboard and mouse
+    std::function<void(const Input&)> polled;       // after each poll: what the frame reads
   };
   // "Mouse X" per pixel the pointer moves while held (a drag across a 1280 window is 128).
   static constexpr float kMouseXPerPixel = 0.1f;
