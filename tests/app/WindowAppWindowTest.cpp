@@ -36,7 +36,7 @@ class WindowAppTest : public GameFixture {
     o.hidden = true;
     o.vsync = false;
     std::string error;
-    app = WindowApp::open(*engine, o, error);
+    app = WindowApp::open(*engine, o, NH_SOURCE_DIR "/assets", error);
     ASSERT_TRUE(app) << "no window: " << error;
   }
 
@@ -144,7 +144,8 @@ TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {
 TEST_F(WindowAppTest, PausePanelShowsAndHides) {
   driveCityLevel1();
   const Image driving = frame();
-  const auto [cx, cy] = std::pair{driving.width / 2, driving.height / 3};
+  // The trailer's roof, lit and plain in the driving view, which the panel then covers.
+  const auto [cx, cy] = std::pair{driving.width / 2, driving.height * 7 / 10};
   run({"call GameManager Puasegame", "advance 3"});
   ASSERT_TRUE(active("/Canvas/Panels/Pause"));
   const Image paused = frame();
@@ -187,7 +188,7 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
        {"set pref Modes 1", "set static LevelSelection.LevelNo 0", "load scene_night",
         "advance 50"}},
       {"parking_level1_start",  // the parking lot of level 1
-       {"set static LevelSelection_Parking.LevelNo 0", "load scenenightParking", "advance 3"}},
+       {"set static LevelSelection_Parking.LevelNo 0", "load scenenightParking", "advance 10"}},
   };
   const bool bless = std::getenv("NH_BLESS_GOLDENS") != nullptr;
   for (const auto& c : cases) {
