@@ -85,7 +85,7 @@ class Traffic : public ::testing::Test {
 TEST_F(Traffic, ACarFollowsItsLaneAndIsAKinematicBody) {
   drive(9);
   EXPECT_EQ(mover->currentWaypoint(), 2);
-  EXPECT_GT(car->position().x, 5);  // turned toward the last waypoint
+  EXPECT_GT(car->position().x, 5);               // turned toward the last waypoint
   EXPECT_NEAR(car->position().y, 0.75f, 1e-4f);  // no gravity on a kinematic body
 }
 
@@ -124,7 +124,7 @@ TEST_F(Traffic, ATruckDrivingIntoAMovingCarIsStoppedAndTheCarKeepsItsLane) {
     mover->move(1, 0, 0, 0);
     w.step();
     EXPECT_NEAR(car->position().z, carZ, 1e-4f);  // never pushed off its line
-    EXPECT_GE(car->position().x, carX);            // nor back
+    EXPECT_GE(car->position().x, carX);           // nor back
     carX = car->position().x;
   }
   const TruckModel& m = TruckModel::at(0);
