@@ -1,0 +1,248 @@
+#include "app/WindowApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include "app/Console.h"
+#include "app/GameSetup.h"
+#include "app/PlayerSession.h"
+#include "backends/gl/PngWriter.h"
+#include "platform/components/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiSystem.h"
+
+namespace nh {
+
+namespace {
+
+// "Mouse X" per pixel of horizontal pointer movement in a frame.
+constexpr float kMouseXPerPixel = 0.1f;
+
+// Where F12 puts its screenshots: $XDG_DATA_HOME/nighthaul/screenshots, else
+// ~/.local/share/nighthaul/screenshots.
+std::filesystem::path screenshotFolder() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+    return std::filesystem::path(x) / "nighthaul" / "screenshots";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "nighthaul" /
+         "screenshots";
+}
+
+}  // namespace
+
+WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
+    : engine_(engine),
+      window_(std::move(window)),
+      renderer_(std::make_unique<GlRenderer>()),
+      ui_(std::make_unique<UiSystem>(engine)) {}
+
+WindowApp::~WindowApp() {
+  renderer_.reset();  // its GL objects go before the context
+  window_.reset();
+}
+
+std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Options& options,
+                                           const std::string& assetsDir, std::string& error) {
+  auto window = SdlWindow::open(options, error);
+  if (!window) return nullptr;
+  std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
+  if (!app->renderer_->init(GlProgram::Dialect::Core33, error)) return nullptr;
+  if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
+    std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
+  }
+  app->ui_->resize(app->window_->width(), app->window_->height());
+  return app;
+}
+
+void WindowApp::setSession(PlayerSession* session) {
+  session_ = session;
+  ui_->setTouchControls(session ? &session->touchControls() : nullptr);
+}
+
+void WindowApp::toggleFullscreen() {
+  window_->setFullscreen(!window_->fullscreen());
+}
+
+void WindowApp::back() {
+  ui_->navigate(UiNav::Back);
+}
+
+void WindowApp::draw(double dt) {
+  const int w = window_->width(), h = window_->height();
+  renderer_->render(engine_, w, h, dt, ui_->build(w, h));
+}
+
+std::string WindowApp::screenshot(const std::string& path) {
+  draw(0);
+  const int w = window_->width(), h = window_->height();
+  const auto pixels = renderer_->readPixels(w, h);
+  if (const GLenum e = GlRenderer::takeError(); e != GL_NO_ERROR) {
+    return "the frame could not be drawn (GL error " + std::to_string(e) + ")";
+  }
+  if (!PngWriter::write(path, w, h, pixels)) return "cannot write the PNG file \"" + path + "\"";
+  return {};
+}
+
+bool WindowApp::pumpEvents() {
+  SDL_Event e;
+  Input& input = engine_.input();
+  while (SDL_PollEvent(&e)) {
+    if (session_) session_->handle(e);
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          ui_->resize(window_->width(), window_->height());
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ui_->focusLost();
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ui_->pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!session_) input.setPointer(Input::Pointer::Down);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ui_->pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!session_) input.setPointer(Input::Pointer::Up);
+        break;
+      case SDL_MOUSEMOTION:
+        ui_->pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        mouseDx_ += static_cast<float>(e.motion.xrel);
+        break;
+      case SDL_KEYDOWN:
+        if (auto nav = UiSystem::navFor(SDL_GetKeyName(e.key.keysym.sym))) {
+          // Escape belongs to the session while a drive runs (the pause); elsewhere to the UI.
+          if (!(session_ && *nav == UiNav::Back)) ui_->navigate(*nav);
+        }
+        if (!session_ && e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
+        if (!session_ && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
+                    Clock::time_point launch) {
+  if (!engine_.activeScene()) engine_.loadSceneNow(0);
+  bool firstFrame = true;
+  auto last = Clock::now();
+  std::string line;
+  while (true) {
+    if (!pumpEvents()) break;
+    engine_.input().setAxis("Mouse X",
+                            engine_.input().pointerHeld() ? mouseDx_ * kMouseXPerPixel : 0);
+    mouseDx_ = 0;
+    if (console && script) {
+      if (!std::getline(*script, line)) break;
+      console->execute(line, out);
+      if (console->quitRequested()) break;
+    }
+    engine_.runFrame();
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    draw(dt);
+    if (screenshotRequested_) {
+      screenshotRequested_ = false;
+      std::error_code ec;
+      std::filesystem::create_directories(screenshotFolder(), ec);
+      const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+      const auto path =
+          (screenshotFolder() / ("nighthaul-" + std::to_string(stamp) + ".png")).string();
+      if (auto problem = screenshot(path); !problem.empty()) {
+        std::cerr << "nighthaul: screenshot: " << problem << '\n';
+      } else {
+        std::cerr << "nighthaul: screenshot saved to " << path << '\n';
+      }
+    }
+    window_->swap();
+    if (firstFrame) {
+      firstFrame = false;
+      if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
+        std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms
+                  << " ms after launch\n";
+      }
+    }
+  }
+  return console && console->errorCount() > 0 ? 1 : 0;
+}
+
+int WindowApp::benchmark(std::ostream& out, int frames) {
+  // City mode, level 1, through the level's start; then the route is driven by placing the truck.
+  Console console(engine_);
+  std::ostringstream sink;
+  for (const char* line : {"set pref Modes 1", "set static LevelSelection.LevelNo 0",
+                           "load scene_night", "advance 50"}) {
+    console.execute(line, sink);
+  }
+  SceneObject* truck = selectedTruck(engine_);
+  if (!truck) {
+    out << "benchmark: no truck to drive in the mission scene\n";
+    return 1;
+  }
+  // The route: up the main road, right along the harbour street, down the east avenue (metres).
+  const std::vector<Vec3> route{{0, 0.5f, -30},   {0, 0.5f, 260},   {8, 0.5f, 260},
+                                {200, 0.5f, 260}, {200, 0.5f, 250}, {200, 0.5f, -110}};
+  std::vector<float> lengths;
+  float total = 0;
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    lengths.push_back(distance(route[i], route[i + 1]));
+    total += lengths.back();
+  }
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(frames));
+  long long triangles = 0;
+  int drawCalls = 0;
+  renderer_->cameras().reset();
+  // NIGHTHAUL_QUALITY=0..2 measures one quality level instead of the device's.
+  if (const char* q = std::getenv("NIGHTHAUL_QUALITY"); q && *q >= '0' && *q <= '2' && !q[1]) {
+    renderer_->setQualityOverride(*q - '0');
+  }
+  for (int f = 0; f < frames; ++f) {
+    float along = total * static_cast<float>(f) / static_cast<float>(std::max(1, frames - 1));
+    std::size_t seg = 0;
+    while (seg + 1 < lengths.size() && along > lengths[seg]) along -= lengths[seg++];
+    const Vec3 a = route[seg], b = route[seg + 1];
+    truck->setPosition(lerp(a, b, along / std::max(lengths[seg], 0.001f)));
+    truck->setRotation(Quat::lookRotation(b - a));
+    pumpEvents();
+    const auto start = Clock::now();
+    engine_.runFrame();
+    draw(1.0 / 60);
+    window_->swap();
+    glFinish();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    triangles += renderer_->stats().triangles;
+    drawCalls += renderer_->stats().drawCalls;
+  }
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  auto at = [&](double q) {
+    return sorted[std::min(sorted.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+  };
+  out << std::fixed << std::setprecision(1) << "median " << at(0.5) << " ms, p95 " << at(0.95)
+      << " ms, worst " << sorted.back() << " ms, " << drawCalls / frames << " draw calls, "
+      << triangles / frames << " triangles\n";
+  return 0;
+}
+
+}  // namespace nh

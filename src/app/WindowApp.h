@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/gl/GlRenderer.h"
+#include "backends/sdl/SdlWindow.h"
+
+namespace nh {
+
+class Console;
+class Engine;
+class PlayerSession;
+class UiSystem;
+
+// The game in a window: SDL events in, engine frames, the renderer's frame out. Also the
+// offscreen window of `--headless --render` runs and the frame-time benchmark.
+class WindowApp {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Nothing, with the reason in `error`, when no window or GL context can be had.
+  // The UI's font comes from `assetsDir` (or the Debian fonts package).
+  static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
+                                         const std::string& assetsDir, std::string& error);
+  ~WindowApp();
+
+  // Plays from the boot screen until the window closes. With a console and a script, runs one
+  // script line per frame (a `quit` or the script's end closes the window). Returns the exit
+  // status: 1 when the script printed an error line, else 0.
+  int play(Console* console, std::istream* script, std::ostream& out, Clock::time_point launch);
+  // Draws the engine's current state and writes it as a PNG; "" or what went wrong.
+  std::string screenshot(const std::string& path);
+  // Drives a fixed route through the city and prints the frame-time line.
+  int benchmark(std::ostream& out, int frames);
+  // One frame drawn (not swapped) of the engine's current state.
+  void draw(double dt);
+
+  // The player's settings, sound and controls: every SDL event goes to it, and it hears of every
+  // frame. Without one (tests, --render) the mouse alone feeds the pointer and "Mouse X".
+  void setSession(PlayerSession* session);
+  void toggleFullscreen();
+  void requestScreenshot() { screenshotRequested_ = true; }
+  // Escape or B where no drive runs: the screen's back button, through the UI.
+  void back();
+
+  GlRenderer& renderer() { return *renderer_; }
+  UiSystem& ui() { return *ui_; }
+  SdlWindow& window() { return *window_; }
+
+ private:
+  WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
+  // False when the window was closed.
+  bool pumpEvents();
+
+  Engine& engine_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<UiSystem> ui_;
+  PlayerSession* session_ = nullptr;
+  float mouseDx_ = 0;  // pixels moved this frame
+  bool screenshotRequested_ = false;
+};
+
+}  // namespace nh
