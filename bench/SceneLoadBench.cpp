@@ -58,7 +58,7 @@ std::string missionSizedScene() {
                          {"rotation", {0, p * 10.0, 0}},
                          {"components",
                           {{{"type", "BoxCollider"}, {"isTrigger", p == 0}, {"size", {2, 1, 4}}},
-                           {{"type", "MeshRenderer"}, {"mesh", "prop"}}}}});
+                           {{"type", "MeshRenderer"}, {"mesh", "traffic_cone"}}}}});
       }
       const std::string path = "/Levels/Level" + std::to_string(l) + "/Group" + std::to_string(g);
       assets.push_back(path);
