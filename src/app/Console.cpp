@@ -253,7 +253,7 @@ class Console::Words {
 
 // --- running -----------------------------------------------------------------------------------
 
-Console::Console(Engine& engine) : engine_(engine) {
+Console::Console(Engine& engine, SimulatedAdNetwork& ads) : engine_(engine), ads_(ads) {
   // The console prints the engine's error lines itself, on standard output.
   engine_.events().setEchoErrors(false);
 }
@@ -766,9 +766,9 @@ void Console::setAds(const Words& w) {
   if (w.size() == 4 && w[2] == "load-seconds") {
     const float s = number(w[3], "the ad load time");
     if (s < 0) fail("the ad load time is 0 seconds or more");
-    engine_.adNetwork().setLoadSeconds(s);
+    ads_.setLoadSeconds(s);
   } else if (w.size() == 4 && w[2] == "fill") {
-    engine_.adNetwork().setFill(onOff(w[3], "ad fill"));
+    ads_.setFill(onOff(w[3], "ad fill"));
   } else {
     fail("usage: set ads load-seconds S or set ads fill on|off");
   }

@@ -15,6 +15,7 @@ class Behaviour;
 class Component;
 class Engine;
 class SceneObject;
+class SimulatedAdNetwork;
 class VehicleController;
 
 // The headless console: the game driven by text commands, one per line, for tests, demos and bug
@@ -24,7 +25,8 @@ class VehicleController;
 // command. Every word and output format is documented in docs/console.md.
 class Console {
  public:
-  explicit Console(Engine& engine);
+  // `ads` is the network the engine was given; the `set ads` words act on it.
+  Console(Engine& engine, SimulatedAdNetwork& ads);
 
   // Runs the lines of `in` until its end or a `quit`; returns 1 when any error line was printed,
   // else 0.
@@ -192,6 +194,7 @@ class Console {
   VehicleController& selectedController();
 
   Engine& engine_;
+  SimulatedAdNetwork& ads_;
   int errors_ = 0;
   bool quit_ = false;
   ScreenshotHandler screenshot_;

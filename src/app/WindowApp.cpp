@@ -200,7 +200,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
 
 int WindowApp::benchmark(std::ostream& out, int frames) {
   // City mode, level 1, through the level's start; then the route is driven by placing the truck.
-  Console console(engine_);
+  Console console(engine_, engine_.adNetwork());
   std::ostringstream sink;
   for (const char* line : {"set pref Modes 1", "set static LevelSelection.LevelNo 0",
                            "load scene_night", "advance 50"}) {

@@ -19,6 +19,7 @@
 #include "app/WindowApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
@@ -169,6 +170,10 @@ int main(int argc, char** argv) {
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
   config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
+  // The engine owns the network; the console's `set ads` words reach it through this reference.
+  auto ads = std::make_unique<nh::SimulatedAdNetwork>();
+  nh::SimulatedAdNetwork& adNetwork = *ads;
+  config.ads = std::move(ads);
   // Playing in a window: the player's settings, sound and controls (they give the engine its
   // input and audio backends).
   std::unique_ptr<nh::PlayerSession> session;
@@ -183,7 +188,7 @@ int main(int argc, char** argv) {
   // A write that fails is an error line at the command that made it.
   prefs.reportFailuresTo([&engine](const std::string& line) { engine.events().error(line); });
 
-  nh::Console console(engine);
+  nh::Console console(engine, adNetwork);
   // Ends the run: the store says what is lost, if anything.
   auto finish = [&prefs](int status) {
     const int lost = prefs.close();

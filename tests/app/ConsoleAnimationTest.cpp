@@ -13,7 +13,7 @@ namespace {
 // first sets the console's frame rate.
 std::string liftAndFinish(int framesPerSecond, bool headless) {
   Engine engine{gameEngineConfig(NH_ASSETS_DIR, headless)};
-  Console console{engine};
+  Console console{engine, engine.adNetwork()};
   std::istringstream in("set frame-rate " + std::to_string(framesPerSecond) + R"(
 set static LevelSelection_Parking.LevelNo 2
 load scenenightParking
@@ -63,7 +63,7 @@ TEST(ConsoleAnimation, PositionsAreTheSameAtAnyFrameRateWithOrWithoutAWindow) {
 // The chase rig's engine-start states, read through the console as a lesson starts the engine.
 TEST(ConsoleAnimation, AnimStateFollowsTheParameters) {
   Engine engine{gameEngineConfig(NH_ASSETS_DIR, true)};
-  Console console{engine};
+  Console console{engine, engine.adNetwork()};
   std::istringstream in(R"(set pref Modes 2
 set static LevelSelectionM3.LevelNo 0
 load scene_night

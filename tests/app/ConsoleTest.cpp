@@ -34,7 +34,7 @@ using namespace console_test;
 // One console over a fresh engine on the test scenes.
 struct Session {
   Engine engine{consoleTestScenesConfig()};
-  Console console{engine};
+  Console console{engine, engine.adNetwork()};
   int status = -1;
 
   std::string run(std::string_view script) {
@@ -1055,6 +1055,27 @@ TEST(NighthaulBinary, ExampleScriptsRunCleanly) {
                                << " <(nighthaul --headless --script examples/" << name
                                << " --prefs FRESH.db --memory-mb 6144))";
   }
+}
+
+// The network handed to the engine in its config is the one the console is given: its words act
+// on it, the engine reads the same object, and the engine's log takes its events.
+TEST(ConsoleAds, WordsActOnTheNetworkGivenToTheEngine) {
+  auto ads = std::make_unique<SimulatedAdNetwork>();
+  SimulatedAdNetwork& network = *ads;
+  EngineConfig config = consoleTestScenesConfig();
+  config.ads = std::move(ads);
+  Engine engine(std::move(config));
+  Console console(engine, network);
+  EXPECT_EQ(&engine.adNetwork(), &network);
+
+  std::istringstream in("set ads load-seconds 2\nset ads fill off\n");
+  std::ostringstream out;
+  EXPECT_EQ(console.run(in, out), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_DOUBLE_EQ(network.loadSeconds(), 2);
+  EXPECT_FALSE(network.fill());
+  network.initialize(nullptr);
+  EXPECT_EQ(engine.events().take("sdk-init"), (std::vector<std::string>{"sdk-init"}));
 }
 
 }  // namespace

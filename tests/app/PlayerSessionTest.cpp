@@ -77,7 +77,7 @@ TEST_F(PlayerSessionTest, SettingsBindTheKeysAndTheSessionIsRecorded) {
   EXPECT_EQ(Settings::load(dir_ / "settings.toml", ignored).windowWidth, 1600);
 
   auto replay = std::make_unique<Engine>(gameEngineConfig(NH_SOURCE_DIR "/assets", true));
-  Console console(*replay);
+  Console console(*replay, replay->adNetwork());
   std::ifstream script(dir_ / "rec.txt");
   std::ostringstream out;
   EXPECT_EQ(console.run(script, out), 0) << out.str();

@@ -83,7 +83,7 @@ TEST(SessionRecorderTest, AReplayEndsInTheStateTheSessionReached) {
   ASSERT_TRUE(reached.settingsShown);
 
   auto replay = gameEngine();
-  Console console(*replay);
+  Console console(*replay, replay->adNetwork());
   std::istringstream in(script.str());
   std::ostringstream out;
   EXPECT_EQ(console.run(in, out), 0) << out.str();

@@ -62,7 +62,7 @@ TEST_F(WindowAppUiTest, TheGameWaitsWhileAnInterstitialShows) {
       "advance 2\n"
       "call AdManager ShowInterstitial\n"
       "get time\nget time\nget time\nget time\n");
-  Console console(*engine);
+  Console console(*engine, engine->adNetwork());
   std::ostringstream out;
   app->play(&console, &script, out, std::chrono::steady_clock::now());
   EXPECT_TRUE(app->ui().framesPaused());

@@ -42,7 +42,7 @@ class WindowAppTest : public GameFixture {
 
   // Console lines, failing the test on an error line.
   void run(std::initializer_list<const char*> lines) {
-    Console console(*engine);
+    Console console(*engine, engine->adNetwork());
     for (const char* line : lines) {
       std::ostringstream out;
       EXPECT_TRUE(console.execute(line, out)) << line << ": " << out.str();
@@ -160,7 +160,7 @@ TEST_F(WindowAppTest, PausePanelShowsAndHides) {
 TEST_F(WindowAppTest, ScreenshotWordWritesThePng) {
   const auto path =
       std::filesystem::temp_directory_path() / ("nh-shot-" + std::to_string(::getpid()) + ".png");
-  Console console(*engine);
+  Console console(*engine, engine->adNetwork());
   console.setScreenshotHandler([this](const std::string& p) { return app->screenshot(p); });
   std::ostringstream out;
   ASSERT_TRUE(console.execute("boot", out));

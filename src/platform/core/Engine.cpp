@@ -85,10 +85,11 @@ Engine::Engine(EngineConfig config)
       device_(std::make_unique<Device>(
           events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
       prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPreferenceStore>()),
-      ads_(std::make_unique<SimulatedAdNetwork>(events_, [this] { return time_.unscaledTime; })),
+      ads_(config.ads ? std::move(config.ads) : std::make_unique<SimulatedAdNetwork>()),
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
+  ads_->attach(events_, [this] { return time_.unscaledTime; });
   systems_ = {physics_.get(), audio_.get(), renderer_.get()};
   for (auto& s : extraSystems_) {
     if (s) systems_.push_back(s.get());

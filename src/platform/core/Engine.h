@@ -41,6 +41,9 @@ struct EngineConfig {
   std::unique_ptr<AudioOutput> audio;      // HeadlessAudio when empty
   std::unique_ptr<Renderer> renderer;      // HeadlessRenderer when empty
   std::unique_ptr<InputSource> input;      // HeadlessInput when empty
+  // The simulated ad network, attached to the engine's log and real-time clock; a new one when
+  // empty. Whoever made it may keep a reference (the console does): it lives as long as the engine.
+  std::unique_ptr<SimulatedAdNetwork> ads;
   // More systems (the UI) that get the lifecycle hooks, after physics, audio and renderer.
   std::vector<std::unique_ptr<EngineSystem>> systems;
   // Registers the game's classes (the engine registers its own components first).

@@ -30,11 +30,16 @@ struct SimulatedAdNetwork::State {
     bool destroyed = false;
   };
 
-  State(EventLog& log, std::function<double()> clock) : log(log), clock(std::move(clock)) {}
+  State(EventLog* log, std::function<double()> clock) : log(log), clock(std::move(clock)) {}
 
-  PendingLoad startLoad() const { return {clock() + loadSeconds, fill}; }
+  void add(const std::string& line) const {
+    if (log) log->add(line);
+  }
+  double now() const { return clock ? clock() : 0.0; }
+
+  PendingLoad startLoad() const { return {now() + loadSeconds, fill}; }
   bool completed(const std::optional<PendingLoad>& load) const {
-    return load && load->filled && clock() >= load->readyAt;
+    return load && load->filled && now() >= load->readyAt;
   }
   BannerStatus statusOf(const BannerRecord& banner) const {
     if (banner.destroyed) return BannerStatus::Destroyed;
@@ -42,7 +47,7 @@ struct SimulatedAdNetwork::State {
     return completed(banner.load) ? BannerStatus::Displayed : BannerStatus::Loading;
   }
 
-  EventLog& log;
+  EventLog* log;  // none until attached
   std::function<double()> clock;
   double loadSeconds = 1.0;  // seconds of real time
   bool fill = true;
@@ -68,7 +73,7 @@ class SimulatedAdNetwork::Interstitial final : public InterstitialAd {
   void load(const AdRequest&) override {
     auto state = state_.lock();
     if (!state) return;
-    state->log.add("interstitial-load " + slotWord(slot_) + " " + unitId_);
+    state->add("interstitial-load " + slotWord(slot_) + " " + unitId_);
     load_ = state->startLoad();
   }
 
@@ -80,7 +85,7 @@ class SimulatedAdNetwork::Interstitial final : public InterstitialAd {
   void show() override {
     auto state = state_.lock();
     if (!state || !state->completed(load_)) return;
-    state->log.add("interstitial-show " + slotWord(slot_));
+    state->add("interstitial-show " + slotWord(slot_));
     ++state->interstitialShows;
     // A shown ad is used up; only a new load makes it ready again.
     load_.reset();
@@ -108,14 +113,14 @@ class SimulatedAdNetwork::Banner final : public BannerView {
 
   void hide() override {
     withLiveView([](State& state, State::BannerRecord& view) {
-      state.log.add("banner-hide " + std::string(adPositionName(view.position)));
+      state.add("banner-hide " + std::string(adPositionName(view.position)));
       view.hidden = true;
     });
   }
 
   void destroy() override {
     withLiveView([](State& state, State::BannerRecord& view) {
-      state.log.add("banner-destroy " + std::string(adPositionName(view.position)));
+      state.add("banner-destroy " + std::string(adPositionName(view.position)));
       view.destroyed = true;
       view.load.reset();
     });
@@ -137,7 +142,14 @@ class SimulatedAdNetwork::Banner final : public BannerView {
 };
 
 SimulatedAdNetwork::SimulatedAdNetwork(EventLog& log, std::function<double()> clock)
-    : state_(std::make_shared<State>(log, std::move(clock))) {}
+    : state_(std::make_shared<State>(&log, std::move(clock))) {}
+
+SimulatedAdNetwork::SimulatedAdNetwork() : state_(std::make_shared<State>(nullptr, nullptr)) {}
+
+void SimulatedAdNetwork::attach(EventLog& log, std::function<double()> clock) {
+  state_->log = &log;
+  state_->clock = std::move(clock);
+}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
@@ -155,7 +167,7 @@ bool SimulatedAdNetwork::fill() const {
 }
 
 void SimulatedAdNetwork::initialize(std::function<void()> onComplete) {
-  state_->log.add("sdk-init");
+  state_->add("sdk-init");
   if (onComplete) onComplete();
 }
 
@@ -166,8 +178,8 @@ std::unique_ptr<InterstitialAd> SimulatedAdNetwork::createInterstitial(std::stri
 
 std::unique_ptr<BannerView> SimulatedAdNetwork::createBanner(std::string unitId, AdSize size,
                                                              AdPosition position) {
-  state_->log.add("banner-create " + std::string(adPositionName(position)) + " " +
-                  std::string(size.logWord()) + " " + unitId);
+  state_->add("banner-create " + std::string(adPositionName(position)) + " " +
+              std::string(size.logWord()) + " " + unitId);
   const int id = state_->nextBannerId++;
   state_->banners.emplace(id, State::BannerRecord{position, size, std::move(unitId), std::nullopt});
   return std::make_unique<Banner>(state_, id);

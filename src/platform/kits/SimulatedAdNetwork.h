@@ -42,6 +42,10 @@ class SimulatedAdNetwork : public AdSdk {
 
   // `clock` gives real (unscaled) time in seconds; it must stay callable for the network's life.
   SimulatedAdNetwork(EventLog& log, std::function<double()> clock);
+  // A network made before its log and clock exist (handed to the engine, which attaches its own):
+  // until attach() it logs nothing and its clock stands at 0 s.
+  SimulatedAdNetwork();
+  void attach(EventLog& log, std::function<double()> clock);
   ~SimulatedAdNetwork() override;
   SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
   SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;

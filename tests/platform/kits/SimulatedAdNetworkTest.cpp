@@ -282,6 +282,26 @@ TEST_F(SimulatedAdNetworkTest, AThousandReplacementsLeaveOneLiveAdOfEachKind) {
   EXPECT_EQ(network.liveBanners(), 0);
 }
 
+// A network made before the engine that will own it: nowhere to log and a clock at 0 s until it
+// is attached, then the attached log and clock rule (a load asked for at 0 s is due at 1 s).
+TEST(SimulatedAdNetworkLifetime, UnattachedNetworkWaitsForItsLogAndClock) {
+  EventLog log;
+  double now = 0.0;
+  SimulatedAdNetwork network;
+  network.initialize(nullptr);
+  auto banner = network.createBanner("unit/b", AdSize::standard(), AdPosition::Top);
+  banner->load(AdRequest::makeDefault());
+  EXPECT_EQ(network.bannerStatus(AdPosition::Top), Status::Loading);
+
+  network.attach(log, [&now] { return now; });
+  EXPECT_TRUE(log.entries().empty());
+  EXPECT_EQ(network.bannerStatus(AdPosition::Top), Status::Loading);
+  now = 1.0;
+  EXPECT_EQ(network.bannerStatus(AdPosition::Top), Status::Displayed);
+  banner->hide();
+  EXPECT_EQ(log.take(), (Lines{"banner-hide Top"}));
+}
+
 TEST(SimulatedAdNetworkLifetime, AdsOutlivingTheNetworkTurnInert) {
   EventLog log;
   double now = 0.0;
