@@ -86,12 +86,12 @@ class Run {
     return std::nullopt;
   }
 
-  // Clicks the button at `path` as a player would, then lets the step's loads take effect.
+  // Clicks the button at `path` as a player would, then lets the step's loads take effect;
+  // false when there is no such button or it is refused (off screen or locked).
   bool click(std::string_view path) {
     SceneObject* o = find(path);
     Button* b = o ? o->get<Button>() : nullptr;
-    if (!b) return false;
-    b->click();
+    if (!b || !b->pointerClick()) return false;
     engine_.flush();
     return true;
   }
@@ -495,7 +495,7 @@ class Writer {
     return m.run->until(kLongestIntro, [&] {
       if (!pressed && m.game && onScreen(m.game->m3_SB)) {
         if (engineStart) *engineStart = frame;
-        if (auto* b = m.game->m3_SB->get<Button>()) b->click();
+        if (auto* b = m.game->m3_SB->get<Button>()) b->pointerClick();
         m.run->engine().flush();
         pressed = true;
       }

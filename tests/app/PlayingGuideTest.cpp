@@ -66,5 +66,23 @@ TEST(PlayingGuide, FollowsAChangedLevelButton) {
             std::string::npos);
 }
 
+// The guide presses buttons as a player does: on a fresh store a locked level button is refused,
+// so its row leads nowhere instead of loading the level.
+TEST(PlayingGuide, LockedLevelButtonsLoadNothing) {
+  const std::string guide = PlayingGuide(NH_SOURCE_DIR "/assets").markdown();
+  const char* rows[] = {
+      // city levels
+      "| `/Canvas/LevelPanel/Level2` | Level 2 | yes, locked | `LevelSelection.LevelSelect 1` | — "
+      "| "
+      "— |",
+      // parking levels
+      "| `/Canvas/LevelPanel/Level2` | Level 2 | yes, locked | "
+      "`LevelSelection_Parking.LevelSelect 1` | — | — |",
+  };
+  for (const char* row : rows) EXPECT_NE(guide.find(row), std::string::npos) << row;
+  EXPECT_EQ(guide.find("| yes, locked | `LevelSelection.LevelSelect 1` | — | \"scene_night\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace nh
