@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clips  # noqa: E402
+import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 
@@ -102,7 +103,7 @@ def level(index):
                 obj("LiftUP", [trigger([4, 2, 8])], tag="LiftUP"),
             ]),
         ]))
-    return obj("Level%d" % (index + 1), active=False, children=children)
+    return obj("Level%d" % (index + 1), [routes.parking(index)], active=False, children=children)
 
 
 def truck(index):

@@ -7,13 +7,13 @@
 
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
+#include "platform/components/Route.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/ui/Caption.h"
-#include "platform/ui/Route.h"
 
 namespace nh {
 
@@ -302,17 +302,13 @@ std::optional<float> UiSystem::routeDegrees() {
   VehicleController* truck = engine_.vehicles().current();
   Scene* scene = engine_.activeScene();
   if (!truck || !truck->object() || !scene) return std::nullopt;
-  const Route* route = nullptr;
-  scene->forEachObject([&](SceneObject& o) {
-    if (route || !o.activeInHierarchy()) return;
-    if (auto* r = o.get<Route>(); r && r->enabled() && !r->points.empty()) route = r;
-  });
+  const Route* route = Route::firstActive(*scene);
+  const Vec3 at = truck->object()->position();
   if (route != route_) {
     route_ = route;
-    routeNext_ = 0;
+    routeNext_ = route ? route->startIndex(at) : 0;
   }
   if (!route) return std::nullopt;
-  const Vec3 at = truck->object()->position();
   const auto flat = [&](const Vec3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
   while (routeNext_ < route->points.size() && flat(route->points[routeNext_]) <= route->reach) {
     ++routeNext_;
