@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "app/GameSetup.h"
-#include "platform/services/Device.h"
+#include "backends/headless/HeadlessPhysics.h"
 #include "platform/core/Engine.h"
-#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/services/Device.h"
+#include "platform/services/MemoryPreferenceStore.h"
 
 namespace nh {
 
@@ -28,6 +29,7 @@ class GameFixture : public ::testing::Test {
     if (freshStore) store_ = std::make_unique<MemoryPreferenceStore>();
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", true);
     config.prefs = std::make_unique<SharedStore>(*store_);
+    if (headlessPhysics) config.physics = std::make_unique<HeadlessPhysics>();
     engine = std::make_unique<Engine>(std::move(config));
     engine->events().setEchoErrors(false);
   }
@@ -40,6 +42,10 @@ class GameFixture : public ::testing::Test {
   }
 
   void advance(double seconds) { engine->advance(seconds); }
+
+  // The game runs on the Bullet world; scenes built in code without ground or geometry (whose
+  // contacts come from the console alone) choose the engine's headless world instead.
+  bool headlessPhysics = false;
 
   // An object by path, in the active scene first, then among the surviving objects.
   SceneObject* find(std::string_view path) const {

@@ -775,6 +775,7 @@ const std::vector<Console::QueryEntry>& Console::queryTable() {
       {"clip", &Console::getClip},
       {"far-clip", &Console::getFarClip},
       {"anim-bool", &Console::getAnimBool},
+      {"anim-state", &Console::getAnimState},
       {"children", &Console::getChildren},
       {"path", &Console::getPath},
   }};
@@ -1022,6 +1023,11 @@ std::string Console::getAnimBool(const Words& w) {
   if (w.size() < 4) fail("usage: get anim-bool REF PARAM");
   Ref ref = resolve(w[2], Lookup::Required);
   return formatBool(as<Animator>(ref, "Animator").getBool(str(w.text(3))));
+}
+
+std::string Console::getAnimState(const Words& w) {
+  const auto& animator = as<Animator>(single(w, "get anim-state REF"), "Animator");
+  return animator.states.list.empty() ? "none" : animator.stateName();
 }
 
 std::string Console::getChildren(const Words& w) {

@@ -132,6 +132,7 @@ class Console {
   std::string getClip(const Words& w);
   std::string getFarClip(const Words& w);
   std::string getAnimBool(const Words& w);
+  std::string getAnimState(const Words& w);
   std::string getChildren(const Words& w);
   std::string getPath(const Words& w);
   // The query of `get WORD`, or nullptr; `queryWords` lists them all.

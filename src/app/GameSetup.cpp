@@ -2,6 +2,7 @@
 
 #include "ads/AdsClasses.h"
 #include "audio/AudioClasses.h"
+#include "backends/bullet/BulletPhysics.h"
 #include "behaviours/BehavioursClasses.h"
 #include "frontend/FrontendClasses.h"
 #include "frontend/Garage.h"
@@ -32,6 +33,8 @@ EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
   config.headless = headless;
   config.scenesDir = assetsDir + "/scenes";
   config.registerClasses = registerGameClasses;
+  // The game always drives on the real physics world, headless too.
+  config.physics = std::make_unique<BulletPhysics>();
   return config;
 }
 

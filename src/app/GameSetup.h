@@ -9,7 +9,8 @@ namespace nh {
 // Registers every class of the game (engine components are registered by the engine itself).
 void registerGameClasses(Registry& registry);
 
-// An engine configured for the game: the game's classes and the scenes under `assetsDir/scenes`.
+// An engine configured for the game: the game's classes, the scenes under `assetsDir/scenes` and
+// the Bullet physics world.
 EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless);
 
 // The selected truck of the active driving scene (mission or parking), or the vehicle kit's

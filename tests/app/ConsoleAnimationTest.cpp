@@ -60,5 +60,28 @@ TEST(ConsoleAnimation, PositionsAreTheSameAtAnyFrameRateWithOrWithoutAWindow) {
   }
 }
 
+// The chase rig's engine-start states, read through the console as a lesson starts the engine.
+TEST(ConsoleAnimation, AnimStateFollowsTheParameters) {
+  Engine engine{gameEngineConfig(NH_ASSETS_DIR, true)};
+  Console console{engine};
+  std::istringstream in(R"(set pref Modes 2
+set static LevelSelectionM3.LevelNo 0
+load scene_night
+advance 7.5
+get anim-state GameManager.brexcam
+call GameManager M3StartEngine
+advance 0.1
+get anim-state GameManager.brexcam
+advance 0.5
+get anim-state GameManager.brexcam
+get anim-state /LoadingViewCamera
+)");
+  std::ostringstream out;
+  console.run(in, out);
+  EXPECT_EQ(out.str(),
+            "Rest\nJerk\nBack\n"
+            "error: /LoadingViewCamera carries no Animator\n");
+}
+
 }  // namespace
 }  // namespace nh

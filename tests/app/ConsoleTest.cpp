@@ -694,6 +694,23 @@ TEST(Console, EventsTellHowManyLinesWereDropped) {
   int printed = 0;
   for (; std::getline(lines, line); ++printed) ASSERT_THAT(line, testing::StartsWith("audio-play"));
   EXPECT_EQ(printed, static_cast<int>(EventLog::kCapacity));
+
+  // Error lines past the capacity are counted as one more error line, and count in the status.
+  Session errors;
+  for (int i = 0; i < static_cast<int>(EventLog::kCapacity) + 3; ++i) {
+    errors.engine.events().error("scene line " + std::to_string(i));
+  }
+  std::istringstream none("echo after\n");
+  std::ostringstream told;
+  EXPECT_EQ(errors.console.run(none, told), 1);
+  std::istringstream toldLines(told.str());
+  std::getline(toldLines, first);
+  std::getline(toldLines, second);
+  EXPECT_EQ(
+      first,
+      "error: 3 earlier error line(s) were dropped (the event log keeps the last 10000 lines)");
+  EXPECT_EQ(second, "error: scene line 3");
+  EXPECT_EQ(errors.console.errorCount(), static_cast<int>(EventLog::kCapacity) + 1);
 }
 
 TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {

@@ -1,6 +1,8 @@
 // The layout of the game's own scenes: every screen readable and tidy at every window shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/kits/TouchControls.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {
@@ -82,6 +85,7 @@ class UiScenesTest : public GameFixture {
         const std::string fault = textFault(e, s.scale());
         EXPECT_EQ(fault, "") << where << e.object->path();
       }
+      checkClearOfTouchControls(s, where);
       for (std::size_t i = 0; i < s.elements().size(); ++i) {
         for (std::size_t j = i + 1; j < s.elements().size(); ++j) {
           const UiElement& a = s.elements()[i];
@@ -92,6 +96,35 @@ class UiScenesTest : public GameFixture {
               << where << a.object->path() << " overlaps " << b.object->path();
         }
       }
+    }
+  }
+
+  // While driving, the touch controls hold the bottom corners: nothing of the screen's own that
+  // takes input or shows may lie under them, in either steering choice.
+  void checkClearOfTouchControls(const UiScreen& s, const std::string& where) {
+    const bool driving = std::ranges::any_of(s.elements(), [](const UiElement& e) {
+      return e.live && e.layout->pause && UiScreen::usableButton(e);
+    });
+    if (!driving) return;
+    TouchControls touch;
+    touch.setScreenSize(static_cast<float>(s.width()), static_cast<float>(s.height()));
+    const auto& l = touch.layout();
+    const auto box = [](const TouchControls::Rect& r) {
+      return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
+    };
+    const UiRect held[] = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
+                           box(l.handbrake)};
+    for (const auto& e : s.elements()) {
+      if (!e.live || !draws(e) || e.layout->modal) continue;
+      for (const auto& r : held) {
+        EXPECT_FALSE(e.rect.overlaps(r))
+            << where << e.object->path() << " lies under a touch control";
+      }
+      // The wheel: the rectangle's nearest point to its centre is outside its circle.
+      const float nx = std::clamp(l.wheel.centre.x, e.rect.x, e.rect.right());
+      const float ny = std::clamp(l.wheel.centre.y, e.rect.y, e.rect.bottom());
+      EXPECT_GE(std::hypot(nx - l.wheel.centre.x, ny - l.wheel.centre.y), l.wheel.radius)
+          << where << e.object->path() << " lies under the steering wheel";
     }
   }
 
@@ -177,18 +210,22 @@ TEST_F(UiScenesTest, DrivingScreensFitEveryWindowShapeWithEveryNoticeShowing) {
   prefs().setInt("Modes", 1);
   load("scene_night");
   advance(0.5);
-  // The controls, the HUD and every notice the rule zones show, all at once.
-  activate({"/Canvas/DrivingControls", "/Canvas/EngineStartButton", "/Canvas/SpeedLimitWarning",
-            "/Canvas/RightIndicatorHint", "/Canvas/WrongLaneWarning", "/Canvas/RewardSign",
-            "/Canvas/PenaltySign", "/Canvas/OffroadNextStageNotice",
-            "/Canvas/DeliveryCompleteImage"});
+  at("/Canvas/Panels/Loading").setActive(false);  // the level is set up
+  // The controls, the HUD and every notice a city or off-road drive shows, all at once.
+  activate({"/Canvas/DrivingControls", "/Canvas/SpeedLimitWarning", "/Canvas/RightIndicatorHint",
+            "/Canvas/WrongLaneWarning", "/Canvas/RewardSign", "/Canvas/PenaltySign",
+            "/Canvas/OffroadNextStageNotice", "/Canvas/DeliveryCompleteImage"});
   checkScreen("driving");
-  // A lesson's instructions, before its engine start shows.
   for (const char* p : {"/Canvas/RightIndicatorHint", "/Canvas/OffroadNextStageNotice",
-                        "/Canvas/DeliveryCompleteImage", "/Canvas/EngineStartButton"}) {
+                        "/Canvas/DeliveryCompleteImage"}) {
     at(p).setActive(false);
   }
-  activate({"/Canvas/LeftIndicatorHint", "/Canvas/Instructions/Lesson1Instructions"});
+  // A lesson: its instructions before the controls come, then the engine start with them.
+  at("/Canvas/DrivingControls").setActive(false);
+  activate({"/Canvas/Instructions/Lesson1Instructions"});
+  checkScreen("a lesson's instructions");
+  at("/Canvas/Instructions/Lesson1Instructions").setActive(false);
+  activate({"/Canvas/DrivingControls", "/Canvas/EngineStartButton", "/Canvas/LeftIndicatorHint"});
   checkScreen("a lesson");
   checkEveryModalPanel();
 

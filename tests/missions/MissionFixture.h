@@ -39,6 +39,7 @@ class MissionFixture : public GameFixture {
   static constexpr double kMargin = 0.05;  // seconds either side of an instant
 
   void SetUp() override {
+    headlessPhysics = true;  // volumes stand where the test makes them, overlapping at will
     GameFixture::SetUp();
     LevelSelection::LevelNo = 0;
     LevelSelectionM3::LevelNo = 0;

@@ -46,6 +46,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # scenelib, scene_night_rules
 import clips  # noqa: E402
+import physics  # noqa: E402
 import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
@@ -221,9 +222,7 @@ def build():
     P["trucks"] = []
     sb.add("/", "Trucks")
     for i in range(TRUCKS):
-        comps = [{"type": "Rigidbody", "mass": 9000 + 1500 * i, "drag": 0.01},
-                 {"type": "BoxCollider", "size": [2.6, 3.6, 7.5]},
-                 {"type": "VehicleController"}]
+        comps = physics.truck_components(i)
         if with_player:
             comps.append({"type": "Player", "Game": MANAGER})
         kids = [
@@ -239,9 +238,7 @@ def build():
     P["trailers"] = []
     sb.add("/", "Trailers")
     for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
-        comps = [{"type": "Rigidbody", "mass": 12000, "drag": 0.01},
-                 {"type": "BoxCollider", "size": [2.6, 4, 13]},
-                 {"type": "ConfigurableJoint"}]
+        comps = physics.trailer_components()
         P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
                                     position=[-60 + 12 * i, 0.5, -80]))
 
@@ -462,12 +459,14 @@ def build():
                    position=offroad_point(s + 1), rotation=[0, offroad_yaw(s), 0]))
     sb.add(off, "Spawns")
     pos1, pos_trailer1 = [], []
+    offroad_spawns = []
     for s in range(OFFROAD_STAGES):
         # A stage starts just past the previous finish volume, so that volume stays behind.
         yaw = offroad_yaw(s)
         start = spawn_behind(offroad_point(s), yaw, -20)
         pos1.append(sb.add(off + "/Spawns", "Stage%dTruck" % s, position=start,
                            rotation=[0, yaw, 0]))
+        offroad_spawns.append((start, yaw))
         pos_trailer1.append(sb.add(off + "/Spawns", "Stage%dTrailer" % s,
                                    position=spawn_behind(start, yaw, 11), rotation=[0, yaw, 0]))
 
@@ -503,6 +502,13 @@ def build():
 
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
+
+    # --- static ground: the city's streets, a pad under each off-road stage's spawn ---------------
+    sb.add("/", "Ground", comment="collision only; the drawn streets and hills are meshes")
+    sb.get("/Ground")["children"] = [
+        physics.ground_box("CityStreets", [50, 150], 0, [1000, 1000], make_obj=obj)] + [
+        physics.spawn_pad("Stage%dPad" % s, p, yaw, obj) for s, (p, yaw) in
+        enumerate(offroad_spawns)]
     clips.add_mission_clips(sb)
     return sb.scene()
 

@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clips  # noqa: E402
+import physics  # noqa: E402
 import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
@@ -72,7 +73,9 @@ def level(index):
     fails = [obj(n, [trigger(s)], tag="Fail", position=p) for (n, p, s) in lay["fails"]]
     children = [
         obj("SpawnPoint", position=lay["spawn"], rotation=lay["spawn_rot"]),
-        obj("Ground", [{"type": "MeshRenderer", "mesh": "parking_lot_%d" % (index + 1)}]),
+        # The lot's surface; trucks stand with their origin half a metre above it.
+        obj("Ground", [{"type": "MeshRenderer", "mesh": "parking_lot_%d" % (index + 1)},
+                       {"type": "BoxCollider", "center": [0, -1.5, 0], "size": [160, 2, 160]}]),
         obj("FailVolumes", children=fails),
         # The bay outline pulses cyan to yellow so the goal stands out at night.
         obj("BayMarker", [{"type": "ColorChange"}], position=bay, children=[
@@ -97,20 +100,24 @@ def level(index):
     if index == LIFT_LEVEL:
         # The bay is on the upper deck; driving onto the platform starts the lift's animation,
         # which carries the truck up while it is held for 5 s.
+        # The platform is a kinematic body: the clip moves it, the truck on it rides up.
         children.append(obj("Lift", position=[0, 0, 10], children=[
             obj("LiftPlatform", [clips.lift_raise(LIFT_HEIGHT, LIFT_SECONDS),
-                                 {"type": "MeshRenderer", "mesh": "lift_platform"}], children=[
+                                 {"type": "MeshRenderer", "mesh": "lift_platform"},
+                                 physics.kinematic(),
+                                 {"type": "BoxCollider", "center": [0, -0.75, 0],
+                                  "size": [5, 0.5, 10]}], children=[
                 obj("LiftUP", [trigger([4, 2, 8])], tag="LiftUP"),
             ]),
         ]))
+        children.append(obj("UpperDeck", [{"type": "BoxCollider", "size": [12, 2, 30]}],
+                            position=[0, LIFT_HEIGHT - 1.5, 30]))
     return obj("Level%d" % (index + 1), [routes.parking(index)], active=False, children=children)
 
 
 def truck(index):
     return obj("Truck%d" % index, [
-        {"type": "Rigidbody", "drag": 0.01, "mass": 9000},
-        {"type": "BoxCollider", "size": [2.6, 3.4, 7.5]},
-        {"type": "VehicleController"},
+        *physics.truck_components(index),
         {"type": "Player_Park", "Game": MANAGER},
         {"type": "MeshRenderer", "mesh": "truck_%d" % index},
     ], tag="Player", active=False, children=[

@@ -53,8 +53,11 @@ def _walker(scene, parent, name, start, end):
     w = _vol(scene, parent, name, "Okay1", start, [5, 3, 5], components=[
         {"type": "WaypointFollower", "waypoints": wps, "speed": 1.2, "loop": True},
         {"type": "AudioSource", "clip": "pedestrian_wait", "enabled": False,
-         "spatial": True}])
-    scene.add(w, "Body", [{"type": "Animator"}, {"type": "MeshRenderer", "mesh": "pedestrian"}])
+         "spatial": True},
+        {"type": "Rigidbody", "isKinematic": True, "mass": 80}])
+    # The walker itself: a kinematic capsule that traffic holds and trucks meet.
+    scene.add(w, "Body", [{"type": "Animator"}, {"type": "MeshRenderer", "mesh": "pedestrian"},
+                          {"type": "CapsuleCollider", "center": [0, 0.9, 0]}])
     return w
 
 

@@ -295,16 +295,26 @@ VOICES = {
 }
 
 
+# The touch driving controls (platform/kits/TouchControls) hold the bottom corners while driving:
+# the wheel or the steering buttons within 520 pixels of the left edge and 520 of the bottom, the
+# pedals and handbrake within 470 of the right edge and 440 of the bottom. The driving screens
+# keep their own controls out of both.
+
 def driving_hud(parent):
-    """Speedometer and indicator lamps, shown with the driving controls."""
+    """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
     return {
-        parent + "/Speedometer": new(rect((1, 1), (-270, -40), (300, 110), color=PANEL,
+        parent + "/Speedometer": new(rect((0.5, 1), (0, -40), (300, 110), color=PANEL,
                                           fontSize=64, widget="speedometer"), None),
-        parent + "/LeftLamp": new(rect((1, 1), (-700, -45), (100, 100),
+        parent + "/LeftLamp": new(rect((0.5, 1), (-70, -170), (100, 100),
                                        widget="indicator-left"), None),
-        parent + "/RightLamp": new(rect((1, 1), (-590, -45), (100, 100),
+        parent + "/RightLamp": new(rect((0.5, 1), (70, -170), (100, 100),
                                         widget="indicator-right"), None),
     }
+
+
+def horn(font=BUTTON):
+    # Above the pedals, at the right edge.
+    return btn((1, 1), (-60, -470), (170, 150), color=[0.55, 0.4, 0.1, 1], font=font)
 
 
 def scene_night():
@@ -317,35 +327,35 @@ def scene_night():
                                      text="Music: on"),
         ui + "/MusicOffButton": Entry(btn((1, 0), (-270, 30), (260, 100), font=BODY, color=GREY),
                                       text="Music: off"),
-        ui + "/HornButton": Entry(btn((1, 1), (-40, -40), (200, 200), color=[0.55, 0.4, 0.1, 1]),
-                                  text="Horn"),
+        ui + "/HornButton": Entry(horn(), text="Horn"),
         ui + "/LevelNumber": Entry(label((0, 0), (30, 30), (300, 100), font=52, align="left",
                                          color=GOLD, prefix="Level ")),
-        "/Canvas/EngineStartButton": Entry(btn((0.5, 1), (0, -220), (440, 130), color=GREEN,
-                                               font=52), text="Start engine"),
-        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, 30), (130, 130), widget="route")),
-        # The notices stack under the route arrow, within the middle 800 pixels; the reward and
-        # penalty signs stand at the left under the level number.
-        "/Canvas/SpeedLimitWarning": Entry(label((0.5, 0), (0, 180), (800, 90), font=44,
+        "/Canvas/EngineStartButton": Entry(btn((0.5, 0.5), (0, 140), (360, 130), color=GREEN,
+                                               font=48), text="Start engine"),
+        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, 30), (120, 120), widget="route")),
+        # The notices stack under the route arrow, within the middle 800 pixels and above the
+        # wheel's reach (560 from the top); the reward and penalty signs stand at the left under
+        # the level number.
+        "/Canvas/SpeedLimitWarning": Entry(label((0.5, 0), (0, 160), (800, 70), font=42,
                                                  color=WHITE, icon="warning"),
                                            text="Slow down: limit 39 km/h"),
-        "/Canvas/LeftIndicatorHint": Entry(label((0.5, 0), (0, 280), (800, 80), font=38,
+        "/Canvas/LeftIndicatorHint": Entry(label((0.5, 0), (0, 240), (800, 70), font=38,
                                                  icon="arrow-left"),
                                            text="Switch on the left indicator (Q)"),
-        "/Canvas/RightIndicatorHint": Entry(label((0.5, 0), (0, 280), (800, 80), font=38,
+        "/Canvas/RightIndicatorHint": Entry(label((0.5, 0), (0, 240), (800, 70), font=38,
                                                   icon="arrow-right"),
                                             text="Switch on the right indicator (E)"),
-        "/Canvas/WrongLaneWarning": Entry(label((0.5, 0), (0, 370), (800, 80), font=BODY,
+        "/Canvas/WrongLaneWarning": Entry(label((0.5, 0), (0, 320), (800, 70), font=38,
                                                 icon="warning"),
                                           text="Wrong lane! Keep to your side."),
         "/Canvas/RewardSign": Entry(label((0, 0), (30, 180), (280, 90), font=44,
                                           color=[0.5, 1, 0.55, 1]), text="+ Bonus"),
         "/Canvas/PenaltySign": Entry(label((0, 0), (30, 280), (280, 90), font=44,
                                            color=[1, 0.5, 0.45, 1]), text="− Penalty"),
-        "/Canvas/DeliveryCompleteImage": Entry(label((0.5, 0.5), (0, 0), (800, 140), font=72,
+        "/Canvas/DeliveryCompleteImage": Entry(label((0.5, 0), (0, 400), (800, 80), font=60,
                                                      color=GOLD), text="Delivery complete!"),
-        "/Canvas/OffroadNextStageNotice": Entry(label((0.5, 0.5), (0, 130), (800, 100),
-                                                      font=44),
+        "/Canvas/OffroadNextStageNotice": Entry(label((0.5, 0), (0, 490), (800, 70),
+                                                      font=38),
                                                 text="Stage done: on to the next one"),
         "/Level1/IntroOverlay/SkipButton": Entry(btn((1, 1), (-40, -40), (240, 100),
                                                      color=GREY, back=True)),
@@ -393,11 +403,12 @@ def scene_parking():
     ui = "/Canvas/ParkingUI"
     lay = {
         ui: Entry(rect()),
-        ui + "/Pause": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, icon="pause",
-                                 back=True, pause=True)),
+        # Its label "II" is the pause sign already.
+        ui + "/Pause": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, back=True,
+                                 pause=True)),
         ui + "/MusicOn": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL)),
         ui + "/MusicOff": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL, color=GREY)),
-        ui + "/Horn": Entry(btn((1, 1), (-40, -40), (200, 200), color=[0.55, 0.4, 0.1, 1])),
+        ui + "/Horn": Entry(horn(font=BODY)),
         "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
                                                  color=GOLD)),

@@ -19,8 +19,10 @@
 #include "platform/components/WheelSet.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/kits/CarMover.h"
 #include "platform/kits/TruckModel.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 
@@ -43,7 +45,12 @@ constexpr float kMaxSpeed = 150;          // m/s: anything faster is a fault bei
 constexpr float kMaxSpin = 20;            // radians per second
 // A kinematic body that jumps further than this in one step (metres) was placed, not moved.
 constexpr float kKinematicJump = 5;
-constexpr int kSolverIterations = 30;  // a heavy trailer on a lighter truck needs many
+constexpr int kSolverIterations = 30;
+// At rest (m/s, rad/s) a body within these of its object's pose (metres, degrees) leaves the
+// object alone.
+constexpr float kRestSpeed = 0.05f;
+constexpr float kRestBand = 0.005f;
+constexpr float kRestTurn = 0.2f;  // a heavy trailer on a lighter truck needs many
 
 btVector3 bt(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -73,6 +80,12 @@ bool finite(Vec3 v) {
 }
 bool alwaysStatic(const Collider& c) {
   return dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const TerrainCollider*>(&c);
+}
+// Traffic cars and walkers are moved by their kits: kinematic, whatever their flag says (a car's
+// flag is the design's "frozen" switch, which its mover obeys).
+bool movedByItsTransform(const Rigidbody& rb) {
+  const SceneObject* o = rb.object();
+  return rb.isKinematic || (o && (o->get<CarMover>() || o->get<WaypointFollower>()));
 }
 bool live(const Component& c) {
   return c.attached() && c.object() && !c.object()->destroyed() && c.isActiveAndEnabled();
@@ -407,7 +420,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   auto b = std::make_unique<Body>();
   b->rb = &rb;
   b->owner = owner;
-  b->kinematic = rb.isKinematic;
+  b->kinematic = movedByItsTransform(rb);
   b->builtMass = rb.mass;
   b->com = rb.centerOfMass;
   b->order = nextOrder_++;
@@ -433,7 +446,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   };
   collect(collect, *owner);
   if (b->parts.empty()) {
-    // A body with no shape still falls and can be placed: a small ball that touches nothing.
+    // A body with no shape can still be placed and moved: a small ball that touches nothing.
     ShapeBuild s;
     s.shape = std::make_unique<btSphereShape>(0.1f);
     b->compound->addChildShape(btTransform::getIdentity(), s.shape.get());
@@ -451,9 +464,14 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
   b->body->setActivationState(DISABLE_DEACTIVATION);
   b->body->setUserPointer(b.get());
-  if (b->parts.size() == 1 && b->colliders.empty())
+  if (b->colliders.empty()) {
+    // Nothing solid (a body of trigger volumes only): it touches nothing, and with nothing to
+    // stand on it does not fall either; it moves by its velocity alone.
     b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->body->setGravity(btVector3(0, 0, 0));
+  }
   if (b->kinematic) {
     b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -588,6 +606,9 @@ void BulletPhysics::rebuildJoint(ConfigurableJoint& j) {
   if (ia == bodyByKey_.end() || ib == bodyByKey_.end() || ia->second == ib->second) return;
   Body& a = *ia->second;
   Body& b = *ib->second;
+  // Coupled far from its truck (waiting at its own spawn), a trailer is not dragged across the
+  // map: the joint takes hold once the anchors meet.
+  if (auto gap = hitchGap(j); !gap || *gap > kEngageGap) return;
   auto rec = std::make_unique<Joint>();
   rec->joint = &j;
   rec->connected = j.connectedBody;
@@ -669,13 +690,17 @@ void BulletPhysics::noticeGameWrites() {
   // body, a new connected body the joint.
   for (auto& bp : bodies_) {
     Body& b = *bp;
-    if (b.rb && (b.rb->isKinematic != b.kinematic || b.rb->mass != b.builtMass)) markDirty(b.rb);
+    if (b.rb && (movedByItsTransform(*b.rb) != b.kinematic || b.rb->mass != b.builtMass))
+      markDirty(b.rb);
   }
   for (ConfigurableJoint* j : jointComponents_) {
     auto it = std::find_if(joints_.begin(), joints_.end(),
                            [&](const std::unique_ptr<Joint>& r) { return r->joint == j; });
     const Rigidbody* built = it == joints_.end() ? nullptr : (*it)->connected;
-    if (built != j->connectedBody) markDirty(j);
+    if (built != j->connectedBody) {
+      // Not holding yet: the anchors are checked again every step.
+      markDirty(j);
+    }
   }
 }
 
@@ -870,7 +895,13 @@ void BulletPhysics::writeBack(double substep) {
                     formatFloat(p.z));
       continue;
     }
-    b.owner->setPoseFromPhysics(p, nhq(owner.getRotation()));
+    // A body settling at rest on its springs stays where the game put it: the object keeps the
+    // exact pose of its spawn point until the body moves more than a few millimetres.
+    const bool resting = moved.length() < kRestSpeed && spin.length() < kRestSpeed;
+    const Quat q = nhq(owner.getRotation());
+    if (!resting || Vec3::distance(p, b.owner->position()) > kRestBand ||
+        Quat::angle(q, b.owner->rotation()) > kRestTurn)
+      b.owner->setPoseFromPhysics(p, q);
     b.rb->velocity = nhv(moved);
     b.rb->angularVelocity = nhv(spin);
     b.lastVel = b.rb->velocity;

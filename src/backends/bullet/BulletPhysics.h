@@ -35,6 +35,8 @@ class BulletPhysics : public PhysicsWorld {
   // A body below this height (metres) or beyond kWorldExtent on X or Z is frozen.
   static constexpr float kFloor = -200;
   static constexpr float kWorldExtent = 20000;
+  // A coupled joint holds once its two anchors are this close (metres).
+  static constexpr float kEngageGap = 0.5f;
 
   BulletPhysics();
   ~BulletPhysics() override;

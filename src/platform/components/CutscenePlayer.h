@@ -8,8 +8,10 @@ namespace nh {
 
 // Plays an authored cutscene: a timeline of tracks over the player's own subtree (camera moves,
 // camera cuts, props switched on and off). Enabling the player starts its timeline from the
-// beginning; it plays in game time while the player is enabled and active, and holds its pose
-// when disabled. A player enabled in the scene file starts when its object first becomes active.
+// beginning. The timeline's clock is the game time since that start (so the pose and `duration`
+// agree); the timeline is written while the player is enabled and its object active, and holds
+// its pose otherwise. A player enabled in the scene file starts when its object first becomes
+// active.
 class CutscenePlayer : public Behaviour {
  public:
   float duration = 0;  // seconds of game time; 0 plays until disabled

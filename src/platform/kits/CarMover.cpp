@@ -1,10 +1,21 @@
 #include "platform/kits/CarMover.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
+
+namespace {
+constexpr float kHalfLane = 2.5f;    // metres either side of the car's path it watches
+constexpr float kStandOff = 5;       // metres: stops this far behind an obstacle (centre to centre)
+constexpr float kWaypointReach = 3;  // metres: a waypoint this near counts as passed
+constexpr float kDegrees = 180 / 3.14159265f;
+}  // namespace
 
 void CarMover::move(float accelerate, float footBrake, float handBrake, float steering) {
   lastAccelerate = std::clamp(accelerate, -1.0f, 1.0f);
@@ -14,14 +25,77 @@ void CarMover::move(float accelerate, float footBrake, float handBrake, float st
   ++moves;
 }
 
+void CarMover::wake() {
+  body_ = object()->get<Rigidbody>();
+}
+
+bool CarMover::frozen() const {
+  return body_ && body_->isKinematic;
+}
+
+float CarMover::clearAhead() const {
+  const Vec3 here = object()->position();
+  const Vec3 fwd = object()->forward();
+  const Vec3 right = Vec3::cross(Vec3::up(), fwd);
+  float nearest = lookAhead;
+  for (Behaviour* b : engine().behaviours()) {
+    const bool obstacle = dynamic_cast<VehicleController*>(b) || dynamic_cast<CarMover*>(b) ||
+                          dynamic_cast<WaypointFollower*>(b);
+    if (!obstacle || b == this || !b->object() || b->object() == object() ||
+        !b->object()->activeInHierarchy())
+      continue;
+    const Vec3 rel = b->object()->position() - here;
+    const float along = Vec3::dot(rel, fwd);
+    if (along <= 0 || along >= nearest || std::fabs(rel.y) > 4) continue;
+    if (std::fabs(Vec3::dot(rel, right)) < kHalfLane) nearest = along;
+  }
+  return nearest;
+}
+
+void CarMover::followLane(float dt) {
+  if (next_ >= static_cast<int>(lane.size())) {
+    if (!loop) return;
+    next_ = 0;
+  }
+  SceneObject* target = lane[static_cast<std::size_t>(next_)];
+  if (!target) return;
+  Vec3 to = target->position() - object()->position();
+  to.y = 0;
+  if (to.length() < kWaypointReach) {
+    ++next_;
+    return;
+  }
+  // Turn toward the waypoint, no faster than the car can at this speed.
+  const Vec3 fwd = object()->forward();
+  const float heading = std::atan2(fwd.x, fwd.z) * kDegrees;
+  const float wanted = std::atan2(to.x, to.z) * kDegrees;
+  float turn = std::remainder(wanted - heading, 360.0f);
+  const float most = turnRate * dt * std::clamp(std::fabs(speed) / 5, 0.0f, 1.0f) * 2;
+  turn = std::clamp(turn, -most, most);
+  object()->rotateLocal(Vec3::up(), turn);
+}
+
 void CarMover::physicsStep() {
   const auto dt = static_cast<float>(time().fixedDeltaTime);
   // Positive input drives forward; negative input brakes first, then reverses.
   speed += lastAccelerate * acceleration * dt;
   if (lastHandBrake > 0) speed *= 1.0f - std::min(1.0f, lastHandBrake * 4 * dt);
   speed = std::clamp(speed, -maxSpeed / 3, maxSpeed);
-  float turn = lastSteering * turnRate * dt * std::clamp(speed / 5, -1.0f, 1.0f);
-  object()->rotateLocal(Vec3::up(), turn);
+  if (frozen()) {
+    speed = 0;
+    return;
+  }
+  if (speed > 0) {
+    // Slow to a stop behind whatever stands on the lane ahead.
+    const float room = clearAhead() - kStandOff;
+    speed = std::min(speed, std::max(0.0f, room) * 1.5f);
+  }
+  if (lane.empty()) {
+    float turn = lastSteering * turnRate * dt * std::clamp(speed / 5, -1.0f, 1.0f);
+    object()->rotateLocal(Vec3::up(), turn);
+  } else {
+    followLane(dt);
+  }
   object()->setPosition(object()->position() + object()->forward() * (speed * dt));
 }
 

@@ -523,6 +523,14 @@ std::string SqlitePreferenceStore::notice() const {
   return noticeText_;
 }
 
+bool SqlitePreferenceStore::retry() {
+  if (mode_ != Mode::saving || closed_) return unsaved_.empty();
+  if (unsaved_.empty()) return true;
+  // Writing the first pending key again carries all of them in one transaction.
+  save(std::string(*unsaved_.begin()));
+  return unsaved_.empty();
+}
+
 void SqlitePreferenceStore::noteUnsaved(std::string_view key) {
   // A value set back to what the file holds is no longer a change.
   if (sameValue(cache_.find(key), saved_.find(key))) {

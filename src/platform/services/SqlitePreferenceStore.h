@@ -64,6 +64,9 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Failed writes are reported to `sink` (one line each) instead of `messages` from now on: the
   // console prints them as error lines at the command that failed.
   void reportFailuresTo(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+  // Tries to save what is unsaved now, without waiting for the next change (the window does this
+  // while it shows the notice, so that freeing space clears it). True when nothing is left unsaved.
+  bool retry();
   // Tries once more to save what is unsaved, then closes the file. Returns the count of changes
   // of this session that are not in the file, and says so on `messages` when there are any. The
   // destructor does this when it was not done before.

@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, UiAlign>, 3> kAligns{{
     {"center", UiAlign::Center},
     {"right", UiAlign::Right},
 }};
-constexpr std::array<std::pair<std::string_view, UiIcon>, 8> kIcons{{
+constexpr std::array<std::pair<std::string_view, UiIcon>, 9> kIcons{{
     {"none", UiIcon::None},
     {"lock", UiIcon::Lock},
     {"coin", UiIcon::Coin},
@@ -37,6 +37,7 @@ constexpr std::array<std::pair<std::string_view, UiIcon>, 8> kIcons{{
     {"arrow-up", UiIcon::ArrowUp},
     {"pause", UiIcon::Pause},
     {"warning", UiIcon::Warning},
+    {"wheel", UiIcon::Wheel},
 }};
 constexpr std::array<std::pair<std::string_view, UiWidget>, 5> kWidgets{{
     {"none", UiWidget::None},

@@ -33,7 +33,7 @@ struct UiSize {
 
 enum class UiAlign { Left, Center, Right };
 // Shapes drawn in code (an element may show one left of its text, or alone).
-enum class UiIcon { None, Lock, Coin, ArrowLeft, ArrowRight, ArrowUp, Pause, Warning };
+enum class UiIcon { None, Lock, Coin, ArrowLeft, ArrowRight, ArrowUp, Pause, Warning, Wheel };
 // Elements that show engine state instead of (or beside) a Text.
 enum class UiWidget { None, Speedometer, IndicatorLeft, IndicatorRight, Route };
 

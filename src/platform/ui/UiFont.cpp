@@ -78,6 +78,15 @@ bool iconCovers(UiIcon icon, float x, float y) {
           inBox(x, y, 0.45f, 0.34f, 0.55f, 0.68f) || inBox(x, y, 0.45f, 0.74f, 0.55f, 0.83f);
       return inTriangle(x, y, 0.5f, 0.05f, 0.96f, 0.92f, 0.04f, 0.92f) && !mark;
     }
+    case UiIcon::Wheel: {
+      // A rim, a hub and three spokes (left, right and down), as a steering wheel.
+      const float r = distance(x, y, 0.5f, 0.5f);
+      const bool rim = r >= 0.38f && r <= 0.48f;
+      const bool hub = r <= 0.12f;
+      const bool across = r < 0.4f && std::fabs(y - 0.5f) <= 0.05f;
+      const bool down = r < 0.4f && y > 0.5f && std::fabs(x - 0.5f) <= 0.05f;
+      return rim || hub || across || down;
+    }
     case UiIcon::None:
       break;
   }

@@ -12,6 +12,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/ui/Caption.h"
 
@@ -35,6 +36,12 @@ bool blank(const std::string& s) {
 
 // Looks of the HUD and the ad panels.
 constexpr UiColor kModalDim{0, 0, 0, 0.6f};
+constexpr UiColor kTouchIdle{1, 1, 1, 0.12f};
+constexpr UiColor kTouchHeld{1, 1, 1, 0.35f};
+constexpr UiColor kTouchEdge{1, 1, 1, 0.45f};
+constexpr UiColor kTouchText{1, 1, 1, 0.85f};
+constexpr UiColor kTouchWheel{1, 1, 1, 0.55f};
+constexpr UiColor kTouchWheelHeld{1, 1, 1, 0.85f};
 constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
@@ -162,13 +169,11 @@ void UiSystem::navigate(UiNav nav) {
     }
     return;
   }
-  // While driving (a pause button can be pressed) the arrows, Enter and the pad steer and drive;
-  // the focus belongs to menus and panels.
-  for (const auto& e : s.elements()) {
-    if (e.live && e.layout->pause && UiScreen::usableButton(e)) {
-      focus_ = nullptr;
-      return;
-    }
+  // While driving the arrows, Enter and the pad steer and drive; the focus belongs to menus and
+  // panels.
+  if (driving()) {
+    focus_ = nullptr;
+    return;
   }
   if (options.empty()) {
     focus_ = nullptr;
@@ -239,6 +244,13 @@ std::optional<UiNav> UiSystem::navFor(std::string_view name) {
     if (n.name == lower) return n.nav;
   }
   return std::nullopt;
+}
+
+bool UiSystem::driving() const {
+  const UiScreen s = screen();
+  return std::ranges::any_of(s.elements(), [](const UiElement& e) {
+    return e.live && e.layout->pause && UiScreen::usableButton(e);
+  });
 }
 
 bool UiSystem::focusLost() {
@@ -568,6 +580,37 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
   }
 }
 
+void UiSystem::drawTouchControls(float scale) {
+  const TouchControls::Layout& l = touch_->layout();
+  const auto box = [](const TouchControls::Rect& r) {
+    return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
+  };
+  const auto control = [&](const TouchControls::Rect& r, bool held, UiIcon icon, const char* word) {
+    const UiRect b = box(r);
+    list_.rect(b.x, b.y, b.w, b.h, held ? kTouchHeld : kTouchIdle);
+    frame(b, std::max(1.0f, 2 * scale), kTouchEdge);
+    if (*word == '\0') {
+      const float size = 0.6f * std::min(b.w, b.h);
+      drawIcon(icon, b.x + (b.w - size) / 2, b.y + (b.h - size) / 2, size, kTouchText);
+      return;
+    }
+    const int px = std::max(1, static_cast<int>(std::lround(34 * scale)));
+    drawText(word, px, UiRect{b.x, b.y, b.w, b.h}, UiAlign::Center, kTouchText);
+  };
+  if (touch_->steering() == TouchControls::Steering::Wheel) {
+    const float d = 2 * l.wheel.radius;
+    drawIcon(UiIcon::Wheel, l.wheel.centre.x - l.wheel.radius, l.wheel.centre.y - l.wheel.radius, d,
+             touch_->wheelHeld() ? kTouchWheelHeld : kTouchWheel, touch_->wheelDegrees());
+  } else {
+    const bool right = touch_->steer() > 0, left = touch_->steer() < 0;
+    control(l.left, left, UiIcon::ArrowLeft, "");
+    control(l.right, right, UiIcon::ArrowRight, "");
+  }
+  control(l.throttle, touch_->throttleHeld(), UiIcon::None, "Gas");
+  control(l.brake, touch_->brakeHeld(), UiIcon::None, "Brake");
+  control(l.handbrake, touch_->handbrakeHeld(), UiIcon::None, "Handbrake");
+}
+
 const UiDrawList& UiSystem::build(int width, int height) {
   const int atlasHeight = font_.atlas().height;
   draw(width, height);
@@ -591,6 +634,7 @@ void UiSystem::draw(int width, int height) {
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
   for (const auto& e : s.elements()) drawElement(s, e, h);
+  if (touch_ && driving()) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
   if (adOpen_) drawAd(s.scale());
 }

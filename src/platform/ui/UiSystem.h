@@ -16,6 +16,7 @@ class AudioSource;
 class Button;
 class Engine;
 class Route;
+class TouchControls;
 
 // Keyboard and gamepad moves of the focus: arrows or D-pad, Enter or A, Escape or B.
 enum class UiNav { Up, Down, Left, Right, Accept, Back };
@@ -49,6 +50,12 @@ class UiSystem {
   // The font every text is drawn with; "" or what is wrong (the UI then draws no text).
   std::string loadFont(const std::string& path);
   UiFont& font() { return font_; }
+  // The on-screen driving controls to draw while the driving screen shows (a pause button can be
+  // pressed); null for none. They must be laid out for the size the UI is drawn at, and outlive
+  // the UI or be unset first.
+  void setTouchControls(const TouchControls* touch) { touch_ = touch; }
+  // Whether the driving screen shows: a pause button can be pressed.
+  bool driving() const;
 
   // --- input (window pixels) --------------------------------------------------------------------
   void resize(int width, int height);
@@ -100,6 +107,7 @@ class UiSystem {
   void drawBanners(float scale);
   void drawAd(float scale);
   void drawCaptions(const std::vector<std::string>& lines, float scale);
+  void drawTouchControls(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
 
@@ -118,6 +126,7 @@ class UiSystem {
   double adOpenedAt_ = 0;
   std::map<const AudioSource*, CaptionClock> captionClocks_;
   const Route* route_ = nullptr;
+  const TouchControls* touch_ = nullptr;
   std::size_t routeNext_ = 0;
 };
 

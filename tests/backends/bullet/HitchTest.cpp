@@ -94,3 +94,28 @@ TEST(Hitch, AJointWithNoConnectedBodyHoldsNothing) {
 
 }  // namespace
 }  // namespace nh::bullettest
+
+namespace nh::bullettest {
+namespace {
+
+TEST(Hitch, ATrailerCoupledFarFromItsTruckWaitsUntilPlacedAtTheHitch) {
+  World w;
+  w.ground();
+  SceneObject* truck = w.truck(0);
+  SceneObject* trailer = w.trailer(truck, 0, 5000);
+  const Vec3 hitched = trailer->position();
+  trailer->setPosition({30, TruckModel::kRideHeight, -40});  // its own spawn, far away
+  w.run(1);
+  EXPECT_EQ(w.physics->constraintCount(), 0u);
+  EXPECT_NEAR(trailer->position().x, 30, 0.01f);  // not dragged
+  trailer->setPosition(hitched);                   // the game places it behind the truck
+  w.step();
+  EXPECT_EQ(w.physics->constraintCount(), 1u);
+  w.vertical = 1;
+  w.run(5);
+  EXPECT_LT(*w.physics->hitchGap(*w.joint), 0.05f);
+  EXPECT_GT(trailer->position().z, hitched.z + 5);  // towed
+}
+
+}  // namespace
+}  // namespace nh::bullettest

@@ -893,10 +893,13 @@ TEST_F(SqlitePreferenceStoreTest, AFullDiskIsNeverASilentLoss) {
           "notice: " + store->notice());
     check(store->unsavedCount() == 2, "two changes held");
 
+    check(!store->retry(), "a retry on the full disk saves nothing");
+    check(reported.size() == 3, "and says so");
     disk.free();
-    store->setInt("Music", 1);
-    check(store->unsavedCount() == 0, "the next write lands all");
+    check(store->retry(), "once space is back a retry lands both, with no change needed");
+    check(store->unsavedCount() == 0, "nothing is left unsaved");
     check(store->notice().empty(), "the notice goes once saved: " + store->notice());
+    store->setInt("Music", 1);
 
     disk.fill();
     store->setInt("Vehicle2", 1);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/ui/UiFixture.h"
 
@@ -141,6 +143,39 @@ TEST_F(UiSystemTest, WhileAPauseButtonShowsTheKeysDriveAndOnlyBackIsTheUis) {
   EXPECT_EQ(count("/Game"), 0);
   ui->navigate(UiNav::Back);  // Escape pauses
   EXPECT_EQ(count("/Back"), 1);
+}
+
+TEST_F(UiSystemTest, TheTouchDrivingControlsAreDrawnWhileDrivingWhereTheyTakeFingers) {
+  show(kMenu);
+  TouchControls touch;
+  touch.setScreenSize(1920, 1080);
+  ui->setTouchControls(&touch);
+  const std::size_t menu = ui->build(1920, 1080).quads.size();
+  at("/Canvas/BackButton").get<RectLayout>()->pause = true;  // now a driving screen
+  const auto& wheel = touch.layout().wheel;
+  const auto wheelQuad = [&]() -> const UiQuad* {
+    for (const auto& q : ui->build(1920, 1080).quads) {
+      const float cx = (q.corners[0].x + q.corners[2].x) / 2,
+                  cy = (q.corners[0].y + q.corners[2].y) / 2;
+      if (q.texture == UiTexture::Atlas && std::fabs(cx - wheel.centre.x) < 1 &&
+          std::fabs(cy - wheel.centre.y) < 1) {
+        return &q;
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_GT(ui->build(1920, 1080).quads.size(), menu);
+  const UiQuad* still = wheelQuad();
+  ASSERT_NE(still, nullptr);
+  EXPECT_NEAR(still->corners[1].x - still->corners[0].x, 2 * wheel.radius, 1);  // upright
+  // Turned by a drag: the drawn wheel turns with it.
+  touch.fingerDown(1, {wheel.centre.x, wheel.centre.y - wheel.radius / 2});
+  touch.fingerMove(1, {wheel.centre.x + wheel.radius / 2, wheel.centre.y});
+  const UiQuad* turned = wheelQuad();
+  ASSERT_NE(turned, nullptr);
+  EXPECT_NEAR(turned->corners[1].y - turned->corners[0].y, 2 * wheel.radius, 1);  // a quarter turn
+  at("/Canvas/BackButton").get<RectLayout>()->pause = false;
+  EXPECT_EQ(ui->build(1920, 1080).quads.size(), menu);  // not driving: not drawn
 }
 
 TEST_F(UiSystemTest, LosingTheWindowFocusPressesThePauseButtonOnlyWhenItCanBePressed) {

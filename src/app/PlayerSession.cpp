@@ -1,0 +1,75 @@
+#include "app/PlayerSession.h"
+
+#include <ostream>
+
+#include "app/DrivingControls.h"
+#include "app/SessionRecorder.h"
+#include "backends/audio/SdlMixerAudio.h"
+#include "backends/sdl/SdlInputSource.h"
+#include "platform/core/Engine.h"
+
+namespace nh {
+
+PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream& messages)
+    : messages_(messages), options_(std::move(options)) {
+  settings_ = Settings::load(options_.settingsPath, messages_);
+  auto input = std::make_unique<SdlInputSource>(settings_.keys);
+  input_ = input.get();
+  config.input = std::move(input);
+  auto audio = std::make_unique<SdlMixerAudio>(std::filesystem::path(options_.assetsDir) / "audio",
+                                               messages_);
+  audio->setMasterVolume(settings_.masterVolume);
+  audio_ = audio.get();
+  config.audio = std::move(audio);
+  if (options_.record) {
+    recordFile_.open(*options_.record, std::ios::trunc);
+    if (recordFile_) {
+      recorder_ = std::make_unique<SessionRecorder>(recordFile_);
+    } else {
+      messages_ << "nighthaul: cannot write the recording " << options_.record->string()
+                << "; the session is not recorded\n";
+    }
+  }
+}
+
+PlayerSession::~PlayerSession() = default;
+
+void PlayerSession::attach(Engine& engine, WindowActions actions) {
+  actions_ = std::move(actions);
+  controls_ = std::make_unique<DrivingControls>(engine, recorder_.get());
+  SdlInputSource::Hooks hooks;
+  hooks.driving = [this] { return controls_->active(); };
+  hooks.wheelSteering = [this] { return controls_->wheelSteering(); };
+  hooks.action = [this](InputAction a, bool down) { onAction(a, down); };
+  hooks.focusLost = [this] { controls_->pauseForFocusLoss(); };
+  if (recorder_) hooks.polled = [this](const Input& input) { recorder_->input(input); };
+  input_->setHooks(std::move(hooks));
+  if (recorder_) recorder_->begin(engine);
+}
+
+void PlayerSession::onAction(InputAction action, bool down) {
+  if (controls_->apply(action, down) || !down) return;
+  if (action == InputAction::Fullscreen && actions_.fullscreen) actions_.fullscreen();
+  if (action == InputAction::Screenshot && actions_.screenshot) actions_.screenshot();
+  if (action == InputAction::Pause && actions_.back) actions_.back();
+}
+
+void PlayerSession::handle(const SDL_Event& event) {
+  input_->handle(event);
+}
+
+void PlayerSession::frameDone(double seconds) {
+  if (recorder_) recorder_->frame(seconds);
+}
+
+void PlayerSession::clicked(std::string_view objectPath) {
+  if (recorder_) recorder_->command("click", objectPath);
+}
+
+bool PlayerSession::saveSettings() {
+  audio_->setMasterVolume(settings_.masterVolume);
+  input_->setBindings(settings_.keys);
+  return settings_.save(options_.settingsPath, messages_);
+}
+
+}  // namespace nh

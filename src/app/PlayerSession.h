@@ -1,0 +1,80 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/services/Settings.h"
+
+namespace nh {
+
+class DrivingControls;
+class Engine;
+class SdlInputSource;
+class SdlMixerAudio;
+class SessionRecorder;
+struct EngineConfig;
+
+// The player's side of a run in a window: their settings file, the sound output, the controls
+// (keyboard, gamepad, touch) and, with --record, the session's recording. Made before the engine
+// (it gives the engine its input and audio backends) and attached once the engine exists; the
+// window loop hands it every SDL event and tells it of every frame that ran.
+class PlayerSession {
+ public:
+  struct Options {
+    std::string assetsDir;  // sound clips are under assetsDir/audio
+    std::filesystem::path settingsPath = Settings::defaultPath();
+    std::optional<std::filesystem::path> record;  // --record FILE
+  };
+  // What the window itself does for a key: F11, F12, and Escape or B where no drive runs.
+  struct WindowActions {
+    std::function<void()> fullscreen;
+    std::function<void()> screenshot;
+    std::function<void()> back;
+  };
+
+  // Reads the settings (a missing or bad file: one message, defaults) and puts the input and
+  // audio backends into `config`. A recording file that cannot be written is reported and the
+  // session runs unrecorded.
+  PlayerSession(EngineConfig& config, Options options, std::ostream& messages);
+  ~PlayerSession();
+  PlayerSession(const PlayerSession&) = delete;
+  PlayerSession& operator=(const PlayerSession&) = delete;
+
+  // Once the engine exists, before its first scene: the driving controls, and the recording's
+  // head (the recorded session starts with `boot`).
+  void attach(Engine& engine, WindowActions actions);
+
+  void handle(const SDL_Event& event);
+  // After each engine frame of `seconds`.
+  void frameDone(double seconds);
+  // A button the player clicked on screen (the UI's hit test), recorded before it runs.
+  void clicked(std::string_view objectPath);
+
+  Settings& settings() { return settings_; }
+  // Writes the settings (call when the player changed one: the window mode, its size).
+  bool saveSettings();
+
+  bool recording() const { return recorder_ != nullptr; }
+
+ private:
+  void onAction(InputAction action, bool down);
+
+  std::ostream& messages_;
+  Options options_;
+  Settings settings_;
+  SdlInputSource* input_ = nullptr;  // owned by the engine
+  SdlMixerAudio* audio_ = nullptr;   // owned by the engine
+  std::unique_ptr<DrivingControls> controls_;
+  std::ofstream recordFile_;
+  std::unique_ptr<SessionRecorder> recorder_;
+  WindowActions actions_;
+};
+
+}  // namespace nh

@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "GameFixture.h"
+#include "app/DrivingControls.h"
+#include "app/SessionRecorder.h"
+#include "frontend/Garage.h"
+#include "missions/GameManager.h"
+#include "parking/GameManagerParking.h"
+#include "platform/components/AudioSource.h"
+#include "platform/kits/VehicleController.h"
+#include "state/PrefKeys.h"
+
+namespace nh {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DrivingControlsTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    controls_ = std::make_unique<DrivingControls>(*engine, &recorder);
+  }
+  // Runs the scene until its driving controls show (at most `seconds`).
+  bool untilDriving(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      if (controls_->active()) return true;
+      engine->runFrame();
+    }
+    return controls_->active();
+  }
+  std::vector<std::string> recorded() {
+    std::vector<std::string> lines;
+    std::istringstream in(script.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    script.str("");
+    return lines;
+  }
+  Indicator indicator() { return selectedTruck(*engine)->get<VehicleController>()->indicator(); }
+
+  std::ostringstream script;
+  SessionRecorder recorder{script};
+  std::unique_ptr<DrivingControls> controls_;
+};
+
+TEST_F(DrivingControlsTest, AMissionDriveTakesTheDrivingActionsAndNothingElseDoes) {
+  prefs().setInt(keys::Modes, keys::kModeOffroad);
+  Garage::_index = 0;
+  load("scene_night");
+  GameManager& game = *behaviour<GameManager>();
+  // The loading panel shows: no horn, no indicator.
+  EXPECT_FALSE(controls_->active());
+  controls_->apply(InputAction::Horn, true);
+  controls_->apply(InputAction::IndicatorLeft, true);
+  EXPECT_FALSE(game.HornTruck->isPlaying());
+  EXPECT_TRUE(recorded().empty());
+  controls_->apply(InputAction::Horn, false);
+
+  ASSERT_TRUE(untilDriving(30));
+  controls_->apply(InputAction::Horn, true);
+  EXPECT_TRUE(game.HornTruck->isPlaying());
+  controls_->apply(InputAction::Horn, false);
+  EXPECT_FALSE(game.HornTruck->isPlaying());
+
+  // Indicators: a press lights one, the same press again puts it out; hazards light both.
+  controls_->apply(InputAction::IndicatorLeft, true);
+  EXPECT_EQ(indicator(), Indicator::Left);
+  controls_->apply(InputAction::IndicatorRight, true);
+  EXPECT_EQ(indicator(), Indicator::Right);
+  controls_->apply(InputAction::IndicatorRight, true);
+  EXPECT_EQ(indicator(), Indicator::Off);
+  controls_->apply(InputAction::Hazards, true);
+  EXPECT_EQ(indicator(), Indicator::Both);
+
+  // Music: whichever of the two music buttons shows.
+  controls_->apply(InputAction::Music, true);
+  EXPECT_EQ(prefs().getInt(keys::Tmusic), keys::kTmusicOff);
+  controls_->apply(InputAction::Music, true);
+  EXPECT_EQ(prefs().getInt(keys::Tmusic), keys::kTmusicOn);
+
+  // The window's own keys are not the game's.
+  EXPECT_FALSE(controls_->apply(InputAction::Fullscreen, true));
+  EXPECT_FALSE(controls_->apply(InputAction::Screenshot, true));
+
+  // Escape pauses through the scene's pause; on the pause panel it is that panel's back.
+  EXPECT_TRUE(controls_->apply(InputAction::Pause, true));
+  EXPECT_TRUE(game.Panels_[GameManager::kPausePanel]->activeInHierarchy());
+  EXPECT_FALSE(controls_->active());
+  EXPECT_FALSE(controls_->apply(InputAction::Pause, true));
+
+  EXPECT_THAT(
+      recorded(),
+      ElementsAre("press /Canvas/DrivingControls/HornButton",
+                  "release /Canvas/DrivingControls/HornButton", "set indicator left",
+                  "set indicator right", "set indicator off", "set indicator both",
+                  "click /Canvas/DrivingControls/MusicOnButton",
+                  "click /Canvas/DrivingControls/MusicOffButton", "call GameManager Puasegame"));
+}
+
+TEST_F(DrivingControlsTest, LosingFocusPausesAParkingDriveOnly) {
+  load("scenenightParking");
+  GameManagerParking& park = *behaviour<GameManagerParking>();
+  controls_->pauseForFocusLoss();  // not driving yet: nothing
+  EXPECT_EQ(engine->time().timeScale, 1);
+  ASSERT_TRUE(untilDriving(30));
+  controls_->apply(InputAction::Horn, true);
+  EXPECT_TRUE(park.HornTruckPark->isPlaying());
+  // Focus goes while the horn is held: the window releases it, then the drive pauses.
+  controls_->apply(InputAction::Horn, false);
+  controls_->pauseForFocusLoss();
+  EXPECT_FALSE(park.HornTruckPark->isPlaying());
+  EXPECT_FALSE(controls_->active());  // the wait overlay covers the controls at once
+  advance(6.1);                       // the pause panel comes 6 s later
+  EXPECT_TRUE(park.Panels[GameManagerParking::kPausePanel]->activeInHierarchy());
+  EXPECT_EQ(engine->time().timeScale, 0);  // the parking pause freezes the game
+  EXPECT_THAT(recorded(),
+              ElementsAre("press /Canvas/ParkingUI/Horn", "release /Canvas/ParkingUI/Horn",
+                          "call GameManagerParking Puasegame"));
+}
+
+}  // namespace
+}  // namespace nh

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "backends/sdl/SdlInputSource.h"
+#include "platform/kits/Input.h"
+
+namespace nh {
+namespace {
+
+using A = InputAction;
+
+SDL_Event key(SDL_Keycode k, bool down, bool repeat = false) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+SDL_Event padAxis(SDL_GameControllerAxis axis, Sint16 v) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = static_cast<Uint8>(axis);
+  e.caxis.value = v;
+  return e;
+}
+SDL_Event padButton(SDL_GameControllerButton b, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = static_cast<Uint8>(b);
+  return e;
+}
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = 10;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.which = which;
+  } else {
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+  }
+  return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+class SdlInputSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    source.setScreenSize(1920, 1080);
+    source.setHooks({[this] { return driving; }, [] { return true; },
+                     [this](InputAction a, bool down) {
+                       actions.push_back({a, down});
+                     },
+                     [this] { ++focusLost; }});
+  }
+  void frame(double dt = 0.1) { source.poll(input, dt); }
+
+  SdlInputSource source;
+  Input input;
+  bool driving = true;
+  std::vector<InputMapper::Edge> actions;
+  int focusLost = 0;
+};
+
+TEST_F(SdlInputSourceTest, KeysAreNamedAsTheBindingsNameThem) {
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_w), "W");
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_UP), "Up");
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_SPACE), "Space");
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_ESCAPE), "Escape");
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_F11), "F11");
+  EXPECT_EQ(SdlInputSource::keyName(SDLK_LSHIFT), "Left Shift");
+
+  source.handle(key(SDLK_w, true));
+  source.handle(key(SDLK_w, true, true));  // auto-repeat
+  source.handle(key(SDLK_h, true));
+  frame();
+  EXPECT_TRUE(input.keyHeld("W"));
+  EXPECT_TRUE(input.keyPressedThisFrame("H"));
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.3f);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0], (InputMapper::Edge{A::Horn, true}));
+}
+
+TEST_F(SdlInputSourceTest, AControllerDrivesAndLetsGoWhenUnplugged) {
+  source.handle(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+  source.handle(padAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768));
+  source.handle(padButton(SDL_CONTROLLER_BUTTON_START, true));
+  source.handle(padButton(SDL_CONTROLLER_BUTTON_A, true));
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 1);
+  EXPECT_FLOAT_EQ(input.axis("Horizontal"), -1);
+  EXPECT_GT(input.axis("Handbrake"), 0);
+  EXPECT_EQ(actions, (std::vector<InputMapper::Edge>{{A::Pause, true}}));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 42;  // not one it opened: still lets go
+  source.handle(removed);
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0);
+  EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
+  EXPECT_EQ(actions.back(), (InputMapper::Edge{A::Pause, false}));
+}
+
+TEST_F(SdlInputSourceTest, FingersAndTheMouseWorkTheOnScreenControls) {
+  const auto& l = source.mapper().touch().layout();
+  const Vec2 pedal = (l.throttle.min + l.throttle.max) * 0.5f;
+  // A finger on the throttle (touch positions are shares of the window).
+  source.handle(finger(SDL_FINGERDOWN, 7, pedal.x / 1920, pedal.y / 1080));
+  // SDL's mouse copy of a touch is not a second finger.
+  source.handle(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(l.wheel.centre.x),
+                      static_cast<int>(l.wheel.centre.y), SDL_TOUCH_MOUSEID));
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.3f);
+  EXPECT_FALSE(source.mapper().touch().wheelHeld());
+  ASSERT_EQ(input.touches().size(), 1u);
+  EXPECT_EQ(input.touches()[0].id, 7);
+  // The mouse as a finger turns the wheel: down at its top, dragged to its right side.
+  const Vec2 c = l.wheel.centre;
+  const float r = l.wheel.radius / 2;
+  source.handle(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y - r)));
+  source.handle(mouse(SDL_MOUSEMOTION, static_cast<int>(c.x + r), static_cast<int>(c.y)));
+  frame();
+  EXPECT_NEAR(input.axis("Horizontal"), 90 / TouchControls::kWheelLockDegrees, 0.01);
+  EXPECT_TRUE(input.pointerPressedThisFrame());
+  EXPECT_FLOAT_EQ(input.axis("Mouse X"), 10 * SdlInputSource::kMouseXPerPixel);
+  source.handle(finger(SDL_FINGERUP, 7, pedal.x / 1920, pedal.y / 1080));
+  source.handle(mouse(SDL_MOUSEBUTTONUP, static_cast<int>(c.x + r), static_cast<int>(c.y)));
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
+  EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST_F(SdlInputSourceTest, AClickShorterThanAFrameStillPressesAndReleases) {
+  source.handle(mouse(SDL_MOUSEBUTTONDOWN, 960, 100));
+  source.handle(mouse(SDL_MOUSEBUTTONUP, 960, 100));
+  frame();
+  EXPECT_TRUE(input.pointerPressedThisFrame());
+  input.beginFrame();
+  frame();
+  EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST_F(SdlInputSourceTest, LosingFocusLetsEverythingGoAndSaysSo) {
+  source.handle(key(SDLK_w, true));
+  source.handle(key(SDLK_h, true));
+  frame();
+  frame();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  source.handle(e);
+  EXPECT_EQ(focusLost, 1);
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.3f);  // letting go at its rate
+  EXPECT_EQ(actions.back(), (InputMapper::Edge{A::Horn, false}));
+  // A menu: the drive's keys do nothing there.
+  driving = false;
+  source.handle(key(SDLK_w, true));
+  frame();
+  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0);
+}
+
+}  // namespace
+}  // namespace nh

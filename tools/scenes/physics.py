@@ -1,0 +1,62 @@
+"""Physics content shared by the driving scenes' generators: trucks as raycast vehicles, coupled
+trailers, static ground and kinematic bodies (format: docs/scene-format.md).
+
+The truck rows mirror the truck table in src/platform/kits/TruckModel.cpp (mass, collision boxes,
+centre of mass); tests/app/ScenePhysicsTest.cpp checks that every truck of both scenes matches it.
+A truck's or trailer's origin rests RIDE_HEIGHT above the ground under its wheels.
+"""
+import math
+
+RIDE_HEIGHT = 0.5
+# Every truck: two boxes (cab, low frame under the trailer), its centre of mass, its kingpin.
+_CAB = {"center": [0, 1.5, 2.2], "size": [2.4, 2.4, 3.4]}
+_FRAME = {"center": [0, 0.45, -0.9], "size": [2.2, 0.5, 4.0]}
+_COM = [0, 0.5, 0.4]
+KINGPIN = [0, 1.0, -1.6]
+TRUCK_MASS = [7000, 7500, 8000, 8500, 9000]
+TRUCK_CAB_WIDTH = [2.4, 2.4, 2.5, 2.5, 2.6]
+# Trailers couple 11 m behind their truck's origin (the spawn points stand that far apart).
+TRAILER_BEHIND = 11
+TRAILER_MASS = 5000
+
+
+def truck_components(model):
+    """Rigidbody, the cab and frame boxes and the vehicle controller of truck `model`."""
+    cab = dict(_CAB, size=[TRUCK_CAB_WIDTH[model]] + _CAB["size"][1:])
+    return [
+        {"type": "Rigidbody", "mass": TRUCK_MASS[model], "drag": 0.01, "centerOfMass": _COM},
+        dict({"type": "BoxCollider"}, **cab),
+        dict({"type": "BoxCollider"}, **_FRAME),
+        {"type": "VehicleController", "model": model},
+    ]
+
+
+def trailer_components():
+    """A trailer's body, box, two axles of unpowered wheels and its kingpin joint (uncoupled)."""
+    return [
+        {"type": "Rigidbody", "mass": TRAILER_MASS, "drag": 0.01, "centerOfMass": [0, 1.2, 0]},
+        # Floor 1.4 m over the ground, front 1 m ahead of the kingpin, clear of the cab.
+        {"type": "BoxCollider", "center": [0, 2.3, 4.0], "size": [2.5, 2.8, 12]},
+        {"type": "WheelSet", "wheels": [[-1, 0, 0.6], [1, 0, 0.6], [-1, 0, -0.6], [1, 0, -0.6]]},
+        {"type": "ConfigurableJoint", "anchor": [0, KINGPIN[1], KINGPIN[2] + TRAILER_BEHIND],
+         "connectedAnchor": KINGPIN},
+    ]
+
+
+def ground_box(name, centre_xz, top, size_xz, yaw=0, make_obj=None):
+    """A static slab whose upper face is at height `top` (metres)."""
+    return make_obj(name, [{"type": "BoxCollider", "size": [size_xz[0], 2, size_xz[1]]}],
+                    position=[centre_xz[0], top - 1, centre_xz[1]], rotation=[0, yaw, 0])
+
+
+def spawn_pad(name, truck_pos, yaw, make_obj):
+    """Ground under a truck spawn and the trailer spawn 11 m behind it."""
+    r = math.radians(yaw)
+    back = TRAILER_BEHIND / 2
+    centre = [truck_pos[0] - math.sin(r) * back, truck_pos[2] - math.cos(r) * back]
+    return ground_box(name, centre, truck_pos[1] - RIDE_HEIGHT, [16, 40], yaw, make_obj)
+
+
+def kinematic():
+    """A body moved only by its transform (lifts, and what animation moves)."""
+    return {"type": "Rigidbody", "isKinematic": True}
