@@ -311,7 +311,11 @@ TEST_F(GameManagerSetup, EveryOperationSkipsMissingSceneReferences) {
     if (op.name != "DelayInst") op.call(g, OpArg{});
   }
   advance(60);  // every intro, lesson and navigation delay runs out (a scene load included)
-  SUCCEED();
+  // Skipped, not failed: no error line, and the run goes on in a scene of the build list.
+  EXPECT_EQ(errorsText(), "");
+  ASSERT_NE(engine->activeScene(), nullptr);
+  EXPECT_GE(engine->activeScene()->buildIndex(), 0);
+  EXPECT_EQ(engine->liveSequences(), 0u);
 }
 
 }  // namespace nh

@@ -224,7 +224,8 @@ TRUCKS = [
 
 def garage():
     lay = {
-        "/Canvas/Title": new(label((0.5, 0), (0, 30), (460, 110), font=80), "Garage"),
+        "/Canvas/Title": new(label((0.5, 0), (0, 30), (460, 110), font=80), "Garage",
+                             before="Coins"),
         "/Canvas/Coins": Entry(label((0, 0), (40, 40), (400, 90), font=44, color=GOLD,
                                      align="left", icon="coin", suffix=" coins")),
         "/Canvas/Previous": Entry(btn((0, 0.5), (60, -60), (140, 180), font=90)),
