@@ -13,6 +13,7 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/PlayerSession.h"
 #include "backends/gl/PngWriter.h"
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
@@ -121,10 +122,27 @@ std::string WindowApp::screenshot(const std::string& path) {
   return {};
 }
 
+void WindowApp::setPlayer(PlayerSession& player) {
+  player_ = &player;
+  PlayerSession::WindowActions actions;
+  actions.fullscreen = [this] {
+    window_->setFullscreen(!window_->fullscreen());
+    player_->settings().windowMode =
+        window_->fullscreen() ? Settings::WindowMode::Fullscreen : Settings::WindowMode::Windowed;
+    player_->saveSettings();
+  };
+  actions.screenshot = [this] { screenshotRequested_ = true; };
+  player.attach(engine_, std::move(actions));
+}
+
 bool WindowApp::pumpEvents() {
   SDL_Event e;
   Input& input = engine_.input();
   while (SDL_PollEvent(&e)) {
+    if (player_ && e.type != SDL_QUIT) {
+      player_->handle(e);  // keys, mouse, touch, gamepads, focus
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         return false;
@@ -156,8 +174,10 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
   std::string line;
   while (true) {
     if (!pumpEvents()) break;
-    engine_.input().setAxis("Mouse X",
-                            engine_.input().pointerHeld() ? mouseDx_ * kMouseXPerPixel : 0);
+    if (!player_) {
+      engine_.input().setAxis("Mouse X",
+                              engine_.input().pointerHeld() ? mouseDx_ * kMouseXPerPixel : 0);
+    }
     mouseDx_ = 0;
     if (console && script) {
       if (!std::getline(*script, line)) break;
@@ -165,6 +185,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
       if (console->quitRequested()) break;
     }
     engine_.runFrame();
+    if (player_) player_->frameDone(1.0 / engine_.frameRate());  // the step runFrame() took
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -13,6 +13,7 @@ namespace nh {
 
 class Console;
 class Engine;
+class PlayerSession;
 
 // The game in a window: SDL events in, engine frames, the renderer's frame out. Also the
 // offscreen window of `--headless --render` runs and the frame-time benchmark.
@@ -36,6 +37,10 @@ class WindowApp {
   // One frame drawn (not swapped) of the engine's current state.
   void draw(double dt);
 
+  // The player's controls, sound, settings and recording for play(): every event goes to it, and
+  // it is told of every frame. Call before play().
+  void setPlayer(PlayerSession& player);
+
   GlRenderer& renderer() { return *renderer_; }
   SdlWindow& window() { return *window_; }
 
@@ -53,6 +58,7 @@ class WindowApp {
   std::unique_ptr<GlRenderer> renderer_;
   float mouseDx_ = 0;  // pixels moved this frame
   bool screenshotRequested_ = false;
+  PlayerSession* player_ = nullptr;
 };
 
 }  // namespace nh
