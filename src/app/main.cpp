@@ -175,13 +175,14 @@ int main(int argc, char** argv) {
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
   config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
-  // Playing in a window: the player's settings, sound and controls (and the recording).
-  std::unique_ptr<nh::PlayerSession> player;
+  // Playing in a window: the player's settings, sound and controls (they give the engine its
+  // input and audio backends).
+  std::unique_ptr<nh::PlayerSession> session;
   if (playing) {
-    nh::PlayerSession::Options p;
-    p.assetsDir = assetsDir;
-    if (options.record) p.record = *options.record;
-    player = std::make_unique<nh::PlayerSession>(config, std::move(p), std::cerr);
+    nh::PlayerSession::Options sessionOptions;
+    sessionOptions.assetsDir = assetsDir;
+    if (options.record) sessionOptions.record = *options.record;
+    session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
   }
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.headless;
   windowOptions.vsync = !options.benchmark && !options.headless;
   std::string problem;
-  auto app = nh::WindowApp::open(engine, windowOptions, problem);
+  auto app = nh::WindowApp::open(engine, windowOptions, assetsDir, problem);
   if (!app) {
     if (options.headless || options.benchmark) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
@@ -236,7 +237,13 @@ int main(int argc, char** argv) {
     return status;
   }
   if (options.headless) return finish(console.run(commands, std::cout));
-  if (player) app->setPlayer(*player);
+  if (session) {
+    nh::WindowApp& window = *app;
+    session->attach(engine,
+                    {[&window] { window.toggleFullscreen(); },
+                     [&window] { window.requestScreenshot(); }, [&window] { window.back(); }});
+    app->setSession(session.get());
+  }
   return finish(app->play(options.script ? &console : nullptr,
                           options.script ? &scriptFile : nullptr, std::cout, launch));
 }
