@@ -105,8 +105,8 @@ bool WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           ui_->resize(window_->width(), window_->height());
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          ui_->focusLost();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !session_) {
+          ui_->focusLost();  // with a session, its controls pause the drive
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -154,10 +154,15 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
       console->execute(line, out);
       if (console->quitRequested()) break;
     }
-    engine_.runFrame();
     const auto now = Clock::now();
-    const double dt = std::chrono::duration<double>(now - last).count();
+    const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
+    ui_->update(dt);
+    // An interstitial holds the game's frames until it is closed, as on a phone.
+    if (!ui_->framesPaused()) {
+      engine_.runFrame();
+      if (session_) session_->frameDone(1.0 / engine_.frameRate());
+    }
     draw(dt);
     if (screenshotRequested_) {
       screenshotRequested_ = false;
