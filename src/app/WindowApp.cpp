@@ -157,12 +157,10 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
-    ui_->update(dt);
-    // An interstitial holds the game's frames until it is closed, as on a phone.
-    if (!ui_->framesPaused()) {
-      engine_.runFrame();
-      if (session_) session_->frameDone(1.0 / engine_.frameRate());
-    }
+    ui_->update(dt);  // the ad panel's close delay
+    // The frames go on under an interstitial: held, the loading screen never reached the menu.
+    engine_.runFrame();
+    if (session_) session_->frameDone(1.0 / engine_.frameRate());
     draw(dt);
     if (screenshotRequested_) {
       screenshotRequested_ = false;
