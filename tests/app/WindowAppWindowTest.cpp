@@ -177,7 +177,7 @@ TEST_F(WindowAppTest, ScreenshotWordWritesThePng) {
 
 // Golden images: a small frame of a fixed state, compared with a per-channel tolerance (Mesa
 // versions round differently). NH_BLESS_GOLDENS=1 writes new ones into tests/data/golden; a
-// failure leaves the actual frame and a difference image in the test's folder.
+// failure leaves the actual frame and a difference image in the temporary folder.
 TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
   open(480, 270);
   struct Case {
@@ -220,11 +220,13 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
       off += bad ? 1 : 0;
     }
     const double share = static_cast<double>(off) / static_cast<double>(img.rgba.size() / 4);
+    const auto left = std::filesystem::temp_directory_path() / c.name;
     if (share > 0.01) {
-      PngWriter::write(std::string(c.name) + ".actual.png", img.width, img.height, img.rgba);
-      PngWriter::write(std::string(c.name) + ".diff.png", img.width, img.height, diff);
+      PngWriter::write(left.string() + ".actual.png", img.width, img.height, img.rgba);
+      PngWriter::write(left.string() + ".diff.png", img.width, img.height, diff);
     }
-    EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance;
+    EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance << "; see "
+                           << left.string() << ".actual.png and .diff.png";
   }
 }
 
