@@ -168,7 +168,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     // real time.
     if (!ui_->framesPaused()) {
       engine_.runFrame();
-      if (session_) session_->frameDone(1.0 / engine_.frameRate());
+      if (session_) session_->frameDone(1.0 / engine_.frameRate());  // the step runFrame() took
     }
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
