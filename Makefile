@@ -1,4 +1,5 @@
-# Thin wrapper over CMake presets. `make run` plays the headless demo, `make test` runs every test.
+# Thin wrapper over CMake presets. `make run` plays in a window (without a display: the headless
+# demo), `make test` runs every test (the window tests under their own Xvfb).
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
@@ -13,7 +14,7 @@ build: deps
 
 run: build
 	@rm -f build/release/demo-prefs.db build/release/demo-prefs.db.lock
-	./build/release/nighthaul --headless --script examples/demo.txt --prefs build/release/demo-prefs.db
+	./build/release/nighthaul --prefs build/release/demo-prefs.db
 
 test: deps
 	cmake --preset asan >/dev/null

@@ -85,6 +85,8 @@ Engine& engine() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nh::Engine& engine = nh::engine();
   nh::SceneLoader loader(engine);
+  // Instances of the test prefabs (good and faulty ones) are reachable from any input.
+  loader.setPrefabsDir(NH_TEST_DATA_DIR "/engine/prefabs");
   auto result = loader.loadText(std::string_view(reinterpret_cast<const char*>(data), size),
                                 "fuzz.json", "Fuzz", 0);
   if (result.scene) {

@@ -319,6 +319,7 @@ const std::vector<Console::CommandEntry>& Console::commandTable() {
       {"quit", &Console::quit, false},
       {"get", &Console::get, false},
       {"events", &Console::events, false},
+      {"screenshot", &Console::screenshot, false},
       // Last: the recorded session's word, rarely written by hand.
       {"frame", &Console::frame, true},
   }};
@@ -579,6 +580,14 @@ void Console::deletePref(const Words& w, std::ostream&) {
 
 void Console::echo(const Words& w, std::ostream& out) {
   out << w.rest(1) << '\n';
+}
+
+void Console::screenshot(const Words& w, std::ostream&) {
+  arity(w, 2, "screenshot FILE");
+  if (!screenshot_) {
+    fail("screenshot needs a window: run nighthaul with a window or nighthaul --headless --render");
+  }
+  if (auto problem = screenshot_(std::string(w.text(1))); !problem.empty()) fail(problem);
 }
 
 void Console::quit(const Words& w, std::ostream&) {

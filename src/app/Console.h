@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ class Console {
   // Error lines printed so far.
   int errorCount() const { return errors_; }
   bool quitRequested() const { return quit_; }
+
+  // `screenshot FILE` draws the current frame and writes it as a PNG through this; it returns
+  // what went wrong, or "" when the file was written. Without one the word is an error.
+  using ScreenshotHandler = std::function<std::string(const std::string& path)>;
+  void setScreenshotHandler(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
 
  private:
   class Words;  // a command line split into words (Console.cpp)
@@ -82,6 +88,7 @@ class Console {
   void quit(const Words& w, std::ostream& out);
   void get(const Words& w, std::ostream& out);
   void events(const Words& w, std::ostream& out);
+  void screenshot(const Words& w, std::ostream& out);
 
   // Setters (`set WORD ...`).
   void setPref(const Words& w);
@@ -176,6 +183,7 @@ class Console {
   Engine& engine_;
   int errors_ = 0;
   bool quit_ = false;
+  ScreenshotHandler screenshot_;
 };
 
 }  // namespace nh

@@ -19,6 +19,7 @@ class Engine;
 class SdlInputSource;
 class SdlMixerAudio;
 class SessionRecorder;
+class TouchControls;
 struct EngineConfig;
 
 // The player's side of a run in a window: their settings file, the sound output, the controls
@@ -62,6 +63,8 @@ class PlayerSession {
   bool saveSettings();
 
   bool recording() const { return recorder_ != nullptr; }
+  // The on-screen touch controls, for the UI to draw where they are and how the wheel stands.
+  const TouchControls& touchControls() const;
 
  private:
   void onAction(InputAction action, bool down);

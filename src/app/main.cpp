@@ -1,4 +1,5 @@
-// nighthaul --headless [--script FILE] [--prefs PATH] [--memory-mb N]
+// nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]] [--script FILE]
+//           [--prefs PATH] [--memory-mb N]
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "app/AssetsDir.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/WindowApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/services/Device.h"
@@ -22,8 +24,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: nighthaul --headless [--script FILE] [--prefs PATH] [--memory-mb N]\n"
+    "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]]\n"
+    "                 [--script FILE] [--prefs PATH] [--memory-mb N]\n"
+    "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
+    "  --fullscreen    play full screen\n"
+    "  --size WxH      the window's size in pixels (default 1280x720)\n"
+    "  --benchmark     drive a fixed route through the city and print the frame times\n"
     "  --headless      run without a window, reading console commands (docs/console.md)\n"
+    "  --render        with --headless: draw into an offscreen window, so `screenshot` works\n"
     "  --script FILE   read the commands from FILE instead of standard input\n"
     "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
     "                  else ~/.local/share/nighthaul/prefs.db)\n"
@@ -37,9 +45,13 @@ constexpr std::string_view kUsage =
 constexpr int kUsageError = 2;
 constexpr int kStoreBusy = 1;
 constexpr int kNotSaved = 1;
+constexpr int kNoWindow = 3;
 
 struct Options {
   bool headless = false;
+  bool render = false;
+  bool benchmark = false;
+  nh::SdlWindow::Options window;
   std::optional<std::string> script;
   std::optional<std::string> prefs;
   std::optional<int> memoryMB;
@@ -50,14 +62,38 @@ int usageError(std::string_view message) {
   return kUsageError;
 }
 
+// "1280x720" into width and height; false when it is not two sizes from 64 to 16384.
+bool parseSize(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto w = nh::parseInt(text.substr(0, x));
+  auto h = nh::parseInt(text.substr(x + 1));
+  if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) return false;
+  width = *w;
+  height = *h;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto launch = nh::WindowApp::Clock::now();
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--render") {
+      options.render = true;
+    } else if (arg == "--benchmark") {
+      options.benchmark = true;
+    } else if (arg == "--fullscreen") {
+      options.window.fullscreen = true;
+    } else if (arg == "--size") {
+      if (i + 1 >= argc) return usageError("--size needs a value");
+      if (!parseSize(argv[++i], options.window.width, options.window.height)) {
+        return usageError("--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384");
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage
                 << "console commands, one per line (docs/console.md; every screen's buttons, waits "
@@ -81,11 +117,7 @@ int main(int argc, char** argv) {
       return usageError("unknown argument \"" + std::string(arg) + "\"");
     }
   }
-  if (!options.headless) {
-    std::cerr << "nighthaul: the windowed game comes in a later version; for now run it without a "
-                 "window:\n  nighthaul --headless [--script FILE]   (commands: docs/console.md)\n";
-    return kUsageError;
-  }
+  if (options.render && !options.headless) return usageError("--render goes with --headless");
 
   std::ifstream scriptFile;
   if (options.script) {
@@ -102,13 +134,19 @@ int main(int argc, char** argv) {
                 << "\": " << (why ? std::strerror(why) : "it cannot be opened") << '\n';
       return kUsageError;
     }
-  } else if (isatty(STDIN_FILENO)) {
+  } else if (options.headless && isatty(STDIN_FILENO)) {
     std::cerr << "nighthaul: reading console commands from the terminal, one per line (quit or "
                  "Ctrl-D ends); nighthaul --help lists them\n";
   }
 
-  const std::filesystem::path prefsPath = options.prefs ? std::filesystem::path(*options.prefs)
-                                                        : nh::SqlitePreferenceStore::defaultPath();
+  // The benchmark plays a level of its own choosing: it keeps the player's progress out of it.
+  const std::filesystem::path benchmarkPrefs =
+      std::filesystem::temp_directory_path() /
+      ("nighthaul-benchmark-" + std::to_string(::getpid()) + ".db");
+  const std::filesystem::path prefsPath = options.benchmark ? benchmarkPrefs
+                                          : options.prefs
+                                              ? std::filesystem::path(*options.prefs)
+                                              : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
   if (!store) {
     // Only a lock held by another running game gets here; every other trouble runs unsaved.
@@ -126,7 +164,8 @@ int main(int argc, char** argv) {
            "the installed game, or assets/ above the executable); set NIGHTHAUL_ASSETS to it\n";
     return kUsageError;
   }
-  nh::EngineConfig config = nh::gameEngineConfig(assetsDir, true);
+  const bool playing = !options.headless && !options.benchmark;
+  nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
   config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
   nh::Engine engine(std::move(config));
@@ -136,13 +175,52 @@ int main(int argc, char** argv) {
   prefs.reportFailuresTo([&engine](const std::string& line) { engine.events().error(line); });
 
   nh::Console console(engine);
-  int status =
-      console.run(options.script ? static_cast<std::istream&>(scriptFile) : std::cin, std::cout);
-  const int lost = prefs.close();  // says what is lost, if anything
-  if (lost > 0 || prefs.mode() == nh::SqlitePreferenceStore::Mode::unsaved) {
-    std::cerr << "nighthaul: progress of this session was not saved to " << prefs.path().string()
-              << '\n';
-    status = kNotSaved;
+  // Ends the run: the store says what is lost, if anything.
+  auto finish = [&prefs](int status) {
+    const int lost = prefs.close();
+    if (lost > 0 || prefs.mode() == nh::SqlitePreferenceStore::Mode::unsaved) {
+      std::cerr << "nighthaul: progress of this session was not saved to " << prefs.path().string()
+                << '\n';
+      status = kNotSaved;
+    }
+    return status;
+  };
+  std::istream& commands = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
+  if (options.headless && !options.render) return finish(console.run(commands, std::cout));
+
+  // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
+  nh::SdlWindow::Options windowOptions = options.window;
+  windowOptions.hidden = options.headless;
+  windowOptions.vsync = !options.benchmark && !options.headless;
+  std::string problem;
+  auto app = nh::WindowApp::open(engine, windowOptions, problem);
+  if (!app) {
+    if (options.headless || options.benchmark) {
+      std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
+      return kNoWindow;
+    }
+    // No display: the script, or the headless demo, without a window (so `make run` shows the
+    // game somewhere).
+    const std::filesystem::path demo =
+        options.script ? std::filesystem::path(*options.script)
+                       : std::filesystem::path(assetsDir) / ".." / "examples" / "demo.txt";
+    std::cerr << "nighthaul: no display (" << problem << "); running "
+              << (options.script ? "the script " : "the headless demo ")
+              << demo.lexically_normal().string() << " without a window instead\n";
+    std::ifstream demoFile(demo);
+    if (!demoFile) return usageError("cannot read the demo script \"" + demo.string() + "\"");
+    return finish(console.run(options.script ? scriptFile : demoFile, std::cout));
   }
-  return status;
+  console.setScreenshotHandler([&app](const std::string& path) { return app->screenshot(path); });
+  if (options.benchmark) {
+    const int status = app->benchmark(std::cout, 600);
+    prefs.close();
+    std::error_code ec;
+    std::filesystem::remove(benchmarkPrefs, ec);
+    std::filesystem::remove(benchmarkPrefs.string() + ".lock", ec);
+    return status;
+  }
+  if (options.headless) return finish(console.run(commands, std::cout));
+  return finish(app->play(options.script ? &console : nullptr,
+                          options.script ? &scriptFile : nullptr, std::cout, launch));
 }

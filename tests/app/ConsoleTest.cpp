@@ -869,8 +869,9 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
     EXPECT_EQ(r.status, 1);
   }
   const std::vector<std::vector<std::string>> refused = {
-      {},                                                       // no window yet: --headless needed
-      {"--script", script},                                     // likewise
+      {"--render", "--prefs", prefs},                           // --render needs --headless
+      {"--size", "1280", "--prefs", prefs},                     // not WIDTHxHEIGHT
+      {"--size", "1280x20", "--prefs", prefs},                  // too small to play in
       {"--headless", "--bogus"},                                // unknown argument
       {"--headless", "--script"},                               // missing value
       {"--headless", "--memory-mb", "lots", "--prefs", prefs},  // not a number
@@ -882,6 +883,26 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
   }
+}
+
+TEST(NighthaulBinary, WithoutADisplayPlaysTheScriptHeadless) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const auto script = writeScript(dir, "s.txt", "echo ran\nget scene\n");
+  // No X or Wayland display: the game says so (on stderr) and runs the commands without a window.
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER NIGHTHAUL_ASSETS='" + kConsoleAssets +
+      "' '" NH_NIGHTHAUL_BIN "' --script '" + script + "' --prefs '" + prefs + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+  EXPECT_NE(out.find("nighthaul: no display"), std::string::npos) << out;
+  EXPECT_NE(out.find("ran\nnone\n"), std::string::npos) << out;
 }
 
 // What nighthaul says about its arguments and its files, on standard output and standard error

@@ -221,7 +221,7 @@ def build():
     P["trucks"] = []
     sb.add("/", "Trucks")
     for i in range(TRUCKS):
-        comps = physics.truck_components(i)
+        comps = physics.truck_components(i) + [{"type": "MeshRenderer", "mesh": "truck_%d" % i}]
         if with_player:
             comps.append({"type": "Player", "Game": MANAGER})
         kids = [
@@ -237,7 +237,8 @@ def build():
     P["trailers"] = []
     sb.add("/", "Trailers")
     for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
-        comps = physics.trailer_components()
+        comps = physics.trailer_components() + [
+            {"type": "MeshRenderer", "mesh": ["trailer_box", "trailer_tanker"][i]}]
         P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
                                     position=[-60 + 12 * i, 0.5, -80]))
 
@@ -303,7 +304,8 @@ def build():
         sb.add(assets[41], "NightTaxi",
                [{"type": "Rigidbody", "mass": 1300},
                 {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
-                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"}],
+                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"},
+                {"type": "MeshRenderer", "mesh": "car_taxi"}],
                tag="Car", position=[20, 0.4, 80], rotation=[0, 90, 0])
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])

@@ -61,14 +61,15 @@ def _walker(scene, parent, name, start, end):
     return w
 
 
-def _car_on_itself(scene, parent, name, position, yaw=0):
+def _car_on_itself(scene, parent, name, position, yaw=0, mesh="car"):
     return _vol(scene, parent, name, "Car", position, [2.4, 2, 5.5], [0, yaw, 0],
-                [{"type": "Rigidbody", "mass": 1400}])
+                [{"type": "Rigidbody", "mass": 1400}, {"type": "MeshRenderer", "mesh": mesh}])
 
 
-def _car_on_ancestor(scene, parent, name, position, yaw=0, depth=1):
+def _car_on_ancestor(scene, parent, name, position, yaw=0, depth=1, mesh="car"):
     """A car whose physics body sits `depth` levels above the tagged collider."""
-    rig = scene.add(parent, name, [{"type": "Rigidbody", "mass": 1800}], position=position,
+    rig = scene.add(parent, name, [{"type": "Rigidbody", "mass": 1800},
+                                   {"type": "MeshRenderer", "mesh": mesh}], position=position,
                     rotation=[0, yaw, 0])
     at = rig
     for i in range(depth - 1):
@@ -146,7 +147,7 @@ def _streets(scene):
     # or on the rig above them.
     traffic = scene.paths["assets"][41]
     _car_on_itself(scene, traffic, "Hatchback", [-6, 0.5, 60], 90)
-    _car_on_ancestor(scene, traffic, "CityBus", [118, 0.6, 190], 0)
+    _car_on_ancestor(scene, traffic, "CityBus", [118, 0.6, 190], 0, mesh="bus")
     # School traffic (trafficc: shown in the school, hidden in city mode).
     lessons = scene.manager["trafficc"]
     _car_on_itself(scene, lessons, "ParkedVan", [-306, 0.5, -150], 0)

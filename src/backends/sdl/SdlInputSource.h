@@ -44,6 +44,7 @@ class SdlInputSource : public InputSource {
   void setBindings(KeyBindings keys) { mapper_.setBindings(std::move(keys)); }
   void setScreenSize(int width, int height);
   InputMapper& mapper() { return mapper_; }
+  const InputMapper& mapper() const { return mapper_; }
 
   // One event of the window's queue.
   void handle(const SDL_Event& event);

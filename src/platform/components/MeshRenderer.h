@@ -2,9 +2,23 @@
 
 #include <map>
 
+#include "platform/components/MeshCatalog.h"
 #include "platform/core/Registry.h"
 
 namespace nh {
+
+// A mesh's name as a scene file gives it: only names of the catalog are accepted.
+struct MeshName {
+  std::string name;
+  bool operator==(const MeshName&) const = default;
+};
+
+template <>
+struct FieldTraits<MeshName> {
+  static constexpr const char* kType = "mesh";
+  static std::string read(MeshName& out, const nlohmann::json& j, RefResolver& r);
+  static std::string print(const MeshName& v) { return v.name; }
+};
 
 // The renderer's own copy of its material: texture offsets by property name ("_MainTex").
 struct Material {
@@ -20,7 +34,7 @@ struct Material {
 
 class MeshRenderer : public Component {
  public:
-  std::string mesh;  // asset name; drawn once the renderer exists
+  MeshName mesh;  // one of MeshCatalog's names
   Material& material() { return material_; }
   const Material& material() const { return material_; }
 

@@ -1,7 +1,11 @@
 #include "platform/core/SceneLoader.h"
 
+#include <deque>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -28,9 +32,48 @@ class StagedResolver : public RefResolver {
   SceneObject* owner_ = nullptr;
 };
 
+bool validPrefabName(const std::string& n) {
+  return !n.empty() && n.size() <= 128 && n.find('/') == std::string::npos &&
+         n.find('\\') == std::string::npos && n != "." && n != "..";
+}
+
+// The object at `path` ("" the root, "A/B" its child A's child B) of a prefab's object.
+nlohmann::json* findIn(nlohmann::json& root, std::string_view path) {
+  nlohmann::json* o = &root;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (!o->contains("children") || !(*o)["children"].is_array()) return nullptr;
+    nlohmann::json* next = nullptr;
+    for (auto& c : (*o)["children"]) {
+      if (c.is_object() && c.contains("name") && c["name"] == part) {
+        next = &c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    o = next;
+  }
+  return o;
+}
+
+// Whether `o` or anything under it is a prefab instance (prefabs do not nest: a file that could
+// name itself would never end).
+bool holdsInstance(const nlohmann::json& o, int depth = 0) {
+  if (!o.is_object() || depth > SceneLoader::kMaxDepth) return false;
+  if (o.contains("prefab")) return true;
+  if (!o.contains("children") || !o["children"].is_array()) return false;
+  for (const auto& c : o["children"]) {
+    if (holdsInstance(c, depth + 1)) return true;
+  }
+  return false;
+}
+
 class Builder {
  public:
-  Builder(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+  Builder(Engine& engine, std::string file, std::string prefabsDir)
+      : engine_(engine), file_(std::move(file)), prefabsDir_(std::move(prefabsDir)) {}
 
   std::vector<std::string> errors;
   std::vector<PendingFields> pending;
@@ -59,6 +102,10 @@ class Builder {
     if (depth > SceneLoader::kMaxDepth) {
       error(path, "objects are nested deeper than " + std::to_string(SceneLoader::kMaxDepth));
       return nullptr;
+    }
+    if (desc.contains("prefab")) {
+      const nlohmann::json* expanded = instantiate(desc, path);
+      return expanded ? buildObject(*expanded, parentPath, depth) : nullptr;
     }
     auto obj = std::make_unique<SceneObject>(engine_, name);
     for (const auto& [key, value] : desc.items()) {
@@ -157,8 +204,131 @@ class Builder {
   }
 
  private:
+  // A prefab instance made whole: the prefab's object with the instance's name, tag, active flag
+  // and transform, and its field overrides. The result lives as long as the builder (pending
+  // fields point into it). Null after an error.
+  const nlohmann::json* instantiate(const nlohmann::json& desc, const std::string& path) {
+    const auto& ref = desc["prefab"];
+    if (!ref.is_string() || !validPrefabName(ref.get<std::string>())) {
+      error(path, "\"prefab\" must name a file of the prefabs folder (no / or ..)");
+      return nullptr;
+    }
+    const std::string name = ref.get<std::string>();
+    const nlohmann::json* prefab = loadPrefab(name, path);
+    if (!prefab) return nullptr;
+    nlohmann::json object = (*prefab)["object"];
+    bool ok = true;
+    for (const auto& [key, value] : desc.items()) {
+      if (key == "prefab" || key == "comment") continue;
+      if (key == "name" || key == "tag" || key == "active" || key == "position" ||
+          key == "rotation" || key == "scale") {
+        object[key] = value;  // checked when the object is built
+      } else if (key == "overrides") {
+        ok = applyOverrides(object, value, path, name) && ok;
+      } else {
+        error(path, "unknown key \"" + key +
+                        "\" (a prefab instance has prefab, name, tag, active, position, rotation, "
+                        "scale, overrides, comment)");
+        ok = false;
+      }
+    }
+    if (!ok) return nullptr;
+    return &owned_.emplace_back(std::move(object));
+  }
+
+  // "overrides": {"Cab/Horn#AudioSource": {"clip": "x"}, "#Rigidbody": {"drag": 2}}: fields of
+  // the first component of that class on the object at that path inside the prefab.
+  bool applyOverrides(nlohmann::json& object, const nlohmann::json& overrides,
+                      const std::string& path, const std::string& prefab) {
+    if (!overrides.is_object()) {
+      error(path, "\"overrides\" must be an object of \"Path#Class\": {field: value}");
+      return false;
+    }
+    bool ok = true;
+    for (const auto& [target, fields] : overrides.items()) {
+      const auto hash = target.find('#');
+      if (hash == std::string::npos || hash + 1 == target.size() || !fields.is_object()) {
+        error(path, "override \"" + target +
+                        "\": a key is \"Path#Class\" (Path inside the prefab, empty for its "
+                        "root) and its value an object of fields");
+        ok = false;
+        continue;
+      }
+      nlohmann::json* at = findIn(object, std::string_view(target).substr(0, hash));
+      const std::string type = target.substr(hash + 1);
+      nlohmann::json* component = nullptr;
+      if (at && at->contains("components") && (*at)["components"].is_array()) {
+        for (auto& c : (*at)["components"]) {
+          if (c.is_object() && c.contains("type") && c["type"] == type) {
+            component = &c;
+            break;
+          }
+        }
+      }
+      if (!component) {
+        error(path, "override \"" + target + "\": prefab \"" + prefab + "\" has no " + type +
+                        (at ? " there" : " (no object at that path)"));
+        ok = false;
+        continue;
+      }
+      for (const auto& [field, value] : fields.items()) {
+        if (field == "type") {
+          error(path, "override \"" + target + "\": the class of a component cannot change");
+          ok = false;
+          continue;
+        }
+        (*component)[field] = value;  // checked when the component is built
+      }
+    }
+    return ok;
+  }
+
+  const nlohmann::json* loadPrefab(const std::string& name, const std::string& path) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end())
+      return it->second ? &*it->second : nullptr;
+    auto& slot = prefabs_[name];
+    if (prefabsDir_.empty()) {
+      error(path, "prefab \"" + name + "\": no prefabs folder for this file");
+      return nullptr;
+    }
+    const std::string file = prefabsDir_ + "/" + name + ".json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error(path, "prefab \"" + name + "\": " + file + " cannot be read");
+      return nullptr;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
+    std::string why;
+    if (j.is_discarded()) {
+      why = "not valid JSON";
+    } else if (!j.is_object() || !j.contains("object") || !j["object"].is_object()) {
+      why = "expected {\"format\": 1, \"object\": {...}}";
+    } else if (auto f = SceneLoader::checkFormat(j); !f.empty()) {
+      why = f;
+    } else if (holdsInstance(j["object"])) {
+      why = "a prefab cannot hold prefab instances";
+    } else {
+      for (const auto& [key, value] : j.items()) {
+        if (key != "format" && key != "object" && key != "comment") {
+          why = "unknown top-level key \"" + key + "\" (a prefab file has format, comment, object)";
+        }
+      }
+    }
+    if (!why.empty()) {
+      error(path, "prefab \"" + name + "\": " + file + ": " + why);
+      return nullptr;
+    }
+    slot = std::move(j);
+    return &*slot;
+  }
+
   Engine& engine_;
   std::string file_;
+  std::string prefabsDir_;
+  std::map<std::string, std::optional<nlohmann::json>> prefabs_;  // by name; empty after an error
+  std::deque<nlohmann::json> owned_;  // expanded instances (deque: elements never move)
 };
 
 }  // namespace
@@ -173,7 +343,24 @@ SceneLoader::Result SceneLoader::loadFile(const std::string& path, const std::st
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
+  if (prefabsDir_.empty()) {
+    prefabsDir_ = (std::filesystem::path(path).parent_path() / ".." / "prefabs").lexically_normal();
+  }
   return loadText(buffer.str(), path, sceneName, buildIndex);
+}
+
+std::string SceneLoader::checkFormat(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("format")) return {};
+  const auto& f = j["format"];
+  if (!f.is_number_integer() || f.get<long long>() < 1) {
+    return "\"format\" must be a whole number from 1";
+  }
+  if (f.get<long long>() > kFormatVersion) {
+    return "scene format " + std::to_string(f.get<long long>()) +
+           " is newer than this game reads (up to format " + std::to_string(kFormatVersion) +
+           "); update the game";
+  }
+  return {};
 }
 
 SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::string& fileLabel,
@@ -189,18 +376,9 @@ SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::stri
     return result;
   }
   // The format first: a newer file's other keys may mean what this loader cannot know.
-  if (j.contains("format")) {
-    const auto& f = j["format"];
-    if (!f.is_number_integer() || f.get<long long>() < 1) {
-      result.errors.push_back(fileLabel + ": \"format\" must be a whole number from 1");
-      return result;
-    }
-    if (f.get<long long>() > kFormatVersion) {
-      result.errors.push_back(fileLabel + ": scene format " + std::to_string(f.get<long long>()) +
-                              " is newer than this game reads (up to format " +
-                              std::to_string(kFormatVersion) + "); update the game");
-      return result;
-    }
+  if (auto e = checkFormat(j); !e.empty()) {
+    result.errors.push_back(fileLabel + ": " + e);
+    return result;
   }
   for (const auto& [key, value] : j.items()) {
     if (key == "scene") {
@@ -211,7 +389,7 @@ SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::stri
     }
   }
   auto scene = engine_.makeScene(sceneName, buildIndex);
-  Builder builder(engine_, fileLabel);
+  Builder builder(engine_, fileLabel, prefabsDir_);
   for (const auto& desc : j["objects"]) {
     if (auto root = builder.buildObject(desc, "", 1)) scene->addRoot(std::move(root));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ class SceneLoader {
 
   explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
+  // The folder of prefab files ("Truck" is PREFABS/Truck.json). loadFile uses the scene file's
+  // ../prefabs unless one was set; loadText has none unless set.
+  void setPrefabsDir(std::string dir) { prefabsDir_ = std::move(dir); }
+
   Result loadFile(const std::string& path, const std::string& sceneName, int buildIndex);
   Result loadText(std::string_view text, const std::string& fileLabel, const std::string& sceneName,
                   int buildIndex);
@@ -31,9 +36,12 @@ class SceneLoader {
   // The scene format this loader reads (the "format" key; a file without one is format 1). A
   // file of a newer format is refused with an error that says so.
   static constexpr int kFormatVersion = 1;
+  // Checks a file's "format" key: "" or the one error line's text (after "FILE: ").
+  static std::string checkFormat(const nlohmann::json& file);
 
  private:
   Engine& engine_;
+  std::string prefabsDir_;
 };
 
 }  // namespace nh

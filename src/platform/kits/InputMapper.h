@@ -41,6 +41,7 @@ class InputMapper {
   explicit InputMapper(KeyBindings keys = {}) : keys_(std::move(keys)) {}
   void setBindings(KeyBindings keys);
   TouchControls& touch() { return touch_; }
+  const TouchControls& touch() const { return touch_; }
 
   // --- what happened since the last update ------------------------------------------------------
   void keyDown(std::string_view key);

@@ -1,0 +1,101 @@
+#include "backends/gl/CameraDirector.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/components/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/ChaseCamera.h"
+#include "platform/kits/VehicleController.h"
+
+namespace nh {
+
+namespace {
+
+// A camera that draws: enabled, on an active object.
+void collectCameras(const Scene* scene, std::vector<const Camera*>& out) {
+  if (!scene) return;
+  scene->forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    for (const Camera* c : o.getAll<Camera>()) {
+      if (c->enabled()) out.push_back(c);
+    }
+  });
+}
+
+}  // namespace
+
+CameraPose CameraDirector::update(Engine& engine, double dt) {
+  ++frame_;
+  std::vector<const Camera*> live;
+  collectCameras(engine.activeScene(), live);
+  collectCameras(&engine.survivors(), live);
+
+  std::unordered_map<const Camera*, std::uint64_t> next;
+  const Camera* best = nullptr;
+  std::uint64_t bestSince = 0;
+  for (const Camera* c : live) {
+    auto it = enabledSince_.find(c);
+    const std::uint64_t since = it == enabledSince_.end() ? frame_ : it->second;
+    next[c] = since;
+    if (!best || since >= bestSince) {
+      best = c;
+      bestSince = since;
+    }
+  }
+  enabledSince_ = std::move(next);
+
+  CameraPose pose;
+  if (!best) {
+    chaseValid_ = false;
+    return pose;
+  }
+  const SceneObject& o = *best->object();
+  if (o.parent() && o.parent()->get<ChaseCamera>()) return chase(*best, *o.parent(), engine, dt);
+  chaseValid_ = false;
+  pose.position = o.position();
+  pose.rotation = o.rotation();
+  pose.farClip = best->farClip;
+  pose.camera = best;
+  return pose;
+}
+
+CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, Engine& engine,
+                                 double dt) {
+  CameraPose pose;
+  pose.camera = &camera;
+  pose.farClip = camera.farClip;
+  const ChaseCamera& settings = *rig.get<ChaseCamera>();
+  const VehicleController* vc = engine.vehicles().current();
+  if (!vc || !vc->object()) {
+    pose.position = camera.object()->position();
+    pose.rotation = camera.object()->rotation();
+    chaseValid_ = false;
+    return pose;
+  }
+  const SceneObject& truck = *vc->object();
+  // Flattened heading, so the view does not pitch with every bump.
+  Vec3 heading = truck.forward();
+  heading.y = 0;
+  heading = heading.normalized();
+  if (heading == Vec3{}) heading = Vec3::forward();
+  const Vec3 target = truck.position() - heading * settings.distance + Vec3::up() * settings.height;
+  const Vec3 look = truck.position() + heading * kLookAhead + Vec3::up() * 1.5f;
+  // A new truck, or one placed far away (a spawn, a new stage): cut rather than glide.
+  const bool jumped = distance(chasePosition_, target) > kSnapDistance;
+  if (!chaseValid_ || chaseTruck_ != &truck || jumped) {
+    chaseTruck_ = &truck;
+    chasePosition_ = target;
+    chaseLook_ = look;
+    chaseValid_ = true;
+  } else {
+    const float k = 1.0f - std::exp(-kChaseStiffness * static_cast<float>(dt));
+    chasePosition_ = lerp(chasePosition_, target, k);
+    chaseLook_ = lerp(chaseLook_, look, std::min(1.0f, k * 2));
+  }
+  pose.position = chasePosition_;
+  pose.rotation = Quat::lookRotation(chaseLook_ - chasePosition_);
+  return pose;
+}
+
+}  // namespace nh

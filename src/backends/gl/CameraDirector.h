@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/core/Math.h"
+
+namespace nh {
+
+class Camera;
+class Engine;
+class SceneObject;
+
+// The pose the frame is drawn from.
+struct CameraPose {
+  Vec3 position;
+  Quat rotation;
+  float fovY = 60;                 // degrees
+  float farClip = 1000;            // metres
+  const Camera* camera = nullptr;  // nullptr when no camera is enabled
+};
+
+// Chooses the camera that renders and where it looks from.
+//
+// Which camera wins: of the enabled cameras on active objects (the active scene, then the
+// surviving objects), the one enabled most recently; several enabled in the same frame go by
+// scene order, the last winning. So a cutscene or finish camera switched on over the driving view
+// takes over, and the view falls back to the one before when it is switched off again.
+//
+// A camera on the child of a `ChaseCamera` rig follows the vehicle kit's current truck: it eases
+// towards a point `distance` behind and `height` above the truck and looks a little ahead of it,
+// reading both figures every frame so the tunnel setting takes effect at once. The pose is the
+// renderer's own; the scene's transforms are left as the game set them.
+class CameraDirector {
+ public:
+  // `dt` is the real time since the last frame (seconds), for the chase camera's easing.
+  CameraPose update(Engine& engine, double dt);
+  // Forgets the chase camera's eased position (a new scene, a teleport).
+  void reset() { chaseValid_ = false; }
+
+  // How quickly the chase camera closes the gap to its target place (1/seconds).
+  static constexpr float kChaseStiffness = 6.0f;
+  // How far ahead of the truck the chase camera looks (metres).
+  static constexpr float kLookAhead = 6.0f;
+  // Further than this from its place (metres), the chase camera cuts there instead of easing.
+  static constexpr float kSnapDistance = 60.0f;
+
+ private:
+  CameraPose chase(const Camera& camera, const SceneObject& rig, Engine& engine, double dt);
+
+  std::unordered_map<const Camera*, std::uint64_t> enabledSince_;  // frame of last switch-on
+  std::uint64_t frame_ = 0;
+  bool chaseValid_ = false;
+  const SceneObject* chaseTruck_ = nullptr;
+  Vec3 chasePosition_;
+  Vec3 chaseLook_;
+};
+
+}  // namespace nh

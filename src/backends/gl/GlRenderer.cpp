@@ -1,0 +1,704 @@
+#include "backends/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "backends/gl/MeshLibrary.h"
+#include "platform/components/Camera.h"
+#include "platform/components/MeshRenderer.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/components/SpriteRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
+
+namespace nh {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+constexpr float kNearClip = 0.3f;      // metres
+constexpr float kFovY = 60.0f;         // degrees
+constexpr float kHeadlightRange = 70;  // metres
+
+// World shader: per-vertex colour and emissive, moonlight, ambient, two headlight spots, the
+// nearest street lamps, exponential fog. Instanced: the model matrix and a tint per instance.
+constexpr const char* kWorldVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec3 aEmissive;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aTint;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vEmissive;
+out vec4 vTint;
+out vec2 vLocal;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(mat3(model) * aNormal);
+  vColor = aColor;
+  vEmissive = aEmissive;
+  vTint = aTint;
+  vLocal = aPos.xz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kWorldFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec3 vEmissive;
+in vec4 vTint;
+in vec2 vLocal;
+uniform vec3 uCamPos;
+uniform vec3 uMoonDir;
+uniform vec3 uMoonColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uSpotCount;
+uniform vec4 uSpotPos[2];
+uniform vec4 uSpotDir[2];
+uniform vec3 uSpotColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform int uMode;  // 0 lit, 1 blob shadow, 2 water
+uniform vec2 uWaterOffset;
+uniform float uTime;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  if (uMode == 1) {
+    float r = length(vLocal) * 2.0;
+    float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 base = vColor * vTint.rgb;
+  vec3 light = uAmbient + uMoonColor * max(dot(n, uMoonDir), 0.0);
+  for (int i = 0; i < 2; ++i) {
+    if (i >= uSpotCount) break;
+    vec3 d = uSpotPos[i].xyz - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 0.001);
+    float cone = smoothstep(uSpotDir[i].w, uSpotDir[i].w + 0.06, dot(-l, uSpotDir[i].xyz));
+    float fall = clamp(1.0 - dist / uSpotPos[i].w, 0.0, 1.0);
+    // Headlights graze the road: a soft power of the cosine keeps the lit patch bright far out.
+    light += uSpotColor * cone * fall * pow(max(dot(n, l), 0.0), 0.35) * 5.0;
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0) * 1.4;
+  }
+  vec3 emissive = vEmissive * vTint.rgb;
+  // Brake lights: the red lamps brighten with the instance's brake amount.
+  if (vEmissive.r > 0.5 && vEmissive.g < 0.1) emissive *= 1.0 + 2.5 * vTint.a;
+  vec3 color = base * light + emissive;
+  if (uMode == 2) {
+    vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
+    float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
+    color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
+  }
+  float fd = length(vWorld - uCamPos) * uFogDensity;
+  float fog = 1.0 - exp(-fd * fd);
+  // Light sources keep some of their glow through the haze.
+  float glow = clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
+  color = mix(color, uFogColor, fog * (1.0 - glow));
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+// Sky: a full-screen triangle at the far plane; gradient, stars and the moon.
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uMoonDir;
+uniform float uTime;
+layout(location = 0) out vec4 fragColor;
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+void main() {
+  vec3 dir = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+  float h = clamp(dir.y, 0.0, 1.0);
+  vec3 horizon = vec3(0.035, 0.045, 0.075);
+  vec3 zenith = vec3(0.004, 0.006, 0.018);
+  vec3 c = mix(horizon, zenith, sqrt(h));
+  vec3 cell = floor(dir * 220.0);
+  float s = hash(cell);
+  if (s > 0.9965 && dir.y > 0.05) {
+    float tw = 0.6 + 0.4 * sin(uTime * 2.0 + s * 400.0);
+    c += vec3(0.7, 0.75, 0.9) * tw * smoothstep(0.05, 0.25, dir.y);
+  }
+  float m = dot(dir, uMoonDir);
+  c += vec3(0.9, 0.9, 0.8) * smoothstep(0.9994, 0.9997, m);
+  c += vec3(0.10, 0.11, 0.14) * pow(max(m, 0.0), 64.0);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// The 2D layer: quads in window pixels, plain or showing the UI's coverage atlas.
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vTextured;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vTextured = aTextured;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vTextured;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float coverage = vTextured > 0.5 ? texture(uAtlas, vUv).r : 1.0;
+  fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+constexpr int kUiFloats = 9;  // per vertex: x, y, u, v, r, g, b, a, textured
+
+// The sky and fog of the night.
+constexpr Vec3 kFogColor{0.03f, 0.038f, 0.06f};
+constexpr Vec3 kAmbient{0.16f, 0.18f, 0.26f};
+constexpr Vec3 kMoonColor{0.22f, 0.24f, 0.34f};
+const Vec3 kMoonDir = Vec3{-0.45f, 0.55f, 0.7f}.normalized();
+constexpr Vec3 kHeadlightColor{1.0f, 0.95f, 0.82f};
+
+Vec3 worldScale(const SceneObject& o) {
+  Vec3 s = o.localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+    const Vec3 ps = p->localScale();
+    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+  }
+  return s;
+}
+
+bool underCanvas(const SceneObject& o) {
+  const SceneObject* r = &o;
+  while (r->parent()) r = r->parent();
+  return r->name() == "Canvas";
+}
+
+// Frustum planes (a, b, c, d) of a view-projection matrix, pointing inwards.
+std::array<std::array<float, 4>, 6> frustumPlanes(const Mat4& m) {
+  std::array<std::array<float, 4>, 6> p{};
+  for (int i = 0; i < 3; ++i) {
+    for (int s = 0; s < 2; ++s) {
+      auto& pl = p[static_cast<std::size_t>(i * 2 + s)];
+      const float sign = s == 0 ? 1.0f : -1.0f;
+      for (int c = 0; c < 4; ++c) pl[static_cast<std::size_t>(c)] = m.at(3, c) + sign * m.at(i, c);
+      const float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
+      for (auto& v : pl) v /= len;
+    }
+  }
+  return p;
+}
+
+bool sphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vec3 c, float r) {
+  for (const auto& p : planes) {
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GlRenderer::Quality GlRenderer::quality(int level) {
+  switch (level) {
+    case 0:
+      return {0.5f, 2, 0.8f};
+    case 1:
+      return {0.625f, 4, 0.9f};
+    default:
+      return {0.75f, 6, 1.0f};
+  }
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [name, m] : meshes_) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ibo);
+  }
+  for (auto* m : {sprite_.get(), sign_.get(), blob_.get()}) {
+    if (!m) continue;
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ibo);
+  }
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (colorTex_) glDeleteTextures(1, &colorTex_);
+  if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+}
+
+GLenum GlRenderer::takeError() {
+  GLenum first = GL_NO_ERROR;
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (first == GL_NO_ERROR) first = e;
+  }
+  return first;
+}
+
+bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
+  if (!world_.build(kWorldVertex, kWorldFragment, dialect, error)) return false;
+  if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
+  if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &skyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const auto uiStride = static_cast<GLsizei>(kUiFloats * sizeof(float));
+  const std::array<std::pair<int, int>, 4> uiAttribs{{{2, 0}, {2, 2}, {4, 4}, {1, 8}}};
+  for (GLuint a = 0; a < uiAttribs.size(); ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(
+        a, uiAttribs[a].first, GL_FLOAT, GL_FALSE, uiStride,
+        reinterpret_cast<void*>(static_cast<std::size_t>(uiAttribs[a].second) * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  glGenTextures(1, &atlasTex_);
+  sprite_.reset(upload(MeshLibrary::spriteQuad()));
+  sign_.reset(upload(MeshLibrary::spriteSign()));
+  blob_.reset(upload(MeshLibrary::blobShadow()));
+  const GLenum e = takeError();
+  if (e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::GpuMesh* GlRenderer::upload(MeshData data) {
+  auto m = std::make_unique<GpuMesh>();
+  glGenVertexArrays(1, &m->vao);
+  glGenBuffers(1, &m->vbo);
+  glGenBuffers(1, &m->ibo);
+  glBindVertexArray(m->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(static_cast<std::size_t>(a) * sizeof(Vec3)));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint a = 4; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  // The data stays on the CPU only for its parts, bounds and lights.
+  data.vertices.clear();
+  data.vertices.shrink_to_fit();
+  data.indices.clear();
+  data.indices.shrink_to_fit();
+  for (const auto& p : data.parts) {
+    m->partRadius = std::max(m->partRadius, length(p.boundsMax - p.boundsMin) / 2);
+  }
+  m->data = std::move(data);
+  return m.release();
+}
+
+GlRenderer::GpuMesh* GlRenderer::mesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second.get();
+  auto built = MeshLibrary::build(name);
+  if (!built) {
+    meshes_[name] = nullptr;
+    return nullptr;
+  }
+  GpuMesh* m = upload(std::move(*built));
+  meshes_[name].reset(m);
+  return m;
+}
+
+void GlRenderer::ensureTarget(int width, int height) {
+  if (fbo_ && width == targetW_ && height == targetH_) return;
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &colorTex_);
+    glGenRenderbuffers(1, &depthRb_);
+  }
+  targetW_ = width;
+  targetH_ = height;
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+}
+
+void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
+                                  float far, int lightBudget, Vec3 focus) {
+  world_.use();
+  glUniformMatrix4fv(world_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+  glUniform3f(world_.uniform("uCamPos"), pose.position.x, pose.position.y, pose.position.z);
+  glUniform3f(world_.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
+  glUniform3f(world_.uniform("uMoonColor"), kMoonColor.x, kMoonColor.y, kMoonColor.z);
+  glUniform3f(world_.uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
+  glUniform3f(world_.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+  // Thick enough that the far clip is hidden in haze: 2.2 optical depths at the far plane.
+  glUniform1f(world_.uniform("uFogDensity"), 1.5f / std::max(far, 1.0f));
+  glUniform1f(world_.uniform("uTime"), static_cast<float>(clock_));
+
+  // Headlights of the truck the player drives.
+  int spots = 0;
+  std::array<float, 8> spotPos{}, spotDir{};
+  if (const VehicleController* vc = engine.vehicles().current();
+      vc && vc->object() && vc->object()->activeInHierarchy()) {
+    const SceneObject& t = *vc->object();
+    const Quat r = t.rotation();
+    const Vec3 dir = r.rotate(Vec3{0, -0.12f, 1}.normalized());
+    for (float side : {-0.9f, 0.9f}) {
+      const Vec3 p = t.position() + r.rotate(Vec3{side, 0.95f, 3.5f});
+      const auto i = static_cast<std::size_t>(spots * 4);
+      spotPos[i] = p.x;
+      spotPos[i + 1] = p.y;
+      spotPos[i + 2] = p.z;
+      spotPos[i + 3] = kHeadlightRange;
+      spotDir[i] = dir.x;
+      spotDir[i + 1] = dir.y;
+      spotDir[i + 2] = dir.z;
+      spotDir[i + 3] = std::cos(24.0f * std::numbers::pi_v<float> / 180.0f);  // cone edge
+      ++spots;
+    }
+  }
+  glUniform1i(world_.uniform("uSpotCount"), spots);
+  glUniform4fv(world_.uniform("uSpotPos"), 2, spotPos.data());
+  glUniform4fv(world_.uniform("uSpotDir"), 2, spotDir.data());
+  glUniform3f(world_.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
+              kHeadlightColor.z);
+
+  // The street lamps nearest the point of interest.
+  struct Lamp {
+    Vec3 p, c;
+    float range, d2;
+  };
+  std::vector<Lamp> lamps;
+  const float reach2 = far * far;
+  for (const auto& l : frameLights_) {
+    const float d2 = (l.position - focus).lengthSquared();
+    if ((l.position - pose.position).lengthSquared() > reach2) continue;
+    lamps.push_back({l.position, l.color, l.range, d2});
+  }
+  const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
+  std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
+                    [](const Lamp& a, const Lamp& b) { return a.d2 < b.d2; });
+  std::array<float, kMaxPointLights * 4> pos{};
+  std::array<float, kMaxPointLights * 3> col{};
+  for (int i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    pos[k * 4] = lamps[k].p.x;
+    pos[k * 4 + 1] = lamps[k].p.y;
+    pos[k * 4 + 2] = lamps[k].p.z;
+    pos[k * 4 + 3] = lamps[k].range;
+    col[k * 3] = lamps[k].c.x;
+    col[k * 3 + 1] = lamps[k].c.y;
+    col[k * 3 + 2] = lamps[k].c.z;
+  }
+  glUniform1i(world_.uniform("uPointCount"), n);
+  glUniform4fv(world_.uniform("uPointPos"), kMaxPointLights, pos.data());
+  glUniform3fv(world_.uniform("uPointColor"), kMaxPointLights, col.data());
+  stats_.pointLights = n;
+}
+
+void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
+  for (auto& b : batches) {
+    if (b.translucent != translucent || b.instances.empty()) continue;
+    const bool blob = b.mesh == blob_.get();
+    glUniform1i(world_.uniform("uMode"), blob ? 1 : (b.mesh->data.water ? 2 : 0));
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
+                 b.instances.data(), GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint a = 0; a < 4; ++a) {
+      glVertexAttribPointer(
+          4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, tint)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(b.part->firstIndex) *
+                                                    sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(b.instances.size()));
+    ++stats_.drawCalls;
+    stats_.triangles +=
+        static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+  }
+}
+
+void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
+  sky_.use();
+  const Vec3 r = pose.rotation.rotate(Vec3::right());
+  const Vec3 u = pose.rotation.rotate(Vec3::up());
+  const Vec3 f = pose.rotation.rotate(Vec3::forward());
+  const float ty = std::tan(pose.fovY * std::numbers::pi_v<float> / 360.0f);
+  glUniform3f(sky_.uniform("uRight"), r.x, r.y, r.z);
+  glUniform3f(sky_.uniform("uUp"), u.x, u.y, u.z);
+  glUniform3f(sky_.uniform("uForward"), f.x, f.y, f.z);
+  glUniform2f(sky_.uniform("uTan"), ty * aspect, ty);
+  glUniform3f(sky_.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
+  glUniform1f(sky_.uniform("uTime"), static_cast<float>(clock_));
+  glBindVertexArray(skyVao_);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  ++stats_.drawCalls;
+  stats_.triangles += 1;
+}
+
+void GlRenderer::drawUi(const UiDrawList& ui, int width, int height) {
+  if (ui.quads.empty()) return;
+  if (ui.atlas && (ui.atlas != atlasSeen_ || ui.atlas->revision != atlasRevision_) &&
+      ui.atlas->width > 0 && ui.atlas->height > 0) {
+    atlasSeen_ = ui.atlas;
+    atlasRevision_ = ui.atlas->revision;
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ui.atlas->width, ui.atlas->height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, ui.atlas->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  // The list was laid out for its own size; scale it onto this framebuffer.
+  const float sx = ui.width > 0 ? static_cast<float>(width) / static_cast<float>(ui.width) : 1.0f;
+  const float sy =
+      ui.height > 0 ? static_cast<float>(height) / static_cast<float>(ui.height) : 1.0f;
+  std::vector<float> v;
+  v.reserve(ui.quads.size() * 6 * kUiFloats);
+  for (const auto& q : ui.quads) {
+    const float textured = q.texture == UiTexture::Atlas && ui.atlas ? 1.0f : 0.0f;
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      const UiVertex& c = q.corners[k];
+      v.insert(v.end(), {c.x * sx, c.y * sy, c.u, c.v, q.color.r, q.color.g, q.color.b, q.color.a,
+                         textured});
+    }
+  }
+  ui_.use();
+  glUniform2f(ui_.uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(ui_.uniform("uAtlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kUiFloats));
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  stats_.triangles += static_cast<long long>(ui.quads.size() * 2);
+}
+
+void GlRenderer::render(Engine& engine, int width, int height, double dt, const UiDrawList& ui) {
+  stats_ = {};
+  clock_ += dt;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const int level = qualityOverride_ >= 0 ? qualityOverride_ : engine.device().qualityLevel();
+  const Quality q = quality(level);
+  const int w3 = std::max(1, static_cast<int>(std::lround(width * q.resolutionScale)));
+  const int h3 = std::max(1, static_cast<int>(std::lround(height * q.resolutionScale)));
+  ensureTarget(w3, h3);
+
+  pose_ = cameras_.update(engine, dt);
+  pose_.fovY = kFovY;
+  const float far = std::max(kNearClip * 2, pose_.farClip * q.drawDistance);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const Mat4 viewProj = Mat4::perspective(pose_.fovY, aspect, kNearClip, far) *
+                        Mat4::view(pose_.position, pose_.rotation);
+  const auto planes = frustumPlanes(viewProj);
+
+  // What the scenes show this frame.
+  std::vector<Batch> batches;
+  std::map<std::pair<GpuMesh*, const MeshPart*>, std::size_t> batchOf;
+  frameLights_.clear();
+  const VehicleController* driven = engine.vehicles().current();
+  const float brake = engine.input().axis("Vertical") < -0.1f ? 1.0f : 0.0f;
+  Vec2 waterOffset;
+  auto add = [&](GpuMesh* m, const Mat4& model, Vec3 scale, const std::array<float, 4>& tint) {
+    const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    for (const auto& part : m->data.parts) {
+      const Vec3 c = model.transformPoint((part.boundsMin + part.boundsMax) / 2);
+      const float r = length(part.boundsMax - part.boundsMin) / 2 * s;
+      if (!sphereVisible(planes, c, r)) continue;
+      const auto key = std::pair{m, &part};
+      auto it = batchOf.find(key);
+      if (it == batchOf.end()) {
+        it = batchOf.emplace(key, batches.size()).first;
+        batches.push_back({m, &part, {}, 1e30f, m->data.translucent});
+      }
+      Batch& b = batches[it->second];
+      b.nearest = std::min(b.nearest, std::max(0.0f, distance(c, pose_.position) - r));
+      b.instances.push_back({model, {tint[0], tint[1], tint[2], tint[3]}});
+    }
+  };
+  auto visit = [&](const Scene* scene) {
+    if (!scene) return;
+    scene->forEachObject([&](SceneObject& o) {
+      if (!o.activeInHierarchy() || o.destroyed()) return;
+      const auto* mr = o.get<MeshRenderer>();
+      const auto* sr = o.get<SpriteRenderer>();
+      const bool vehicle = o.get<VehicleController>() || o.get<Rigidbody>();
+      if (!mr && !sr && !vehicle) return;
+      const Vec3 scale = worldScale(o);
+      const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
+      if (mr && mr->enabled()) {
+        if (GpuMesh* m = mesh(mr->mesh.name)) {
+          const float b = (driven && driven->object() == &o) ? brake : 0.0f;
+          add(m, model, scale, {1, 1, 1, b});
+          for (const auto& l : m->data.lights) {
+            frameLights_.push_back({model.transformPoint(l.position), l.color, l.range});
+          }
+          if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
+        }
+      }
+      if (sr && sr->enabled() && !underCanvas(o)) {
+        const bool standing = o.getByClass("LookAtCamera") != nullptr;
+        add(standing ? sign_.get() : sprite_.get(), model, scale,
+            {sr->color.r, sr->color.g, sr->color.b, 0});
+      }
+      if (vehicle && mr && mr->enabled()) {
+        // A soft dark patch under the vehicle, on the ground below its origin.
+        const Vec3 footprint =
+            o.get<VehicleController>() ? Vec3{4.0f, 1, 9.0f} : Vec3{3.5f, 1, 9.0f};
+        Quat yaw = o.rotation();
+        const Mat4 shadow = Mat4::trs(o.position() - Vec3{0, 0.5f, 0}, yaw, footprint);
+        add(blob_.get(), shadow, footprint, {0, 0, 0, 0.7f});
+      }
+    });
+  };
+  visit(engine.activeScene());
+  visit(&engine.survivors());
+
+  // Opaque front to back, so the rasterizer skips hidden pixels.
+  std::sort(batches.begin(), batches.end(),
+            [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, w3, h3);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Faces wind clockwise on screen: outward normals follow cross(b - a, c - a) in our
+  // left-handed world.
+  glFrontFace(GL_CW);
+  glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
+                         ? driven->object()->position()
+                         : pose_.position;
+  setWorldUniforms(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
+  glUniform2f(world_.uniform("uWaterOffset"), waterOffset.x, waterOffset.y);
+  drawBatches(batches, false);
+  if (pose_.camera) drawSky(pose_, aspect);
+  world_.use();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -1);
+  drawBatches(batches, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+
+  // Scale the view up to the window, then the 2D layer at full resolution.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w3, h3, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  drawUi(ui, width, height);
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL counts rows from the bottom.
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> flipped(rows.size());
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride),
+                stride,
+                flipped.begin() +
+                    static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * stride));
+  }
+  return flipped;
+}
+
+}  // namespace nh

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace nh {
+
+// One vertex as the world shader reads it: colours are linear 0..1, emissive is added unlit.
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec3 color;
+  Vec3 emissive;
+};
+
+// A run of indices with its own bounds, culled on its own (a city is many blocks).
+struct MeshPart {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  Vec3 boundsMin;
+  Vec3 boundsMax;
+};
+
+// A point light that belongs to a mesh (a street lamp's head), in the mesh's own space.
+struct MeshLight {
+  Vec3 position;
+  Vec3 color;
+  float range = 0;  // metres
+};
+
+// A mesh built on the CPU, ready for upload.
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<MeshPart> parts;
+  std::vector<MeshLight> lights;
+  bool translucent = false;  // drawn after the opaque meshes, blended
+  bool water = false;        // its surface ripples with the material's texture offset
+  Vec3 boundsMin;
+  Vec3 boundsMax;
+};
+
+}  // namespace nh

@@ -1,0 +1,600 @@
+#include "backends/gl/MeshLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include "backends/gl/MeshBuilder.h"
+#include "platform/components/MeshCatalog.h"
+
+namespace nh {
+
+namespace {
+
+// Linear colours of the night world.
+constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
+constexpr Vec3 kPavement{0.16f, 0.16f, 0.15f};
+constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
+constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
+constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
+constexpr Vec3 kWindowGlow{0.9f, 0.7f, 0.4f};
+constexpr Vec3 kTyre{0.03f, 0.03f, 0.03f};
+constexpr Vec3 kGlass{0.04f, 0.06f, 0.08f};
+constexpr Vec3 kHeadlamp{1.6f, 1.5f, 1.2f};
+constexpr Vec3 kTailLamp{0.9f, 0.05f, 0.03f};
+
+// Small deterministic hash so the city looks the same on every run (0..1).
+float hash01(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+void wheel(MeshBuilder& b, float x, float z, float radius) {
+  b.cylinder({x - 0.2f, radius, z}, {x + 0.2f, radius, z}, radius, 10, kTyre);
+}
+
+// A tractor unit, origin at its centre 0.5 m above the ground, facing +Z, 7.5 m long.
+MeshData truck(Vec3 paint) {
+  MeshBuilder b;
+  const float g = -0.5f;                                                   // ground
+  b.box({0, g + 1.0f, -0.5f}, {2.4f, 0.6f, 6.6f}, {0.08f, 0.08f, 0.08f});  // chassis
+  b.box({0, g + 2.3f, 2.0f}, {2.5f, 2.4f, 2.4f}, paint);                   // cab
+  b.box({0, g + 3.7f, 1.6f}, {2.4f, 0.5f, 1.6f}, paint * 0.8f);            // roof fairing
+  b.box({0, g + 2.8f, 3.21f}, {2.2f, 0.9f, 0.02f}, kGlass);                // windscreen
+  b.box({0, g + 1.4f, 3.3f}, {2.5f, 0.5f, 0.3f}, {0.2f, 0.2f, 0.22f});     // bumper
+  for (float side : {-0.9f, 0.9f}) {
+    b.box({side, g + 1.45f, 3.46f}, {0.45f, 0.25f, 0.04f}, {1, 1, 1}, kHeadlamp);
+    b.box({side * 1.2f, g + 1.2f, -3.72f}, {0.25f, 0.2f, 0.04f}, kTailLamp, kTailLamp);
+  }
+  b.box({0, g + 1.3f, -3.2f}, {2.2f, 0.15f, 1.0f}, {0.25f, 0.25f, 0.25f});  // fifth wheel
+  for (float x : {-1.1f, 1.1f}) {
+    for (float z : {2.2f, -1.6f, -2.9f}) wheel(b, x, z, 0.52f);
+  }
+  for (float x : {-1.5f, 1.5f}) b.box({x, g + 1.6f, 2.0f}, {0.15f, 1.2f, 0.6f}, {0.1f, 0.1f, 0.1f});
+  return b.finish();
+}
+
+MeshData trailer(bool tanker) {
+  MeshBuilder b;
+  const float g = -0.5f;
+  if (tanker) {
+    b.cylinder({0, g + 2.3f, -5.8f}, {0, g + 2.3f, 5.6f}, 1.3f, 16, {0.6f, 0.62f, 0.65f});
+    b.box({0, g + 1.0f, 0}, {1.2f, 0.3f, 11.5f}, {0.08f, 0.08f, 0.08f});
+  } else {
+    b.box({0, g + 2.6f, 0}, {2.5f, 3.0f, 12.0f}, {0.55f, 0.52f, 0.45f});
+    b.box({0, g + 1.0f, 0}, {2.3f, 0.3f, 12.0f}, {0.08f, 0.08f, 0.08f});
+    b.box({0, g + 1.2f, -6.05f}, {2.4f, 0.25f, 0.08f}, {0.9f, 0.6f, 0.1f}, {0.3f, 0.2f, 0.02f});
+  }
+  for (float side : {-1.0f, 1.0f}) {
+    b.box({side, g + 1.1f, -6.1f}, {0.25f, 0.2f, 0.04f}, kTailLamp, kTailLamp);
+    for (float z : {-4.6f, -3.3f}) wheel(b, side * 1.05f, z, 0.5f);
+  }
+  return b.finish();
+}
+
+MeshData car(Vec3 paint, float length, float height, bool bus) {
+  MeshBuilder b;
+  const float g = -0.5f;
+  const float w = bus ? 2.5f : 1.8f;
+  b.box({0, g + 0.35f + height * 0.3f, 0}, {w, height * 0.55f, length}, paint);
+  if (bus) {
+    b.box({0, g + 0.35f + height * 0.72f, 0}, {w, height * 0.35f, length - 0.2f}, kGlass,
+          kWindowGlow * 0.35f);
+  } else {
+    b.box({0, g + 0.35f + height * 0.72f, -0.2f}, {w - 0.1f, height * 0.3f, length * 0.5f}, kGlass);
+  }
+  for (float side : {-1.0f, 1.0f}) {
+    b.box({side * (w / 2 - 0.3f), g + 0.7f, length / 2 + 0.01f}, {0.3f, 0.15f, 0.04f}, {1, 1, 1},
+          kHeadlamp);
+    b.box({side * (w / 2 - 0.3f), g + 0.75f, -length / 2 - 0.01f}, {0.3f, 0.15f, 0.04f}, kTailLamp,
+          kTailLamp);
+    for (float z : {length / 2 - 1.0f, -length / 2 + 1.0f})
+      wheel(b, side * (w / 2 - 0.1f), z, 0.35f);
+  }
+  return b.finish();
+}
+
+MeshData pedestrian() {
+  MeshBuilder b;
+  b.box({0, 0.45f, 0}, {0.35f, 0.9f, 0.25f}, {0.12f, 0.12f, 0.2f});  // legs
+  b.box({0, 1.2f, 0}, {0.5f, 0.65f, 0.3f}, {0.75f, 0.7f, 0.1f},
+        {0.15f, 0.14f, 0.0f});                                       // hi-vis coat
+  b.box({0, 1.7f, 0}, {0.25f, 0.28f, 0.25f}, {0.5f, 0.35f, 0.25f});  // head
+  return b.finish();
+}
+
+void streetLamp(MeshBuilder& b, Vec3 base, Vec3 towardRoad) {
+  b.box(base + Vec3{0, 3.5f, 0}, {0.18f, 7.0f, 0.18f}, {0.12f, 0.12f, 0.13f});
+  const Vec3 head = base + Vec3{0, 7.0f, 0} + towardRoad * 1.2f;
+  b.box(head, {0.7f, 0.2f, 0.7f}, {1, 0.9f, 0.7f}, kLampGlow * 2.0f);
+  b.light(head - Vec3{0, 0.3f, 0}, kLampGlow, 22.0f);
+}
+
+// Road centre lines of the city grid (metres): streets along Z at these X, and along X at these Z.
+constexpr std::array<float, 11> kStreetsX{-300, -220, -150, -80, 0, 40, 120, 200, 260, 340, 420};
+constexpr std::array<float, 10> kStreetsZ{-200, -120, -40, 60, 150, 200, 260, 340, 420, 480};
+constexpr float kRoadHalfWidth = 6.0f;  // two lanes and a shoulder each way
+constexpr float kCityX0 = -340, kCityX1 = 460, kCityZ0 = -240, kCityZ1 = 520;
+
+// A road strip from `from` to `to` (on the ground), tessellated so the baked lamp pools show.
+void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, const std::vector<MeshLight>& lamps) {
+  const Vec3 dir = (to - from).normalized();
+  const Vec3 side = cross(Vec3::up(), dir).normalized();
+  const float len = distance(from, to);
+  const int steps = std::max(1, static_cast<int>(len / 4.0f));
+  // Baked light of the nearby lamps on the road surface.
+  auto lit = [&](Vec3 p, Vec3 base) {
+    Vec3 c = base;
+    for (const auto& l : lamps) {
+      const float dx = l.position.x - p.x, dz = l.position.z - p.z;
+      const float d2 = dx * dx + dz * dz;
+      if (d2 > 16.0f * 16.0f) continue;
+      const float f = 1.0f - std::sqrt(d2) / 16.0f;
+      c += l.color * (f * f * 0.35f);
+    }
+    return c;
+  };
+  constexpr std::array<float, 4> kAcross{-1.0f, -0.02f, 0.02f, 1.0f};
+  for (int s = 0; s < steps; ++s) {
+    const float t0 = len * static_cast<float>(s) / static_cast<float>(steps);
+    const float t1 = len * static_cast<float>(s + 1) / static_cast<float>(steps);
+    const bool dash = (s % 3) == 0;
+    for (std::size_t k = 0; k + 1 < kAcross.size(); ++k) {
+      const Vec3 a0 = from + dir * t0 + side * (kAcross[k] * kRoadHalfWidth);
+      const Vec3 a1 = from + dir * t0 + side * (kAcross[k + 1] * kRoadHalfWidth);
+      const Vec3 b0 = from + dir * t1 + side * (kAcross[k] * kRoadHalfWidth);
+      const Vec3 b1 = from + dir * t1 + side * (kAcross[k + 1] * kRoadHalfWidth);
+      const Vec3 base = (k == 1) ? (dash ? kLaneWhite : kAsphalt) : kAsphalt;
+      const Vec3 up{0, y, 0};
+      // Winding for +Y: a0, b0, b1, a1 with side pointing to -X of the direction of travel.
+      Vec3 q[4] = {a0 + up, b0 + up, b1 + up, a1 + up};
+      if (cross(q[1] - q[0], q[2] - q[0]).y < 0) std::swap(q[1], q[3]);
+      const std::uint32_t i = static_cast<std::uint32_t>(b.data().vertices.size());
+      for (const Vec3& p : q) b.data().vertices.push_back({p, Vec3::up(), lit(p, base), {}});
+      b.data().indices.insert(b.data().indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    }
+  }
+}
+
+void building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t seed) {
+  const float tint = 0.06f + 0.05f * hash01(seed, 1);
+  const Vec3 wall{tint, tint * 0.95f, tint * 0.9f};
+  b.box(center + Vec3{0, size.y / 2, 0}, size, wall);
+  // Lit windows: a grid of 3 m floors and 3.5 m bays, about a third of them lit.
+  const int floors = std::max(1, static_cast<int>(size.y / 3.0f) - 1);
+  for (int face = 0; face < 4; ++face) {
+    const bool alongX = face < 2;
+    const float sign = (face % 2 == 0) ? 1.0f : -1.0f;
+    const float width = alongX ? size.x : size.z;
+    const int bays = std::max(1, static_cast<int>(width / 3.5f) - 1);
+    for (int f = 0; f < floors; ++f) {
+      for (int k = 0; k < bays; ++k) {
+        const float h = hash01(seed * 31u + static_cast<std::uint32_t>(face),
+                               static_cast<std::uint32_t>(f * 97 + k));
+        if (h > 0.33f) continue;
+        const float u = -width / 2 + 3.5f * (static_cast<float>(k) + 1.0f);
+        const float y = 3.0f * (static_cast<float>(f) + 1.0f);
+        const Vec3 glow = kWindowGlow * (0.5f + h * 1.2f);
+        if (alongX) {
+          const Vec3 c = center + Vec3{u, y, sign * (size.z / 2 + 0.05f)};
+          b.box(c, {1.6f, 1.4f, 0.05f}, glow * 0.3f, glow);
+        } else {
+          const Vec3 c = center + Vec3{sign * (size.x / 2 + 0.05f), y, u};
+          b.box(c, {0.05f, 1.4f, 1.6f}, glow * 0.3f, glow);
+        }
+      }
+    }
+  }
+}
+
+MeshData cityStreets() {
+  MeshBuilder b;
+  // Lamps first, so the road strips can bake their pools of light.
+  std::vector<MeshLight> lamps;
+  MeshBuilder lampPosts;
+  for (float x : kStreetsX) {
+    int n = 0;
+    for (float z = kCityZ0 + 10; z < kCityZ1 - 10; z += 36, ++n) {
+      const float s = (n % 2 == 0) ? 1.0f : -1.0f;
+      streetLamp(lampPosts, {x + s * (kRoadHalfWidth + 1.0f), 0, z}, {-s, 0, 0});
+    }
+  }
+  for (float z : kStreetsZ) {
+    int n = 0;
+    for (float x = kCityX0 + 28; x < kCityX1 - 10; x += 36, ++n) {
+      const float s = (n % 2 == 0) ? 1.0f : -1.0f;
+      streetLamp(lampPosts, {x, 0, z + s * (kRoadHalfWidth + 1.0f)}, {0, 0, -s});
+    }
+  }
+  lamps = lampPosts.data().lights;
+
+  // Roads, cut into 80 m pieces so each can be culled on its own.
+  for (float x : kStreetsX) {
+    for (float z = kCityZ0; z < kCityZ1; z += 80) {
+      b.beginPart();
+      roadStrip(b, {x, 0, z}, {x, 0, std::min(z + 80, kCityZ1)}, 0.02f, lamps);
+    }
+  }
+  for (float z : kStreetsZ) {
+    for (float x = kCityX0; x < kCityX1; x += 80) {
+      b.beginPart();
+      roadStrip(b, {x, 0, z}, {std::min(x + 80, kCityX1), 0, z}, 0.03f, lamps);
+    }
+  }
+  // Blocks between the streets: pavement, then a few buildings set back from the kerb.
+  std::vector<float> xs{kCityX0}, zs{kCityZ0};
+  xs.insert(xs.end(), kStreetsX.begin(), kStreetsX.end());
+  zs.insert(zs.end(), kStreetsZ.begin(), kStreetsZ.end());
+  xs.push_back(kCityX1);
+  zs.push_back(kCityZ1);
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+      const float x0 = xs[i] + kRoadHalfWidth, x1 = xs[i + 1] - kRoadHalfWidth;
+      const float z0 = zs[j] + kRoadHalfWidth, z1 = zs[j + 1] - kRoadHalfWidth;
+      if (x1 - x0 < 4 || z1 - z0 < 4) continue;
+      b.beginPart();
+      b.box({(x0 + x1) / 2, 0.0f, (z0 + z1) / 2}, {x1 - x0, 0.14f, z1 - z0}, kPavement * 0.6f);
+      const float inset = 4.0f;
+      const float bx0 = x0 + inset, bx1 = x1 - inset, bz0 = z0 + inset, bz1 = z1 - inset;
+      if (bx1 - bx0 < 6 || bz1 - bz0 < 6) continue;
+      const auto seed = static_cast<std::uint32_t>(i * 131 + j * 7 + 3);
+      // Split the block into one or two lots along its longer side.
+      const int lots = (std::max(bx1 - bx0, bz1 - bz0) > 50) ? 2 : 1;
+      for (int l = 0; l < lots; ++l) {
+        const bool alongX = (bx1 - bx0) >= (bz1 - bz0);
+        const float t0 = static_cast<float>(l) / static_cast<float>(lots);
+        const float t1 = static_cast<float>(l + 1) / static_cast<float>(lots);
+        float lx0 = bx0, lx1 = bx1, lz0 = bz0, lz1 = bz1;
+        if (alongX) {
+          lx0 = bx0 + (bx1 - bx0) * t0 + (l > 0 ? 2.0f : 0.0f);
+          lx1 = bx0 + (bx1 - bx0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
+        } else {
+          lz0 = bz0 + (bz1 - bz0) * t0 + (l > 0 ? 2.0f : 0.0f);
+          lz1 = bz0 + (bz1 - bz0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
+        }
+        const float height = 8.0f + 30.0f * hash01(seed, static_cast<std::uint32_t>(l + 11));
+        building(b, {(lx0 + lx1) / 2, 0.07f, (lz0 + lz1) / 2}, {lx1 - lx0, height, lz1 - lz0},
+                 seed * 17u + static_cast<std::uint32_t>(l));
+      }
+    }
+  }
+  // The main road's underpass (a bridge deck over x = 0 at z = 150) and the quarry road's tunnel.
+  b.beginPart();
+  b.box({0, 7.5f, 150}, {70, 1.2f, 10}, {0.2f, 0.2f, 0.21f});
+  for (float x : {-9.0f, 9.0f}) b.box({x, 3.5f, 150}, {1.2f, 7.0f, 8}, {0.18f, 0.18f, 0.18f});
+  b.beginPart();
+  for (float x : {-228.0f, -212.0f}) b.box({x, 3.5f, -40}, {1.0f, 7.0f, 40}, {0.17f, 0.16f, 0.15f});
+  b.box({-220, 7.5f, -40}, {17, 1.0f, 40}, {0.15f, 0.15f, 0.15f});
+  for (float z = -56; z <= -24; z += 8) {
+    b.box({-220, 6.9f, z}, {1.5f, 0.1f, 0.5f}, {1, 0.9f, 0.7f}, kLampGlow * 1.5f);
+  }
+  // The lamp posts as parts of their own, a row each.
+  MeshData posts = lampPosts.finish();
+  MeshData& d = b.data();
+  const auto base = static_cast<std::uint32_t>(d.vertices.size());
+  b.beginPart();
+  d.vertices.insert(d.vertices.end(), posts.vertices.begin(), posts.vertices.end());
+  for (const auto& part : posts.parts) {
+    (void)part;
+  }
+  // Cut the posts into 60-lamp runs so culling keeps working on them.
+  const std::size_t perLamp = posts.indices.size() / std::max<std::size_t>(1, lamps.size());
+  for (std::size_t k = 0; k < posts.indices.size(); ++k) {
+    if (perLamp > 0 && k % (perLamp * 12) == 0) b.beginPart();
+    d.indices.push_back(posts.indices[k] + base);
+  }
+  d.lights = lamps;
+  return b.finish();
+}
+
+// The off-road route's centre line: the stage spawns and checkpoints, ground heights in metres.
+constexpr std::array<Vec3, 12> kOffroadRoute{{{1150, 1.0f, 180},
+                                              {1217, 1.5f, 210},
+                                              {1320, 3.5f, 262},
+                                              {1419, 4.5f, 275},
+                                              {1517, 5.5f, 244},
+                                              {1617, 7.5f, 186},
+                                              {1720, 9.5f, 136},
+                                              {1819, 10.5f, 126},
+                                              {1917, 11.5f, 160},
+                                              {2018, 13.5f, 219},
+                                              {2120, 15.5f, 267},
+                                              {2300, 17.5f, 265}}};
+
+// Distance in the ground plane from (x, z) to the route, and the route's height there.
+std::pair<float, float> nearestOnRoute(float x, float z) {
+  float best = 1e30f, height = 0;
+  for (std::size_t i = 0; i + 1 < kOffroadRoute.size(); ++i) {
+    const Vec3 a = kOffroadRoute[i], b = kOffroadRoute[i + 1];
+    const float ex = b.x - a.x, ez = b.z - a.z;
+    float t = ((x - a.x) * ex + (z - a.z) * ez) / (ex * ex + ez * ez);
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float px = a.x + ex * t, pz = a.z + ez * t;
+    const float d = std::hypot(x - px, z - pz);
+    if (d < best) {
+      best = d;
+      height = a.y + (b.y - a.y) * t;
+    }
+  }
+  return {best, height};
+}
+
+MeshData offroadHills() {
+  MeshBuilder b;
+  auto color = [](Vec3 p) {
+    const float d = nearestOnRoute(p.x, p.z).first;
+    const float track = std::clamp(1.0f - (d - 4.0f) / 4.0f, 0.0f, 1.0f);
+    const Vec3 dirt{0.16f, 0.12f, 0.08f};
+    return lerp(kGrass, dirt, track);
+  };
+  for (float x = 1100; x < 2350; x += 100) {
+    for (float z = 0; z < 450; z += 150) {
+      b.beginPart();
+      b.heightGrid(x, z, x + 100, z + 150, 20, 30, MeshLibrary::offroadHeight, color);
+    }
+  }
+  // A few rocks and shrubs beside the track, placed on the surface.
+  b.beginPart();
+  for (std::uint32_t k = 0; k < 220; ++k) {
+    const float x = 1100 + 1250 * hash01(k, 5), z = 450 * hash01(k, 9);
+    if (nearestOnRoute(x, z).first < 10) continue;
+    const float s = 1.0f + 2.5f * hash01(k, 13);
+    const Vec3 c = hash01(k, 17) < 0.5f ? Vec3{0.1f, 0.1f, 0.09f} : Vec3{0.03f, 0.07f, 0.03f};
+    b.box({x, MeshLibrary::offroadHeight(x, z) + s * 0.35f, z}, {s, s, s * 0.8f},
+          hash01(k, 21) * 90, c);
+  }
+  return b.finish();
+}
+
+MeshData riverPlane() {
+  MeshBuilder b;
+  const Vec3 water{0.02f, 0.05f, 0.09f};
+  // A unit square, stretched by its object's scale.
+  for (int i = 0; i < 8; ++i) {
+    const float x0 = -0.5f + i / 8.0f, x1 = x0 + 1 / 8.0f;
+    b.quad({x0, 0.05f, -0.5f}, {x0, 0.05f, 0.5f}, {x1, 0.05f, 0.5f}, {x1, 0.05f, -0.5f}, water);
+  }
+  MeshData d = b.finish();
+  d.water = true;
+  return d;
+}
+
+MeshData parkingLot(int index) {
+  MeshBuilder b;
+  const float half = 55;
+  b.beginPart();
+  std::vector<MeshLight> lamps;
+  MeshBuilder posts;
+  for (float x : {-half + 3, half - 3}) {
+    for (float z = -half + 5; z < half; z += 25) {
+      streetLamp(posts, {x, 0, z}, {x < 0 ? 1.0f : -1.0f, 0, 0});
+    }
+  }
+  lamps = posts.data().lights;
+  // Asphalt in 5 m tiles, lit by the lamps' baked pools.
+  for (float x = -half; x < half; x += 5) {
+    for (float z = -half; z < half; z += 5) {
+      Vec3 c = kAsphalt * 1.3f;
+      for (const auto& l : lamps) {
+        const float d = std::hypot(l.position.x - (x + 2.5f), l.position.z - (z + 2.5f));
+        if (d < 18) c += l.color * ((1 - d / 18) * (1 - d / 18) * 0.3f);
+      }
+      b.quad({x, 0, z}, {x, 0, z + 5}, {x + 5, 0, z + 5}, {x + 5, 0, z}, c);
+    }
+  }
+  // Low walls around the lot, with a gap at the entrance that moves per level.
+  b.beginPart();
+  const Vec3 wall{0.22f, 0.2f, 0.18f};
+  b.box({0, 0.6f, half}, {2 * half, 1.2f, 0.5f}, wall);
+  b.box({-half, 0.6f, 0}, {0.5f, 1.2f, 2 * half}, wall);
+  b.box({half, 0.6f, 0}, {0.5f, 1.2f, 2 * half}, wall);
+  const float gap = -half + 20.0f + 8.0f * static_cast<float>(index);
+  b.box({(-half + gap - 6) / 2, 0.6f, -half}, {gap - 6 + half, 1.2f, 0.5f}, wall);
+  b.box({(gap + 6 + half) / 2, 0.6f, -half}, {half - gap - 6, 1.2f, 0.5f}, wall);
+  // Parked trailers along the far wall as obstacles to drive around.
+  for (int k = 0; k < 3 + index; ++k) {
+    const float x = -40.0f + 18.0f * static_cast<float>(k);
+    if (std::abs(x) < 8) continue;
+    b.box({x, 2.0f, half - 10}, {2.5f, 3.6f, 12.0f}, {0.3f + 0.1f * (k % 3), 0.25f, 0.2f});
+  }
+  MeshData p = posts.finish();
+  const auto base = static_cast<std::uint32_t>(b.data().vertices.size());
+  b.beginPart();
+  b.data().vertices.insert(b.data().vertices.end(), p.vertices.begin(), p.vertices.end());
+  for (auto i : p.indices) b.data().indices.push_back(i + base);
+  b.data().lights = lamps;
+  return b.finish();
+}
+
+MeshData liftPlatform() {
+  MeshBuilder b;
+  b.box({0, 0.25f, 0}, {6, 0.5f, 14}, {0.3f, 0.3f, 0.32f});
+  for (float x : {-3.1f, 3.1f}) {
+    for (int k = 0; k < 7; ++k) {
+      const Vec3 c = (k % 2 == 0) ? Vec3{0.8f, 0.6f, 0.05f} : Vec3{0.05f, 0.05f, 0.05f};
+      b.box({x, 0.5f, -6 + 2.0f * k}, {0.2f, 0.15f, 2}, c, c * 0.25f);
+    }
+  }
+  return b.finish();
+}
+
+MeshData ring(float radius, float thickness, Vec3 color) {
+  MeshBuilder b;
+  constexpr int kSegments = 24;
+  for (int k = 0; k < kSegments; ++k) {
+    const float t = 360.0f * static_cast<float>(k) / kSegments;
+    const float r = t * std::numbers::pi_v<float> / 180.0f;
+    const float seg = 2 * std::numbers::pi_v<float> * radius / kSegments;
+    b.box({std::sin(r) * radius, 0.1f, std::cos(r) * radius}, {seg * 1.05f, 0.2f, thickness}, t,
+          color * 0.4f, color);
+  }
+  b.cylinder({0, 0, 0}, {0, 0.05f, 0}, radius * 0.3f, 12, color * 0.2f, color * 0.3f);
+  return b.finish();
+}
+
+MeshData wrongLane(bool outline) {
+  MeshBuilder b;
+  const Vec3 red{0.8f, 0.05f, 0.05f};
+  if (outline) {
+    for (float x : {-2.0f, 2.0f}) b.box({x, 0.06f, 0}, {0.15f, 0.05f, 20}, red, red);
+    for (float z : {-10.0f, 10.0f}) b.box({0, 0.06f, z}, {4, 0.05f, 0.15f}, red, red);
+    return b.finish();
+  }
+  b.quad({-2, 0.05f, -10}, {-2, 0.05f, 10}, {2, 0.05f, 10}, {2, 0.05f, -10}, red * 0.5f,
+         red * 0.35f);
+  MeshData d = b.finish();
+  d.translucent = true;
+  return d;
+}
+
+MeshData simpleBox() {
+  MeshBuilder b;
+  b.box({0, 0, 0}, {1, 1, 1}, {0.4f, 0.4f, 0.4f});
+  return b.finish();
+}
+
+MeshData simpleCylinder() {
+  MeshBuilder b;
+  b.cylinder({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 16, {0.4f, 0.4f, 0.4f});
+  return b.finish();
+}
+
+MeshData lampMesh() {
+  MeshBuilder b;
+  streetLamp(b, {0, 0, 0}, {0, 0, 1});
+  return b.finish();
+}
+
+MeshData cone() {
+  MeshBuilder b;
+  b.box({0, 0.02f, 0}, {0.5f, 0.04f, 0.5f}, {0.1f, 0.1f, 0.1f});
+  b.cylinder({0, 0.04f, 0}, {0, 0.7f, 0}, 0.15f, 8, {0.9f, 0.3f, 0.02f}, {0.15f, 0.05f, 0});
+  b.cylinder({0, 0.35f, 0}, {0, 0.45f, 0}, 0.16f, 8, {0.9f, 0.9f, 0.9f}, {0.2f, 0.2f, 0.2f});
+  return b.finish();
+}
+
+MeshData sign() {
+  MeshBuilder b;
+  b.box({0, 1.2f, 0}, {0.1f, 2.4f, 0.1f}, {0.3f, 0.3f, 0.3f});
+  b.box({0, 2.6f, 0}, {1.2f, 0.8f, 0.05f}, {0.1f, 0.3f, 0.7f}, {0.05f, 0.12f, 0.3f});
+  return b.finish();
+}
+
+const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() {
+  static const std::map<std::string, std::function<MeshData()>, std::less<>> kBuilders{
+      {"city_streets", cityStreets},
+      {"offroad_hills", offroadHills},
+      {"river_plane", riverPlane},
+      {"parking_lot_1", [] { return parkingLot(0); }},
+      {"parking_lot_2", [] { return parkingLot(1); }},
+      {"parking_lot_3", [] { return parkingLot(2); }},
+      {"parking_lot_4", [] { return parkingLot(3); }},
+      {"parking_lot_5", [] { return parkingLot(4); }},
+      {"lift_platform", liftPlatform},
+      {"truck",
+       [] {
+         return truck({0.5f, 0.05f, 0.04f});
+       }},
+      {"truck_0",
+       [] {
+         return truck({0.5f, 0.05f, 0.04f});
+       }},  // red
+      {"truck_1",
+       [] {
+         return truck({0.05f, 0.15f, 0.5f});
+       }},  // blue
+      {"truck_2",
+       [] {
+         return truck({0.6f, 0.6f, 0.62f});
+       }},  // white
+      {"truck_3",
+       [] {
+         return truck({0.6f, 0.4f, 0.02f});
+       }},  // orange
+      {"truck_4",
+       [] {
+         return truck({0.05f, 0.3f, 0.1f});
+       }},  // green
+      {"trailer_box", [] { return trailer(false); }},
+      {"trailer_tanker", [] { return trailer(true); }},
+      {"car",
+       [] {
+         return car({0.3f, 0.3f, 0.35f}, 4.3f, 1.5f, false);
+       }},
+      {"car_taxi",
+       [] {
+         return car({0.75f, 0.55f, 0.02f}, 4.6f, 1.5f, false);
+       }},
+      {"bus",
+       [] {
+         return car({0.1f, 0.3f, 0.55f}, 11.0f, 3.0f, true);
+       }},
+      {"pedestrian", pedestrian},
+      {"checkpoint_outer",
+       [] {
+         return ring(5.0f, 0.5f, {1.0f, 0.75f, 0.1f});
+       }},
+      {"checkpoint_inner",
+       [] {
+         return ring(2.5f, 0.35f, {0.2f, 1.0f, 0.3f});
+       }},
+      {"wrong_lane_area", [] { return wrongLane(false); }},
+      {"wrong_lane_outline", [] { return wrongLane(true); }},
+      {"box", simpleBox},
+      {"cylinder", simpleCylinder},
+      {"street_lamp", lampMesh},
+      {"traffic_cone", cone},
+      {"road_sign", sign},
+  };
+  return kBuilders;
+}
+
+}  // namespace
+
+std::optional<MeshData> MeshLibrary::build(std::string_view name) {
+  if (!MeshCatalog::known(name)) return std::nullopt;
+  const auto& b = builders();
+  auto it = b.find(name);
+  if (it == b.end()) return std::nullopt;
+  return it->second();
+}
+
+float MeshLibrary::offroadHeight(float x, float z) {
+  const auto [d, routeHeight] = nearestOnRoute(x, z);
+  // Flat along the track, rising into rolling hills away from it.
+  const float rise = std::clamp((d - 8.0f) / 50.0f, 0.0f, 1.0f);
+  const float hills = 9.0f * (0.5f + 0.5f * std::sin(x * 0.021f) * std::cos(z * 0.027f)) +
+                      4.0f * (0.5f + 0.5f * std::sin(x * 0.063f + z * 0.041f));
+  return routeHeight + rise * rise * (3 - 2 * rise) * hills;
+}
+
+MeshData MeshLibrary::spriteQuad() {
+  MeshBuilder b;
+  b.box({0, 0, 0}, {1, 0.02f, 1}, {1, 1, 1}, {1, 1, 1});
+  return b.finish();
+}
+
+MeshData MeshLibrary::spriteSign() {
+  MeshBuilder b;
+  b.box({0, 0, 0}, {1.6f, 1.6f, 0.05f}, {1, 1, 1}, {1, 1, 1});
+  return b.finish();
+}
+
+MeshData MeshLibrary::blobShadow() {
+  MeshBuilder b;
+  b.quad({-0.5f, 0.04f, -0.5f}, {-0.5f, 0.04f, 0.5f}, {0.5f, 0.04f, 0.5f}, {0.5f, 0.04f, -0.5f},
+         {0, 0, 0});
+  MeshData d = b.finish();
+  d.translucent = true;
+  return d;
+}
+
+}  // namespace nh

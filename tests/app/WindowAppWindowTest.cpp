@@ -1,0 +1,231 @@
+// Window tests: run under tools/with-xvfb.sh (a private Xvfb and Mesa's llvmpipe).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/Console.h"
+#include "app/GameSetup.h"
+#include "app/WindowApp.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/gl/Mat4.h"
+#include "backends/gl/PngWriter.h"
+
+namespace nh {
+namespace {
+
+class WindowAppTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    open(1280, 720);
+  }
+  void TearDown() override { app.reset(); }
+
+  void open(int width, int height) {
+    app.reset();
+    SdlWindow::Options o;
+    o.width = width;
+    o.height = height;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    app = WindowApp::open(*engine, o, error);
+    ASSERT_TRUE(app) << "no window: " << error;
+  }
+
+  // Console lines, failing the test on an error line.
+  void run(std::initializer_list<const char*> lines) {
+    Console console(*engine);
+    for (const char* line : lines) {
+      std::ostringstream out;
+      EXPECT_TRUE(console.execute(line, out)) << line << ": " << out.str();
+    }
+  }
+
+  struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    // Mean brightness (0..255) of a square of `r` pixels around (x, y).
+    double mean(int x, int y, int r = 3) const {
+      double sum = 0;
+      int n = 0;
+      for (int j = y - r; j <= y + r; ++j) {
+        for (int i = x - r; i <= x + r; ++i) {
+          if (i < 0 || j < 0 || i >= width || j >= height) continue;
+          const std::size_t k = (static_cast<std::size_t>(j) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(i)) *
+                                4;
+          sum += (rgba[k] + rgba[k + 1] + rgba[k + 2]) / 3.0;
+          ++n;
+        }
+      }
+      return n ? sum / n : 0;
+    }
+  };
+  Image frame() {
+    app->draw(1.0 / 60);
+    Image img{app->window().width(), app->window().height(), {}};
+    img.rgba = app->renderer().readPixels(img.width, img.height);
+    EXPECT_EQ(GlRenderer::takeError(), static_cast<GLenum>(GL_NO_ERROR));
+    return img;
+  }
+  // Where a world point lands in the last frame, in pixels from the top left.
+  std::pair<int, int> project(Vec3 p) const {
+    const CameraPose& pose = app->renderer().lastPose();
+    const float aspect =
+        static_cast<float>(app->window().width()) / static_cast<float>(app->window().height());
+    const Mat4 vp = Mat4::perspective(pose.fovY, aspect, 0.3f, pose.farClip) *
+                    Mat4::view(pose.position, pose.rotation);
+    const auto c = vp.transform4(p);
+    const float x = (c[0] / c[3] * 0.5f + 0.5f) * static_cast<float>(app->window().width());
+    const float y = (0.5f - c[1] / c[3] * 0.5f) * static_cast<float>(app->window().height());
+    return {static_cast<int>(x), static_cast<int>(y)};
+  }
+  // City mode, level 1, after its intro: the truck on the road with its headlights on.
+  void driveCityLevel1() {
+    run({"set pref Modes 1", "set static LevelSelection.LevelNo 0", "load scene_night",
+         "advance 50"});
+    ASSERT_NE(selectedTruck(*engine), nullptr);
+  }
+
+  std::unique_ptr<WindowApp> app;
+};
+
+TEST_F(WindowAppTest, ContextIsSoftwareRendered) {
+  EXPECT_NE(app->window().rendererName().find("llvmpipe"), std::string::npos)
+      << app->window().rendererName();
+}
+
+// The first frames of every scene of the build list draw without a GL error.
+TEST_F(WindowAppTest, EveryScenesFirstFramesDrawWithoutGlErrors) {
+  const int scenes = static_cast<int>(engine->scenes().buildList().size());
+  ASSERT_GT(scenes, 0);
+  for (int i = 0; i < scenes; ++i) {
+    SCOPED_TRACE("build index " + std::to_string(i));
+    ASSERT_TRUE(engine->loadSceneNow(i)) << errorsText();
+    for (int f = 0; f < 3; ++f) {
+      engine->runFrame();
+      app->draw(1.0 / 60);
+    }
+    EXPECT_EQ(GlRenderer::takeError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(app->renderer().stats().drawCalls, 0);
+  }
+}
+
+// What a driver must see: a dark night sky, the road lit ahead of the truck by its headlights and
+// dark beside the beams, the truck drawn from behind.
+TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {
+  driveCityLevel1();
+  const Image img = frame();
+  // The sky above the street: near black with a blue cast.
+  const double sky = img.mean(img.width / 2, 8, 6);
+  EXPECT_LT(sky, 30) << "the sky must read as night";
+
+  const SceneObject& truck = *selectedTruck(*engine);
+  // On the road 14 m ahead, just clear of the cab (which hides the middle of the beam from the
+  // chase camera), and as far ahead but outside the beams.
+  const Vec3 ahead = truck.position() + truck.forward() * 14 + Vec3{0, -0.45f, 0};
+  const Vec3 right = truck.rotation().rotate(Vec3::right());
+  const auto [ax, ay] = project(ahead + right * 3.2f);
+  const auto [bx, by] = project(ahead + right * 9.0f);
+  const double lit = img.mean(ax, ay), beside = img.mean(bx, by);
+  EXPECT_GT(lit, 45) << "the road ahead of the headlights";
+  EXPECT_GT(lit, beside * 1.6) << "lit " << lit << " beside " << beside;
+}
+
+// The pause panel covers the driving view while it is open, and lets it through once closed.
+TEST_F(WindowAppTest, PausePanelShowsAndHides) {
+  driveCityLevel1();
+  const Image driving = frame();
+  const auto [cx, cy] = std::pair{driving.width / 2, driving.height / 3};
+  run({"call GameManager Puasegame", "advance 3"});
+  ASSERT_TRUE(active("/Canvas/Panels/Pause"));
+  const Image paused = frame();
+  run({"call GameManager Resume", "advance 3"});
+  ASSERT_FALSE(active("/Canvas/Panels/Pause"));
+  const Image resumed = frame();
+  EXPECT_LT(paused.mean(cx, cy, 20), driving.mean(cx, cy, 20) * 0.7);
+  EXPECT_NEAR(resumed.mean(cx, cy, 20), driving.mean(cx, cy, 20), 6);
+}
+
+// `screenshot FILE` writes the window's frame as a PNG of its size.
+TEST_F(WindowAppTest, ScreenshotWordWritesThePng) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("nh-shot-" + std::to_string(::getpid()) + ".png");
+  Console console(*engine);
+  console.setScreenshotHandler([this](const std::string& p) { return app->screenshot(p); });
+  std::ostringstream out;
+  ASSERT_TRUE(console.execute("boot", out));
+  ASSERT_TRUE(console.execute("screenshot " + path.string(), out)) << out.str();
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+  ASSERT_TRUE(PngWriter::read(path.string(), w, h, px));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(console.execute("screenshot /no/such/folder/x.png", out));
+  EXPECT_NE(out.str().find("cannot write"), std::string::npos) << out.str();
+}
+
+// Golden images: a small frame of a fixed state, compared with a per-channel tolerance (Mesa
+// versions round differently). NH_BLESS_GOLDENS=1 writes new ones into tests/data/golden; a
+// failure leaves the actual frame and a difference image in the test's folder.
+TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
+  open(480, 270);
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> lines;
+  } cases[] = {
+      {"city_level1_start",  // the chase view at the start of city level 1
+       {"set pref Modes 1", "set static LevelSelection.LevelNo 0", "load scene_night",
+        "advance 50"}},
+      {"parking_level1_start",  // the parking lot of level 1
+       {"set static LevelSelection_Parking.LevelNo 0", "load scenenightParking", "advance 3"}},
+  };
+  const bool bless = std::getenv("NH_BLESS_GOLDENS") != nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->renderer().cameras().reset();
+    run(c.lines);
+    const Image img = frame();
+    const std::string golden = std::string(NH_TEST_DATA_DIR) + "/golden/" + c.name + ".png";
+    if (bless) {
+      std::filesystem::create_directories(std::string(NH_TEST_DATA_DIR) + "/golden");
+      ASSERT_TRUE(PngWriter::write(golden, img.width, img.height, img.rgba));
+      continue;
+    }
+    Image want;
+    ASSERT_TRUE(PngWriter::read(golden, want.width, want.height, want.rgba))
+        << "no golden image " << golden << "; make one with NH_BLESS_GOLDENS=1";
+    ASSERT_EQ(want.width, img.width);
+    ASSERT_EQ(want.height, img.height);
+    constexpr int kTolerance = 24;  // per channel, of 255
+    std::vector<std::uint8_t> diff(img.rgba.size(), 255);
+    std::size_t off = 0;
+    for (std::size_t k = 0; k < img.rgba.size(); k += 4) {
+      bool bad = false;
+      for (std::size_t ch = 0; ch < 3; ++ch) {
+        const int d = std::abs(int(img.rgba[k + ch]) - int(want.rgba[k + ch]));
+        diff[k + ch] = static_cast<std::uint8_t>(std::min(255, d * 4));
+        bad = bad || d > kTolerance;
+      }
+      off += bad ? 1 : 0;
+    }
+    const double share = static_cast<double>(off) / static_cast<double>(img.rgba.size() / 4);
+    if (share > 0.01) {
+      PngWriter::write(std::string(c.name) + ".actual.png", img.width, img.height, img.rgba);
+      PngWriter::write(std::string(c.name) + ".diff.png", img.width, img.height, diff);
+    }
+    EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance;
+  }
+}
+
+}  // namespace
+}  // namespace nh
