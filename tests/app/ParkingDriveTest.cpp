@@ -22,7 +22,9 @@ namespace {
 constexpr float kDegrees = 180 / 3.14159265f;
 constexpr int kFps = 50;
 
-float heading(Vec3 v) { return std::atan2(v.x, v.z) * kDegrees; }
+float heading(Vec3 v) {
+  return std::atan2(v.x, v.z) * kDegrees;
+}
 
 // A driver who has only the axes, as a player has: it steers toward each point of the route in
 // turn, creeps near the end and when told to, and never touches the truck otherwise.
@@ -84,7 +86,7 @@ std::vector<Vec3> routeOf(int level) {
   static const std::vector<std::vector<Vec3>> routes = {
       {{0, 0, -45}, {0, 0, 37}},
       {{-45, 0, -30}, {5, 0, -30}, {12, 0, -28}, {17, 0, -23}, {20, 0, -15}, {20, 0, 31}},
-      {{0, 0, -55}, {0, 0, 15}, {0, 8, 17}, {0, 8, 52}},
+      {{0, 0, -40}, {0, 0, 15}, {0, 8, 17}, {0, 8, 52}},
       {{35, 0, -45},
        {35, 0, -15},
        {33, 0, -7.5f},

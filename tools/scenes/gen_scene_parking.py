@@ -68,10 +68,10 @@ LAYOUTS = [
                ("Kerb_North", "kerb", [10, 0, 40], [50, 1, 1], 0),
                ("Cones_Corner", "cones", [-5, 0, 0], [20, 1, 1], 0)]},
     # 3: up the lane onto the lift, up 8 m, and on along the upper deck to the bay.
-    {"spawn": [0, 0, -55], "yaw": 0, "bay": [0, 8, 43], "bay_yaw": 0,
-     "route": [(0, 0, -55), (0, 0, 15), (0, 8, 17), (0, 8, 52)],
-     "fails": [("Rail_Left", "kerb", [-5.5, 0, -28], [1, 2, 54], 0),
-               ("Rail_Right", "kerb", [5.5, 0, -28], [1, 2, 54], 0),
+    {"spawn": [0, 0, -40], "yaw": 0, "bay": [0, 8, 43], "bay_yaw": 0,
+     "route": [(0, 0, -40), (0, 0, 15), (0, 8, 17), (0, 8, 52)],
+     "fails": [("Rail_Left", "kerb", [-5.5, 0, -22], [1, 2, 42], 0),
+               ("Rail_Right", "kerb", [5.5, 0, -22], [1, 2, 42], 0),
                ("DeckRail_Left", "kerb", [-6.5, 8, 41], [1, 2, 40], 0),
                ("DeckRail_Right", "kerb", [6.5, 8, 41], [1, 2, 40], 0),
                ("Deck_Edge", "wall", [0, 8, 59], [12, 2, 1], 0)]},
@@ -103,6 +103,8 @@ CONE_GAP = 3  # metres between cones along a coned volume
 LIFT_Z = 10  # the lift's centre along its lane
 LIFT_LENGTH = 22  # the whole rig stands on the platform before the lift volume stops it
 LIFT_WIDTH = 6
+# Fail volumes that look like a vehicle parked there.
+LOOK_MESHES = {"parked_car": "car", "parked_truck": "truck"}
 TRAILER_STIFFNESS = 60  # per unit of the trailer's mass
 
 
@@ -116,11 +118,16 @@ def fail_volume(name, kind, centre, size, yaw):
             off = -size[along] / 2 + i * size[along] / (n - 1)
             pos = [0, -0.5, 0]
             pos[along] = round(off, 2)
-            children.append(obj("Cone%d" % i, [{"type": "MeshRenderer", "mesh": "cone"}],
+            children.append(obj("Cone%d" % i, [{"type": "MeshRenderer", "mesh": "traffic_cone"}],
                                 position=pos))
-        comps = [trigger(size)]
+    elif kind in LOOK_MESHES:
+        children.append(obj("Look", [{"type": "MeshRenderer", "mesh": LOOK_MESHES[kind]}],
+                            position=[0, -0.5, 0]))
     else:
-        comps = [trigger(size), {"type": "MeshRenderer", "mesh": kind}]
+        # Kerbs, walls, barriers, pillars, containers: a box the volume's size, on the ground.
+        children.append(obj("Look", [{"type": "MeshRenderer", "mesh": "box"}],
+                            position=[0, size[1] / 2 - 0.5, 0], scale=size))
+    comps = [trigger(size)]
     return obj(name, comps, tag="Fail", position=centre, rotation=[0, yaw, 0], children=children)
 
 
@@ -207,9 +214,11 @@ def level(index):
         ]))
         # The deck's surface at LIFT_HEIGHT - 0.5, from the platform's head on.
         deck_start = LIFT_Z + LIFT_LENGTH / 2
-        children.append(obj("UpperDeck", [{"type": "MeshRenderer", "mesh": "upper_deck"},
-                                          {"type": "BoxCollider", "size": [14, 2, 45]}],
-                            position=[0, LIFT_HEIGHT - 1.5, deck_start + 22.5]))
+        children.append(obj("UpperDeck", [{"type": "BoxCollider", "size": [14, 2, 45]}],
+                            position=[0, LIFT_HEIGHT - 1.5, deck_start + 22.5], children=[
+                                obj("Look", [{"type": "MeshRenderer", "mesh": "box"}],
+                                    scale=[14, 2, 45]),
+                            ]))
     return obj("Level%d" % (index + 1), active=False, children=children)
 
 
