@@ -13,10 +13,13 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/PlayerSession.h"
 #include "backends/gl/PngWriter.h"
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiSystem.h"
 
 namespace nh {
 
@@ -36,15 +39,13 @@ std::filesystem::path screenshotFolder() {
          "screenshots";
 }
 
-bool selectableButton(const SceneObject& o) {
-  const auto* b = o.get<Button>();
-  return b && b->enabled();
-}
-
 }  // namespace
 
 WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine), window_(std::move(window)), renderer_(std::make_unique<GlRenderer>()) {}
+    : engine_(engine),
+      window_(std::move(window)),
+      renderer_(std::make_unique<GlRenderer>()),
+      ui_(std::make_unique<UiSystem>(engine)) {}
 
 WindowApp::~WindowApp() {
   renderer_.reset();  // its GL objects go before the context
@@ -52,62 +53,34 @@ WindowApp::~WindowApp() {
 }
 
 std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Options& options,
-                                           std::string& error) {
+                                           const std::string& assetsDir, std::string& error) {
   auto window = SdlWindow::open(options, error);
   if (!window) return nullptr;
   std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
   if (!app->renderer_->init(GlProgram::Dialect::Core33, error)) return nullptr;
+  if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
+    std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
+  }
+  app->ui_->resize(app->window_->width(), app->window_->height());
   return app;
 }
 
-UiDrawList WindowApp::placeholderUi(Engine& engine, int width, int height) {
-  UiDrawList rects;
-  rects.width = width;
-  rects.height = height;
-  const Scene* scene = engine.activeScene();
-  if (!scene) return rects;
-  const SceneObject* canvas = scene->findRoot("Canvas");
-  if (!canvas || !canvas->activeInHierarchy()) return rects;
-  // The topmost open panel: the last active child of Canvas/Panels.
-  const SceneObject* panel = nullptr;
-  if (const SceneObject* panels = canvas->findChild("Panels")) {
-    for (const auto& p : panels->children()) {
-      if (p->activeInHierarchy()) panel = p.get();
-    }
-  }
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  if (panel) rects.rect(0, 0, w, h, {0.0f, 0.0f, 0.02f, 0.6f});
-  std::vector<const SceneObject*> buttons;
-  const SceneObject* root = panel ? panel : canvas;
-  Scene::forEachIn(const_cast<SceneObject&>(*root), [&](SceneObject& o) {
-    if (!o.activeInHierarchy() || !o.get<Button>()) return;
-    if (!panel) {
-      // Outside a panel: the buttons not inside one.
-      for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        if (p->name() == "Panels") return;
-      }
-    }
-    buttons.push_back(&o);
-  });
-  const float scale = h / 1080.0f;
-  const float bw = 300 * scale, bh = 90 * scale, gap = 30 * scale;
-  const auto n = static_cast<float>(buttons.size());
-  float x = (w - (n * bw + (n - 1) * gap)) / 2;
-  const float y = panel ? (h - bh) / 2 : h - bh - 40 * scale;
-  for (const SceneObject* b : buttons) {
-    if (selectableButton(*b)) {
-      rects.rect(x, y, bw, bh, {0.12f, 0.32f, 0.7f, 0.92f});
-    } else {
-      rects.rect(x, y, bw, bh, {0.3f, 0.3f, 0.32f, 0.7f});
-    }
-    x += bw + gap;
-  }
-  return rects;
+void WindowApp::setSession(PlayerSession* session) {
+  session_ = session;
+  ui_->setTouchControls(session ? &session->touchControls() : nullptr);
+}
+
+void WindowApp::toggleFullscreen() {
+  window_->setFullscreen(!window_->fullscreen());
+}
+
+void WindowApp::back() {
+  ui_->navigate(UiNav::Back);
 }
 
 void WindowApp::draw(double dt) {
   const int w = window_->width(), h = window_->height();
-  renderer_->render(engine_, w, h, dt, placeholderUi(engine_, w, h));
+  renderer_->render(engine_, w, h, dt, ui_->build(w, h));
 }
 
 std::string WindowApp::screenshot(const std::string& path) {
@@ -125,21 +98,38 @@ bool WindowApp::pumpEvents() {
   SDL_Event e;
   Input& input = engine_.input();
   while (SDL_PollEvent(&e)) {
+    if (session_) session_->handle(e);
     switch (e.type) {
       case SDL_QUIT:
         return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          ui_->resize(window_->width(), window_->height());
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ui_->focusLost();
+        }
+        break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) input.setPointer(Input::Pointer::Down);
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ui_->pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!session_) input.setPointer(Input::Pointer::Down);
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) input.setPointer(Input::Pointer::Up);
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        ui_->pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (!session_) input.setPointer(Input::Pointer::Up);
         break;
       case SDL_MOUSEMOTION:
+        ui_->pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         mouseDx_ += static_cast<float>(e.motion.xrel);
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
-        if (e.key.keysym.sym == SDLK_F11) window_->setFullscreen(!window_->fullscreen());
+        if (auto nav = UiSystem::navFor(SDL_GetKeyName(e.key.keysym.sym))) {
+          // Escape belongs to the session while a drive runs (the pause); elsewhere to the UI.
+          if (!(session_ && *nav == UiNav::Back)) ui_->navigate(*nav);
+        }
+        if (!session_ && e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
+        if (!session_ && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
         break;
       default:
         break;

@@ -13,6 +13,8 @@ namespace nh {
 
 class Console;
 class Engine;
+class PlayerSession;
+class UiSystem;
 
 // The game in a window: SDL events in, engine frames, the renderer's frame out. Also the
 // offscreen window of `--headless --render` runs and the frame-time benchmark.
@@ -21,8 +23,9 @@ class WindowApp {
   using Clock = std::chrono::steady_clock;
 
   // Nothing, with the reason in `error`, when no window or GL context can be had.
+  // The UI's font comes from `assetsDir` (or the Debian fonts package).
   static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
-                                         std::string& error);
+                                         const std::string& assetsDir, std::string& error);
   ~WindowApp();
 
   // Plays from the boot screen until the window closes. With a console and a script, runs one
@@ -36,12 +39,17 @@ class WindowApp {
   // One frame drawn (not swapped) of the engine's current state.
   void draw(double dt);
 
-  GlRenderer& renderer() { return *renderer_; }
-  SdlWindow& window() { return *window_; }
+  // The player's settings, sound and controls: every SDL event goes to it, and it hears of every
+  // frame. Without one (tests, --render) the mouse alone feeds the pointer and "Mouse X".
+  void setSession(PlayerSession* session);
+  void toggleFullscreen();
+  void requestScreenshot() { screenshotRequested_ = true; }
+  // Escape or B where no drive runs: the screen's back button, through the UI.
+  void back();
 
-  // Stand-in 2D layer until the UI layout lands: a dim sheet under an open panel and a rectangle
-  // per selectable button of the topmost panel (or of the driving controls).
-  static UiDrawList placeholderUi(Engine& engine, int width, int height);
+  GlRenderer& renderer() { return *renderer_; }
+  UiSystem& ui() { return *ui_; }
+  SdlWindow& window() { return *window_; }
 
  private:
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
@@ -51,6 +59,8 @@ class WindowApp {
   Engine& engine_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<UiSystem> ui_;
+  PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame
   bool screenshotRequested_ = false;
 };

@@ -15,6 +15,7 @@
 #include "app/AssetsDir.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/PlayerSession.h"
 #include "app/WindowApp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -168,6 +169,14 @@ int main(int argc, char** argv) {
   nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
   config.echoErrors = false;  // the console prints every error line once, on standard output
   config.prefs = std::move(store);
+  // Playing in a window: the player's settings, sound and controls (they give the engine its
+  // input and audio backends).
+  std::unique_ptr<nh::PlayerSession> session;
+  if (playing) {
+    nh::PlayerSession::Options sessionOptions;
+    sessionOptions.assetsDir = assetsDir;
+    session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
+  }
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
@@ -193,7 +202,7 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.headless;
   windowOptions.vsync = !options.benchmark && !options.headless;
   std::string problem;
-  auto app = nh::WindowApp::open(engine, windowOptions, problem);
+  auto app = nh::WindowApp::open(engine, windowOptions, assetsDir, problem);
   if (!app) {
     if (options.headless || options.benchmark) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
@@ -221,6 +230,13 @@ int main(int argc, char** argv) {
     return status;
   }
   if (options.headless) return finish(console.run(commands, std::cout));
+  if (session) {
+    nh::WindowApp& window = *app;
+    session->attach(engine,
+                    {[&window] { window.toggleFullscreen(); },
+                     [&window] { window.requestScreenshot(); }, [&window] { window.back(); }});
+    app->setSession(session.get());
+  }
   return finish(app->play(options.script ? &console : nullptr,
                           options.script ? &scriptFile : nullptr, std::cout, launch));
 }

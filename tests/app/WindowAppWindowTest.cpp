@@ -36,7 +36,7 @@ class WindowAppTest : public GameFixture {
     o.hidden = true;
     o.vsync = false;
     std::string error;
-    app = WindowApp::open(*engine, o, error);
+    app = WindowApp::open(*engine, o, NH_SOURCE_DIR "/assets", error);
     ASSERT_TRUE(app) << "no window: " << error;
   }
 
@@ -144,7 +144,8 @@ TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {
 TEST_F(WindowAppTest, PausePanelShowsAndHides) {
   driveCityLevel1();
   const Image driving = frame();
-  const auto [cx, cy] = std::pair{driving.width / 2, driving.height / 3};
+  // The trailer's roof, lit and plain in the driving view, which the panel then covers.
+  const auto [cx, cy] = std::pair{driving.width / 2, driving.height * 7 / 10};
   run({"call GameManager Puasegame", "advance 3"});
   ASSERT_TRUE(active("/Canvas/Panels/Pause"));
   const Image paused = frame();
@@ -176,7 +177,7 @@ TEST_F(WindowAppTest, ScreenshotWordWritesThePng) {
 
 // Golden images: a small frame of a fixed state, compared with a per-channel tolerance (Mesa
 // versions round differently). NH_BLESS_GOLDENS=1 writes new ones into tests/data/golden; a
-// failure leaves the actual frame and a difference image in the test's folder.
+// failure leaves the actual frame and a difference image in the temporary folder.
 TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
   open(480, 270);
   struct Case {
@@ -187,7 +188,7 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
        {"set pref Modes 1", "set static LevelSelection.LevelNo 0", "load scene_night",
         "advance 50"}},
       {"parking_level1_start",  // the parking lot of level 1
-       {"set static LevelSelection_Parking.LevelNo 0", "load scenenightParking", "advance 3"}},
+       {"set static LevelSelection_Parking.LevelNo 0", "load scenenightParking", "advance 10"}},
   };
   const bool bless = std::getenv("NH_BLESS_GOLDENS") != nullptr;
   for (const auto& c : cases) {
@@ -219,11 +220,13 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
       off += bad ? 1 : 0;
     }
     const double share = static_cast<double>(off) / static_cast<double>(img.rgba.size() / 4);
+    const auto left = std::filesystem::temp_directory_path() / c.name;
     if (share > 0.01) {
-      PngWriter::write(std::string(c.name) + ".actual.png", img.width, img.height, img.rgba);
-      PngWriter::write(std::string(c.name) + ".diff.png", img.width, img.height, diff);
+      PngWriter::write(left.string() + ".actual.png", img.width, img.height, img.rgba);
+      PngWriter::write(left.string() + ".diff.png", img.width, img.height, diff);
     }
-    EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance;
+    EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance << "; see "
+                           << left.string() << ".actual.png and .diff.png";
   }
 }
 

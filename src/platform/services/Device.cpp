@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -265,6 +266,11 @@ bool Device::setQualityLevel(int level, bool applyExpensiveChanges) {
 std::string_view Device::qualityLevelName(int level) {
   if (level < 0 || level >= kQualityLevelCount) return {};
   return kQualityNames[static_cast<std::size_t>(level)];
+}
+
+double Device::framePeriod(double displayHz) const {
+  if (targetFrameRate_ > 0) return 1.0 / targetFrameRate_;
+  return displayHz > 0 && std::isfinite(displayHz) ? 1.0 / displayHz : 1.0 / 60;
 }
 
 }  // namespace nh

@@ -63,6 +63,10 @@ class Device {
   // Frames per second; 0 or less asks for the platform's default rate.
   int targetFrameRate() const { return targetFrameRate_; }
   void setTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+  // Seconds a window's frame should last on a display of `displayHz` frames a second: the
+  // target frame rate when the game set one above 0, else the display's own pace (60 when the
+  // display does not say). The window loop reads it every frame, so a change holds at once.
+  double framePeriod(double displayHz) const;
 
   // Seconds of inactivity before the display sleeps, or kSleepNever / kSleepSystemSetting.
   int sleepTimeout() const { return sleepTimeout_; }
