@@ -20,7 +20,7 @@ fs::path findAssetsDir(const fs::path& executable) {
   fs::path exe = fs::weakly_canonical(executable, ec);
   if (ec) exe = executable;
   const fs::path bin = exe.parent_path();
-  if (const fs::path installed = bin.parent_path() / "share" / "nighthaul" / "assets";
+  if (fs::path installed = bin.parent_path() / "share" / "nighthaul" / "assets";
       holdsScenes(installed)) {
     return installed;
   }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "backends/bullet/BulletPhysics.h"
+#include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Animator.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
@@ -617,7 +619,7 @@ void Console::set(const Words& w, std::ostream&) {
     std::string_view word;
     Setter run;
   };
-  static constexpr std::array<Entry, 11> kSetters{{
+  static constexpr std::array<Entry, 13> kSetters{{
       {"pref", &Console::setPref},
       {"pref-string", &Console::setPrefString},
       {"static", &Console::setStatic},
@@ -629,6 +631,8 @@ void Console::set(const Words& w, std::ostream&) {
       {"mouse-x", &Console::setMouseX},
       {"ads", &Console::setAds},
       {"frame-rate", &Console::setFrameRate},
+      {"position", &Console::setPosition},
+      {"rotation", &Console::setRotation},
   }};
   for (const auto& s : kSetters) {
     if (s.word == w[1]) {
@@ -677,6 +681,42 @@ void Console::setSpeed(const Words& w) {
   const float kmh = number(w[2], "the speed");
   if (kmh < 0) fail("the speed is 0 km/h or more");
   vc.setSpeedOverride(kmh);
+}
+
+void Console::place(SceneObject& o, Vec3 position, Quat rotation) {
+  engine_.physics().teleport(o, position, rotation);
+  // At rest where it was put: the body the object belongs to and every body coupled to it.
+  const Collider* col = o.get<Collider>();
+  Rigidbody* body = o.get<Rigidbody>();
+  if (!body && col) body = PhysicsWorld::owningBody(*col);
+  if (!body) return;
+  std::vector<Rigidbody*> still{body};
+  if (auto* joint = body->object()->get<ConfigurableJoint>(); joint && joint->connectedBody)
+    still.push_back(joint->connectedBody);
+  engine_.activeScene()->forEachObject([&](SceneObject& each) {
+    if (auto* joint = each.get<ConfigurableJoint>(); joint && joint->connectedBody == body) {
+      if (auto* trailer = each.get<Rigidbody>()) still.push_back(trailer);
+    }
+  });
+  for (Rigidbody* b : still) {
+    engine_.physics().setVelocity(*b, {});
+    b->angularVelocity = {};
+  }
+}
+
+void Console::setPosition(const Words& w) {
+  arity(w, 6, "set position REF X Y Z");
+  SceneObject& o = *resolve(w[2], Lookup::Required).object;
+  const Vec3 p{number(w[3], "X"), number(w[4], "Y"), number(w[5], "Z")};
+  place(o, p, o.rotation());
+}
+
+void Console::setRotation(const Words& w) {
+  arity(w, 7, "set rotation REF W X Y Z");
+  SceneObject& o = *resolve(w[2], Lookup::Required).object;
+  const Quat q{number(w[3], "W"), number(w[4], "X"), number(w[5], "Y"), number(w[6], "Z")};
+  if (q.length() == 0) fail("the rotation W X Y Z is all zero");
+  place(o, o.position(), q.normalized());
 }
 
 void Console::setIndicator(const Words& w) {
@@ -774,6 +814,11 @@ const std::vector<Console::QueryEntry>& Console::queryTable() {
       {"drag", &Console::getDrag},
       {"kinematic", &Console::getKinematic},
       {"connected-body", &Console::getConnectedBody},
+      {"speed", &Console::getSpeed},
+      {"velocity", &Console::getVelocity},
+      {"hitch-gap", &Console::getHitchGap},
+      {"contacts", &Console::getContacts},
+      {"grounded", &Console::getGrounded},
       {"text", &Console::getText},
       {"selectable", &Console::getSelectable},
       {"color", &Console::getColor},
@@ -973,6 +1018,62 @@ std::string Console::getConnectedBody(const Words& w) {
   const auto& joint = as<ConfigurableJoint>(single(w, "get connected-body REF"), "Joint");
   const Rigidbody* body = joint.connectedBody;
   return body && body->object() ? body->object()->path() : "none";
+}
+
+std::string Console::getSpeed(const Words& w) {
+  arity(w, 2, "get speed");
+  return formatFloat(selectedController().speedKmh());
+}
+
+namespace {
+// The body an object belongs to: its own, or its nearest ancestor's; null for none.
+Rigidbody* bodyOf(const SceneObject& o) {
+  for (const SceneObject* at = &o; at; at = at->parent()) {
+    if (auto* b = at->get<Rigidbody>()) return b;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::string Console::getVelocity(const Words& w) {
+  const Ref ref = single(w, "get velocity REF");
+  const Rigidbody* body = bodyOf(*ref.object);
+  if (!body) fail(ref.object->path() + " belongs to no body (no Rigidbody on it or above it)");
+  return vec3Text(engine_.physics().velocity(*body));
+}
+
+std::string Console::getHitchGap(const Words& w) {
+  const auto& joint = as<ConfigurableJoint>(single(w, "get hitch-gap REF"), "Joint");
+  if (!joint.connectedBody || !joint.connectedBody->object()) return "none";
+  const SceneObject& a = *joint.object();
+  const SceneObject& b = *joint.connectedBody->object();
+  const Vec3 pa = a.position() + a.rotation().rotate(joint.anchor);
+  const Vec3 pb = b.position() + b.rotation().rotate(joint.connectedAnchor);
+  return formatFloat(Vec3::distance(pa, pb));
+}
+
+std::string Console::getContacts(const Words& w) {
+  const Ref ref = single(w, "get contacts REF");
+  const Rigidbody* body = bodyOf(*ref.object);
+  if (!body) fail(ref.object->path() + " belongs to no body (no Rigidbody on it or above it)");
+  std::vector<SceneObject*> volumes;
+  for (const ColliderPair& p : engine_.physics().overlaps()) {
+    if (!p.volume || !p.other || PhysicsWorld::owningBody(*p.other) != body) continue;
+    if (std::find(volumes.begin(), volumes.end(), p.volume->object()) == volumes.end())
+      volumes.push_back(p.volume->object());
+  }
+  if (volumes.empty()) return "none";
+  std::string text;
+  for (SceneObject* v : volumes) text += (text.empty() ? "" : " ") + v->path();
+  return text;
+}
+
+std::string Console::getGrounded(const Words& w) {
+  const Ref ref = single(w, "get grounded REF");
+  const auto* world = dynamic_cast<const BulletPhysics*>(&engine_.physics());
+  const int wheels = world ? world->groundedWheels(*ref.object) : -1;
+  if (wheels < 0) fail(ref.object->path() + " carries no vehicle (no wheels in the physics world)");
+  return std::to_string(wheels);
 }
 
 std::string Console::getText(const Words& w) {

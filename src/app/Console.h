@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace nh {
 
 class Behaviour;
@@ -98,6 +100,10 @@ class Console {
   void setSpeed(const Words& w);
   void setIndicator(const Words& w);
   void setAxis(const Words& w);
+  void setPosition(const Words& w);
+  void setRotation(const Words& w);
+  // Puts the object at a world pose with its body at rest (and a coupled trailer along).
+  void place(SceneObject& o, Vec3 position, Quat rotation);
   void setPointer(const Words& w);
   void setMouseX(const Words& w);
   void setAds(const Words& w);
@@ -130,6 +136,11 @@ class Console {
   std::string getDrag(const Words& w);
   std::string getKinematic(const Words& w);
   std::string getConnectedBody(const Words& w);
+  std::string getSpeed(const Words& w);
+  std::string getVelocity(const Words& w);
+  std::string getHitchGap(const Words& w);
+  std::string getContacts(const Words& w);
+  std::string getGrounded(const Words& w);
   std::string getText(const Words& w);
   std::string getSelectable(const Words& w);
   std::string getColor(const Words& w);

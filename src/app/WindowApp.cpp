@@ -68,6 +68,10 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Opti
 void WindowApp::setSession(PlayerSession* session) {
   session_ = session;
   ui_->setTouchControls(session ? &session->touchControls() : nullptr);
+  // The recording gets the buttons the player clicks on screen.
+  ui_->setUseListener([session](const SceneObject& button, UiUse use) {
+    if (session && use == UiUse::Click) session->clicked(button.path());
+  });
 }
 
 void WindowApp::toggleFullscreen() {
@@ -123,6 +127,12 @@ bool WindowApp::pumpEvents() {
         ui_->pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         mouseDx_ += static_cast<float>(e.motion.xrel);
         break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (auto nav = UiSystem::navFor(SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(e.cbutton.button)))) {
+          if (!(session_ && *nav == UiNav::Back)) ui_->navigate(*nav);
+        }
+        break;
       case SDL_KEYDOWN:
         if (auto nav = UiSystem::navFor(SDL_GetKeyName(e.key.keysym.sym))) {
           // Escape belongs to the session while a drive runs (the pause); elsewhere to the UI.
@@ -154,10 +164,13 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
       console->execute(line, out);
       if (console->quitRequested()) break;
     }
-    engine_.runFrame();
+    // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
+    // real time.
+    if (!ui_->framesPaused()) engine_.runFrame();
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
+    ui_->update(dt);
     draw(dt);
     if (screenshotRequested_) {
       screenshotRequested_ = false;

@@ -415,10 +415,11 @@ TEST(Console, AnUnknownSceneListsTheBuildListAndTheClosestName) {
       {"a misspelt name", "load consolestrat\n",
        "error: scene \"consolestrat\" is not in the build list " NH_TEST_DATA_DIR
        "/console/scenes/build.json; did you mean \"ConsoleStart\"? the scenes, by build index: 0 "
-       "\"ConsoleStart\", 1 \"ConsoleDrive\", 2 \"Console Broken\", 3 \"ConsoleMissing\"\n"},
-      {"an index out of range", "load 4\n",
-       "error: ~scene index 4 is not in the build list " NH_TEST_DATA_DIR
-       "/console/scenes/build.json: its indices are 0 to 3; the scenes, by build index: 0\n"},
+       "\"ConsoleStart\", 1 \"ConsoleDrive\", 2 \"Console Broken\", 3 \"ConsoleMissing\", 4 "
+       "\"ConsolePhysics\"\n"},
+      {"an index out of range", "load 5\n",
+       "error: ~scene index 5 is not in the build list " NH_TEST_DATA_DIR
+       "/console/scenes/build.json: its indices are 0 to 4; the scenes, by build index: 0\n"},
   });
 }
 
@@ -1035,7 +1036,9 @@ TEST(NighthaulBinary, ExampleScriptsRunCleanly) {
     SCOPED_TRACE(name);
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    const std::string& assets = name == "test-scene.txt" ? kConsoleAssets : kGameAssets;
+    // The console's own scenes serve the engine-only scripts.
+    const bool console = name == "test-scene.txt" || name == "physics.txt";
+    const std::string& assets = console ? kConsoleAssets : kGameAssets;
     RunResult r = runBinary({"--headless", "--script", script.string(), "--prefs",
                              (dir.path() / "prefs.db").string(), "--memory-mb", "6144"},
                             assets);

@@ -45,7 +45,7 @@ constexpr float kMaxSpeed = 150;          // m/s: anything faster is a fault bei
 constexpr float kMaxSpin = 20;            // radians per second
 // A kinematic body that jumps further than this in one step (metres) was placed, not moved.
 constexpr float kKinematicJump = 5;
-constexpr int kSolverIterations = 30;
+constexpr int kSolverIterations = 10;  // holds a trailer twice its truck's mass
 // At rest (m/s, rad/s) a body within these of its object's pose (metres, degrees) leaves the
 // object alone.
 constexpr float kRestSpeed = 0.05f;
@@ -191,6 +191,22 @@ ShapeBuild makeShape(const Collider& c, Vec3 scale) {
 
 }  // namespace
 
+// A volume never pairs with its own body (a walker's capsule inside its own zone): that pair
+// would cost a penetration search every substep and is never reported anyway. A volume's user
+// pointer holds its own body's collision object.
+struct OwnVolumeFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if ((p0->m_collisionFilterGroup & kSensor) && a->getUserPointer() == b) return false;
+    if ((p1->m_collisionFilterGroup & kSensor) && b->getUserPointer() == a) return false;
+    return true;
+  }
+};
+
 // --- records ---------------------------------------------------------------------------------
 
 struct BulletPhysics::Vehicle {
@@ -215,6 +231,8 @@ struct BulletPhysics::Body {
   Vec3 com;  // centre of mass, local to the owner
   // The owner's hierarchy transform version after the last step: a change is a game placement.
   std::uint64_t version = 0;
+  Vec3 placedPos;  // the owner's pose as the game last put it
+  Quat placedRot;
   Vec3 lastVel, lastSpin;     // the Rigidbody fields as written after the last step
   btVector3 before{0, 0, 0};  // centre of mass before the last substep
   bool kinematic = false;
@@ -237,6 +255,7 @@ struct BulletPhysics::Ghost {
   Vec3 lastPos;
   Quat lastRot;
   Vec3 lastScale;
+  std::uint64_t version = 0;  // of the object's hierarchy transform when last placed
 };
 
 struct BulletPhysics::Joint {
@@ -252,6 +271,7 @@ struct BulletPhysics::Joint {
 BulletPhysics::BulletPhysics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      volumeFilter_(std::make_unique<OwnVolumeFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       ghostCallback_(std::make_unique<btGhostPairCallback>()),
@@ -259,7 +279,11 @@ BulletPhysics::BulletPhysics()
                                                        solver_.get(), config_.get())) {
   world_->setGravity(btVector3(0, -kGravity, 0));
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(volumeFilter_.get());
   world_->getSolverInfo().m_numIterations = kSolverIterations;
+  // Ground and volumes do not move by themselves: their bounds are refreshed when they are
+  // placed, not at every substep.
+  world_->setForceUpdateAllAabbs(false);
   // A placement into a wall is pushed out apart from the velocities, a fifth of the way per
   // substep.
   world_->getSolverInfo().m_splitImpulse = true;
@@ -482,6 +506,8 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
     world_->addRigidBody(b->body.get(), kDynamic, kDynamicMask);
   }
   b->version = owner->hierarchyTransformVersion();
+  b->placedPos = owner->position();
+  b->placedRot = owner->rotation();
   rb.velocity = b->kinematic ? Vec3{} : nhv(b->body->getLinearVelocity());
   rb.angularVelocity = b->kinematic ? Vec3{} : nhv(b->body->getAngularVelocity());
   b->lastVel = rb.velocity;
@@ -570,12 +596,15 @@ void BulletPhysics::rebuildCollider(Collider& c) {
     g->ghost->setCollisionShape(s.shape.get());
     g->ghost->setWorldTransform(at);
     g->ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    g->ghost->setUserPointer(nullptr);
+    const Body* own = bodyOf(o);
+    g->ghost->setUserPointer(own ? own->body.get() : nullptr);
     g->shape = std::move(s);
     g->lastPos = o.position();
     g->lastRot = o.rotation();
     g->lastScale = worldScale(o);
+    g->version = o.hierarchyTransformVersion();
     world_->addCollisionObject(g->ghost.get(), kSensor, kSensorMask);
+    g->ghost->setActivationState(ISLAND_SLEEPING);  // its bounds move only when placed
     ghosts_.push_back(std::move(g));
     return;
   }
@@ -592,6 +621,7 @@ void BulletPhysics::rebuildCollider(Collider& c) {
   b->parts.push_back(std::move(s));
   b->colliders.push_back(&c);
   world_->addRigidBody(b->body.get(), kStatic, kStaticMask);
+  b->body->setActivationState(ISLAND_SLEEPING);
   bodyByKey_[&c] = b.get();
   bodies_.push_back(std::move(b));
 }
@@ -715,6 +745,8 @@ void BulletPhysics::syncBefore() {
     const std::uint64_t version = b.owner->hierarchyTransformVersion();
     if (version != b.version && finite(b.owner->position())) {
       moved.emplace_back(&b, b.ownerFromBody());
+      b.placedPos = b.owner->position();
+      b.placedRot = b.owner->rotation();
       b.body->setWorldTransform(b.bodyFromOwner(worldOf(*b.owner)));
       b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
       b.body->clearForces();
@@ -736,23 +768,31 @@ void BulletPhysics::syncBefore() {
       const btTransform delta = truck->ownerFromBody() * before.inverse();
       const btTransform ownerNow = delta * trailer.ownerFromBody();
       trailer.owner->setPoseFromPhysics(nhv(ownerNow.getOrigin()), nhq(ownerNow.getRotation()));
+      trailer.placedPos = trailer.owner->position();
+      trailer.placedRot = trailer.owner->rotation();
       trailer.body->setWorldTransform(trailer.bodyFromOwner(worldOf(*trailer.owner)));
       trailer.body->setInterpolationWorldTransform(trailer.body->getWorldTransform());
     }
   }
-  // Volumes follow their objects.
+  // Volumes follow their objects: those on a body every step, the others when the game moves
+  // them.
   for (auto& g : ghosts_) {
     const SceneObject& o = *g->collider->object();
+    const Body* own = bodyOf(o);
+    g->ghost->setUserPointer(own ? own->body.get() : nullptr);
+    const std::uint64_t version = o.hierarchyTransformVersion();
+    if (!own && version == g->version) continue;
+    g->version = version;
     const Vec3 p = o.position();
     const Quat q = o.rotation();
-    const Vec3 s = worldScale(o);
     if (!(p == g->lastPos) || !(q == g->lastRot)) {
-      if (!(s == g->lastScale)) {
+      if (!(worldScale(o) == g->lastScale)) {
         markDirty(g->collider);
         continue;
       }
       g->ghost->setWorldTransform(worldOf(o) *
                                   btTransform(btQuaternion::getIdentity(), g->shape.offset));
+      world_->updateSingleAabb(g->ghost.get());
       g->lastPos = p;
       g->lastRot = q;
     }
@@ -895,13 +935,17 @@ void BulletPhysics::writeBack(double substep) {
                     formatFloat(p.z));
       continue;
     }
-    // A body settling at rest on its springs stays where the game put it: the object keeps the
-    // exact pose of its spawn point until the body moves more than a few millimetres.
+    // A body settled at rest on its springs within a few millimetres of where the game put it
+    // shows exactly there: the object keeps the pose of its spawn point.
     const bool resting = moved.length() < kRestSpeed && spin.length() < kRestSpeed;
     const Quat q = nhq(owner.getRotation());
-    if (!resting || Vec3::distance(p, b.owner->position()) > kRestBand ||
-        Quat::angle(q, b.owner->rotation()) > kRestTurn)
+    if (resting && Vec3::distance(p, b.placedPos) <= kRestBand &&
+        Quat::angle(q, b.placedRot) <= kRestTurn) {
+      if (!(b.owner->position() == b.placedPos) || !(b.owner->rotation() == b.placedRot))
+        b.owner->setPoseFromPhysics(b.placedPos, b.placedRot);
+    } else {
       b.owner->setPoseFromPhysics(p, q);
+    }
     b.rb->velocity = nhv(moved);
     b.rb->angularVelocity = nhv(spin);
     b.lastVel = b.rb->velocity;
@@ -1016,6 +1060,11 @@ std::vector<Collider*> BulletPhysics::contacts(const SceneObject& o) const {
   std::sort(out.begin(), out.end(),
             [](Collider* x, Collider* y) { return sceneOrderLess(x->object(), y->object()); });
   return out;
+}
+
+std::size_t BulletPhysics::vehicleCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      bodies_.begin(), bodies_.end(), [](const auto& b) { return b->vehicle != nullptr; }));
 }
 
 int BulletPhysics::groundedWheels(const SceneObject& o) const {

@@ -16,6 +16,7 @@ class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btGhostPairCallback;
+struct btOverlapFilterCallback;
 class btTransform;
 
 namespace nh {
@@ -30,7 +31,7 @@ class ConfigurableJoint;
 class BulletPhysics : public PhysicsWorld {
  public:
   // Internal substeps of one 0.02 s engine step (seconds each: 0.02 / kSubsteps).
-  static constexpr int kSubsteps = 4;
+  static constexpr int kSubsteps = 3;
   static constexpr float kGravity = 9.81f;  // m/s^2, along -Y
   // A body below this height (metres) or beyond kWorldExtent on X or Z is frozen.
   static constexpr float kFloor = -200;
@@ -71,6 +72,8 @@ class BulletPhysics : public PhysicsWorld {
   int groundedWheels(const SceneObject& o) const;
   std::size_t bodyCount() const { return bodies_.size(); }
   std::size_t constraintCount() const { return joints_.size(); }
+  std::size_t volumeCount() const { return ghosts_.size(); }
+  std::size_t vehicleCount() const;
 
  private:
   struct Body;
@@ -105,6 +108,7 @@ class BulletPhysics : public PhysicsWorld {
 
   std::unique_ptr<btCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btOverlapFilterCallback> volumeFilter_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btGhostPairCallback> ghostCallback_;

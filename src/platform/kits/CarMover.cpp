@@ -88,7 +88,7 @@ void CarMover::physicsStep() {
   if (speed > 0) {
     // Slow to a stop behind whatever stands on the lane ahead.
     const float room = clearAhead() - kStandOff;
-    speed = std::min(speed, std::max(0.0f, room) * 1.5f);
+    speed = room < 0.5f ? 0.0f : std::min(speed, room * 1.5f);
   }
   if (lane.empty()) {
     float turn = lastSteering * turnRate * dt * std::clamp(speed / 5, -1.0f, 1.0f);

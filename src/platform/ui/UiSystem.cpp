@@ -80,13 +80,18 @@ void UiSystem::resize(int width, int height) {
 // --- input
 // ----------------------------------------------------------------------------------------
 
-void UiSystem::use(Button& button, int how) {
-  if (how == 0) {
-    button.click();
-  } else if (how == 1) {
-    button.press();
-  } else {
-    button.release();
+void UiSystem::use(Button& button, UiUse how) {
+  if (listener_ && button.object()) listener_(*button.object(), how);
+  switch (how) {
+    case UiUse::Click:
+      button.click();
+      break;
+    case UiUse::Press:
+      button.press();
+      break;
+    case UiUse::Release:
+      button.release();
+      break;
   }
   engine_.flush();
 }
@@ -110,7 +115,7 @@ void UiSystem::pointerDown(float x, float y) {
   if (!e) return;
   focus_ = nullptr;  // the pointer took over from the keyboard
   Button* b = UiScreen::usableButton(*e);
-  if (b && !b->onPress.empty()) use(*b, 1);
+  if (b && !b->onPress.empty()) use(*b, UiUse::Press);
 }
 
 void UiSystem::pointerUp(float x, float y) {
@@ -129,14 +134,16 @@ void UiSystem::pointerUp(float x, float y) {
   Button* b = down->object->get<Button>();
   const bool held = b && !b->onPress.empty();
   const UiElement* e = s.buttonAt(x, y);
+  const Scene* scene = engine_.activeScene();
   if (e == down) {
-    if (Button* usable = UiScreen::usableButton(*e)) use(*usable, 0);
+    if (Button* usable = UiScreen::usableButton(*e)) use(*usable, UiUse::Click);
   }
-  // A hold control lets go wherever the pointer is released, so a horn never sticks.
-  if (held && !down->object->destroyed()) {
+  // A hold control lets go wherever the pointer is released, so a horn never sticks; unless the
+  // click ended its scene, and the control with it.
+  if (held && engine_.activeScene() == scene) {
     const UiScreen after = screen();
     if (const UiElement* still = after.find(was)) {
-      if (Button* h = still->object->get<Button>()) use(*h, 2);
+      if (Button* h = still->object->get<Button>()) use(*h, UiUse::Release);
     }
   }
 }
@@ -163,7 +170,7 @@ void UiSystem::navigate(UiNav nav) {
       if (!it->live || !it->layout->back) continue;
       if (Button* b = UiScreen::usableButton(*it)) {
         focus_ = nullptr;
-        use(*b, 0);
+        use(*b, UiUse::Click);
         return;
       }
     }
@@ -185,7 +192,7 @@ void UiSystem::navigate(UiNav nav) {
     return;
   }
   if (nav == UiNav::Accept) {
-    if (Button* b = UiScreen::usableButton(*current)) use(*b, 0);
+    if (Button* b = UiScreen::usableButton(*current)) use(*b, UiUse::Click);
     return;
   }
   // The nearest button in the direction pressed; sideways distance counts double.
@@ -261,7 +268,7 @@ bool UiSystem::focusLost() {
   for (auto it = s.elements().rbegin(); it != s.elements().rend(); ++it) {
     if (!it->live || !it->layout->pause) continue;
     if (Button* b = UiScreen::usableButton(*it)) {
-      use(*b, 0);
+      use(*b, UiUse::Click);
       return true;
     }
   }

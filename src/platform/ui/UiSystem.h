@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ class TouchControls;
 
 // Keyboard and gamepad moves of the focus: arrows or D-pad, Enter or A, Escape or B.
 enum class UiNav { Up, Down, Left, Right, Accept, Back };
+
+// How a button is used: clicked (its onClick), pressed or released (a hold control's onPress and
+// onRelease), as the console's click, press and release.
+enum class UiUse { Click, Press, Release };
 
 // What the driving view reads out of the engine this frame.
 struct UiHud {
@@ -54,6 +59,11 @@ class UiSystem {
   // pressed); null for none. They must be laid out for the size the UI is drawn at, and outlive
   // the UI or be unset first.
   void setTouchControls(const TouchControls* touch) { touch_ = touch; }
+  // Told of every button the UI uses, just before its bindings run (a session recorder writes
+  // the console command that does the same).
+  void setUseListener(std::function<void(const SceneObject& button, UiUse use)> listener) {
+    listener_ = std::move(listener);
+  }
   // Whether the driving screen shows: a pause button can be pressed.
   bool driving() const;
 
@@ -98,7 +108,7 @@ class UiSystem {
 
   void checkAds();
   void draw(int width, int height);
-  void use(Button& button, int how);  // 0 click, 1 press, 2 release
+  void use(Button& button, UiUse how);
   const UiElement* focusedIn(const UiScreen& screen) const;
   void drawElement(const UiScreen& screen, const UiElement& e, const UiHud& hud);
   void drawText(const std::string& text, int px, const UiRect& box, UiAlign align, UiColor color,
@@ -127,6 +137,7 @@ class UiSystem {
   std::map<const AudioSource*, CaptionClock> captionClocks_;
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
+  std::function<void(const SceneObject&, UiUse)> listener_;
   std::size_t routeNext_ = 0;
 };
 

@@ -108,7 +108,7 @@ TEST(Hitch, ATrailerCoupledFarFromItsTruckWaitsUntilPlacedAtTheHitch) {
   w.run(1);
   EXPECT_EQ(w.physics->constraintCount(), 0u);
   EXPECT_NEAR(trailer->position().x, 30, 0.01f);  // not dragged
-  trailer->setPosition(hitched);                   // the game places it behind the truck
+  trailer->setPosition(hitched);                  // the game places it behind the truck
   w.step();
   EXPECT_EQ(w.physics->constraintCount(), 1u);
   w.vertical = 1;

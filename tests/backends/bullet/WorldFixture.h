@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/bullet/BulletPhysics.h"
+#include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/Rigidbody.h"

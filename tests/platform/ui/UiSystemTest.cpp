@@ -64,6 +64,21 @@ TEST_F(UiSystemTest, ATapRunsTheButtonsBindingsOnceThroughButton) {
   EXPECT_FALSE(at("/Game").activeSelf());
 }
 
+TEST_F(UiSystemTest, EveryUseIsToldToTheListenerBeforeItRuns) {
+  show(kMenu);
+  std::vector<std::string> heard;
+  ui->setUseListener([&](const SceneObject& b, UiUse use) {
+    static const char* const kWords[] = {"click", "press", "release"};
+    heard.push_back(std::string(kWords[static_cast<int>(use)]) + " " + b.path() + " " +
+                    std::to_string(count("/Game")));
+  });
+  tap("/Canvas/Play");
+  tap("/Canvas/Horn");
+  tap("/Canvas/Locked");  // refused: nothing to tell
+  EXPECT_EQ(heard, (std::vector<std::string>{"click /Canvas/Play 0", "press /Canvas/Horn 1",
+                                             "click /Canvas/Horn 1", "release /Canvas/Horn 1"}));
+}
+
 TEST_F(UiSystemTest, AHoldControlPressesOnDownAndReleasesWhereverThePointerGoesUp) {
   show(kMenu);
   const auto [x, y] = centre("/Canvas/Horn");

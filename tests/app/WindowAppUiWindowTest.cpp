@@ -1,0 +1,76 @@
+// The UI in a real window: run under tools/with-xvfb.sh (a private Xvfb and Mesa's llvmpipe).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "GameFixture.h"
+#include "app/Console.h"
+#include "app/WindowApp.h"
+#include "backends/gl/GlRenderer.h"
+#include "platform/ui/UiSystem.h"
+
+namespace nh {
+namespace {
+
+class WindowAppUiTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    SdlWindow::Options o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    app = WindowApp::open(*engine, o, NH_SOURCE_DIR "/assets", error);
+    ASSERT_TRUE(app) << "no window: " << error;
+  }
+  void TearDown() override { app.reset(); }
+
+  std::unique_ptr<WindowApp> app;
+};
+
+TEST_F(WindowAppUiTest, AButtonsLabelIsDrawnInsideItsRectangle) {
+  load("MainMenu");
+  app->draw(1.0 / 60);
+  const auto rgba = app->renderer().readPixels(1280, 720);
+  const UiScreen s = app->ui().screen();
+  const UiRect play = s.find(&at("/Canvas/MainPanel/Play"))->rect;
+  // Rows from the bottom in GL's order; the button is green and its label white within it.
+  int label = 0, fill = 0;
+  for (int y = static_cast<int>(play.y) + 2; y < static_cast<int>(play.bottom()) - 2; ++y) {
+    for (int x = static_cast<int>(play.x) + 2; x < static_cast<int>(play.right()) - 2; ++x) {
+      const std::size_t k =
+          (static_cast<std::size_t>(719 - y) * 1280 + static_cast<std::size_t>(x)) * 4;
+      const int r = rgba[k], g = rgba[k + 1], b = rgba[k + 2];
+      if (r > 200 && g > 200 && b > 200) ++label;
+      if (g > 100 && r < 80 && b < 100) ++fill;
+    }
+  }
+  EXPECT_GT(fill, static_cast<int>(play.w * play.h) / 2);
+  EXPECT_GT(label, 50);  // the glyphs of "Play"
+}
+
+TEST_F(WindowAppUiTest, TheGameWaitsWhileAnInterstitialShows) {
+  // Frames of the window loop, one a script line: the ad is shown, then game time stands still.
+  std::istringstream script(
+      "boot\n"
+      "advance 2\n"
+      "call AdManager ShowInterstitial\n"
+      "get time\nget time\nget time\nget time\n");
+  Console console(*engine);
+  std::ostringstream out;
+  app->play(&console, &script, out, std::chrono::steady_clock::now());
+  EXPECT_TRUE(app->ui().framesPaused());
+  std::istringstream lines(out.str());
+  std::set<std::string> times;
+  for (std::string line; std::getline(lines, line);) times.insert(line);
+  EXPECT_EQ(times.size(), 1u) << out.str();  // the same game time on every frame
+}
+
+}  // namespace
+}  // namespace nh
