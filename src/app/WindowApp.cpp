@@ -166,7 +166,10 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     }
     // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
     // real time.
-    if (!ui_->framesPaused()) engine_.runFrame();
+    if (!ui_->framesPaused()) {
+      engine_.runFrame();
+      if (session_) session_->frameDone(1.0 / engine_.frameRate());  // the step runFrame() took
+    }
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -57,7 +57,7 @@ bool UiScreen::isAncestor(int a, int b) const {
 
 Button* UiScreen::usableButton(const UiElement& e) {
   auto* b = e.object->get<Button>();
-  return b && b->selectable && e.object->activeInHierarchy() ? b : nullptr;
+  return b && b->usable() ? b : nullptr;
 }
 
 const UiElement* UiScreen::buttonAt(float x, float y) const {

@@ -82,15 +82,16 @@ void UiSystem::resize(int width, int height) {
 
 void UiSystem::use(Button& button, UiUse how) {
   if (listener_ && button.object()) listener_(*button.object(), how);
+  // The player's use, refused by the button itself as the console's click, press and release.
   switch (how) {
     case UiUse::Click:
-      button.click();
+      button.pointerClick();
       break;
     case UiUse::Press:
-      button.press();
+      button.pointerPress();
       break;
     case UiUse::Release:
-      button.release();
+      button.pointerRelease();
       break;
   }
   engine_.flush();
