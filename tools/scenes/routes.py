@@ -1,4 +1,4 @@
-"""The levels' routes: the way a truck drives each level, from its spawn to the volume that ends it.
+"""The levels' routes (the parking levels' corners stand in their layouts in gen_scene_parking.py): the way a truck drives each level, from its spawn to the volume that ends it.
 
 A route is a `Route` component on the level's root (docs/scene-format.md): world points in driving
 order, on the road, at most `MAX_GAP` metres apart. Here each route is written as the corners of
@@ -80,22 +80,3 @@ def offroad(points):
     """One route through all eleven stages: each stage starts on it and ends at the next
     stage's start, so the arrow picks up from where a stage's truck stands."""
     return component(points)
-
-
-# Parking level index -> corners [x, y, z] from the spawn to the middle of the finish bay.
-PARKING = [
-    # 1: straight between the kerbs to the bay before the end wall.
-    [(0, 0, -30), (0, 0, 20)],
-    # 2: east along the lot, then north into the bay between the parked cars.
-    [(-20, 0, -25), (12, 0, -25), (25, 0, -12), (25, 0, 15)],
-    # 3: onto the lift, up 8 m, and on along the deck to the bay.
-    [(0, 0, -40), (0, 0, 10), (0, 8, 12), (0, 8, 30)],
-    # 4: round the south end of barrier A and the west end of barrier B, north into the bay.
-    [(30, 0, -30), (18, 0, -18), (5, 0, -16), (-10, 0, -10), (-20, 0, 0), (-20, 0, 25)],
-    # 5: a lane 7 m south-east of the pillars, then north into the bay beside the parked truck.
-    [(-35, 0, -35), (-27, 0, -32), (-15, 0, -25), (25, 0, 15), (35, 0, 22), (35, 0, 35)],
-]
-
-
-def parking(index):
-    return component(PARKING[index])
