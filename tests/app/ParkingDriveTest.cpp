@@ -55,12 +55,21 @@ struct AxisDriver {
 class ParkingDrive : public GameFixture {
  protected:
   BulletPhysics& world() { return dynamic_cast<BulletPhysics&>(engine->physics()); }
+  static Rigidbody& body(SceneObject& o) { return *o.get<Rigidbody>(); }
 
   void start(int level) {
     LevelSelection_Parking::LevelNo = level;
     Garage::_index = 0;
     load("scenenightParking");
     engine->setFrameRate(kFps);
+  }
+  // Runs frames until the loading panel gives way to the controls, as a player waits.
+  ::testing::AssertionResult waitForControls(GameManagerParking& game) {
+    for (int frames = 0; frames < kFps * 20; ++frames) {
+      if (game.parking_UI->activeInHierarchy()) return ::testing::AssertionSuccess();
+      engine->runFrames(1);
+    }
+    return ::testing::AssertionFailure() << "the controls never came";
   }
   std::string levelPath() const {
     return "/Levels/Level" + std::to_string(LevelSelection_Parking::LevelNo + 1);
@@ -118,12 +127,7 @@ TEST_P(ParkingDriveLevels, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
   const int cash = prefs().getInt(keys::TotalCash);
   Input& in = engine->input();
 
-  int frames = 0;
-  while (!game.parking_UI->activeInHierarchy() && frames < kFps * 20) {
-    engine->runFrames(1);
-    ++frames;
-  }
-  ASSERT_TRUE(game.parking_UI->activeInHierarchy()) << "the controls never came";
+  ASSERT_TRUE(waitForControls(game));
   auto gap = world().hitchGap(*trailer.get<ConfigurableJoint>());
   ASSERT_TRUE(gap.has_value());
   EXPECT_LT(*gap, 0.1f) << "the trailer is not on the hitch";
@@ -132,7 +136,8 @@ TEST_P(ParkingDriveLevels, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
   driver.route = routeOf(level);
   std::vector<std::string> touched;
   bool finished = false;
-  for (frames = 0; frames < kFps * 150 && !finished; ++frames) {
+  int frames = 0;
+  for (; frames < kFps * 150 && !finished; ++frames) {
     const bool held = body.drag > 1;  // the lift holds it
     driver.drive(in, truck, kit.speedKmh(), held);
     engine->runFrames(1);
@@ -156,6 +161,48 @@ TEST_P(ParkingDriveLevels, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ParkingDriveLevels, ::testing::Range(0, 5));
+
+// Level 3: driven onto the platform, the rig is held by the lift volume while the platform rises
+// 8 m; truck and trailer rise with it on all their wheels without sliding, and stand level with
+// the deck when the hold ends.
+TEST_F(ParkingDrive, TheLiftCarriesTruckAndTrailerUpToTheDeck) {
+  start(2);
+  GameManagerParking& game = *behaviour<GameManagerParking>();
+  SceneObject& truck = *game.Player[0];
+  SceneObject& trailer = at(levelPath() + "/Trailer");
+  SceneObject& platform = at(levelPath() + "/Lift/LiftPlatform");
+  Rigidbody& body = *truck.get<Rigidbody>();
+  ASSERT_TRUE(waitForControls(game));
+  AxisDriver driver;
+  driver.route = routeOf(2);
+  for (int frames = 0; frames < kFps * 60 && body.drag < 1; ++frames) {
+    driver.drive(engine->input(), truck, truck.get<VehicleController>()->speedKmh(), false);
+    engine->runFrames(1);
+  }
+  ASSERT_EQ(body.drag, 20) << "never reached the lift; stands at " << truck.position();
+  engine->input().setAxis("Vertical", 0);
+  engine->input().setAxis("Horizontal", 0);
+  const Vec3 truckAt = truck.position(), trailerAt = trailer.position();
+  const float bottom = platform.position().y;
+  engine->advance(4.9);  // the hold lasts 5 s
+  EXPECT_EQ(body.drag, 20);
+  EXPECT_NEAR(platform.position().y - bottom, 8, 0.01);
+  const Vec3 truckFrom = truckAt, trailerFrom = trailerAt;
+  for (const SceneObject* o : {&truck, &trailer}) {
+    SCOPED_TRACE(o->path());
+    const Vec3 from = o == &truck ? truckFrom : trailerFrom;
+    EXPECT_GT(o->position().y - from.y, 7.5f);
+    EXPECT_LT(std::hypot(o->position().x - from.x, o->position().z - from.z), 0.5f);
+    EXPECT_EQ(world().groundedWheels(*o), 4);
+  }
+  engine->advance(1.1);  // released, with the axes at rest it stands level with the deck
+  EXPECT_LT(body.drag, 1);
+  for (const SceneObject* o : {&truck, &trailer}) {
+    SCOPED_TRACE(o->path());
+    EXPECT_NEAR(o->position().y - (o == &truck ? truckFrom : trailerFrom).y, 8, 0.1);
+  }
+  EXPECT_FALSE(game.Panels[GameManagerParking::kFailurePicture]->activeInHierarchy());
+}
 
 }  // namespace
 }  // namespace nh
