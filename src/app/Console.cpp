@@ -22,6 +22,7 @@
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/CutscenePlayer.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/components/Route.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
@@ -805,6 +806,7 @@ const std::vector<Console::QueryEntry>& Console::queryTable() {
       {"control", &Console::getControl},
       {"indicator", &Console::getIndicator},
       {"chase-camera", &Console::getChaseCamera},
+      {"route", &Console::getRoute},
       {"active", &Console::getActive},
       {"active-in-hierarchy", &Console::getActiveInHierarchy},
       {"exists", &Console::getExists},
@@ -977,6 +979,19 @@ std::string Console::getChaseCamera(const Words& w) {
   }
   if (!rig) fail("the active scene has no ChaseCamera");
   return formatFloat(rig->distance) + " " + formatFloat(rig->height);
+}
+
+std::string Console::getRoute(const Words& w) {
+  arity(w, 2, "get route");
+  Scene* scene = engine_.activeScene();
+  const Route* route = scene ? Route::firstActive(*scene) : nullptr;
+  if (!route) return "none";
+  std::string out;
+  for (const Vec3& p : route->points) {
+    if (!out.empty()) out += ' ';
+    out += formatFloat(p.x) + " " + formatFloat(p.z);  // metres on the ground
+  }
+  return out;
 }
 
 std::string Console::getActive(const Words& w) {

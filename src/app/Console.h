@@ -129,6 +129,7 @@ class Console {
   std::string getControl(const Words& w);
   std::string getIndicator(const Words& w);
   std::string getChaseCamera(const Words& w);
+  std::string getRoute(const Words& w);
   std::string getActive(const Words& w);
   std::string getActiveInHierarchy(const Words& w);
   std::string getExists(const Words& w);

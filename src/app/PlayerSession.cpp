@@ -54,7 +54,9 @@ void PlayerSession::onAction(InputAction action, bool down) {
   if (action == InputAction::Pause && actions_.back) actions_.back();
 }
 
-const TouchControls& PlayerSession::touchControls() const { return input_->mapper().touch(); }
+const TouchControls& PlayerSession::touchControls() const {
+  return input_->mapper().touch();
+}
 
 void PlayerSession::handle(const SDL_Event& event) {
   input_->handle(event);

@@ -109,8 +109,8 @@ bool WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           ui_->resize(window_->width(), window_->height());
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          ui_->focusLost();
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !session_) {
+          ui_->focusLost();  // with a session, its controls pause the drive
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -166,9 +166,12 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     }
     // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
     // real time.
-    if (!ui_->framesPaused()) engine_.runFrame();
+    if (!ui_->framesPaused()) {
+      engine_.runFrame();
+      if (session_) session_->frameDone(1.0 / engine_.frameRate());  // the step runFrame() took
+    }
     const auto now = Clock::now();
-    const double dt = std::chrono::duration<double>(now - last).count();
+    const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
     draw(dt);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]]\n"
-    "                 [--script FILE] [--prefs PATH] [--memory-mb N]\n"
+    "                 [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]\n"
     "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
     "  --fullscreen    play full screen\n"
     "  --size WxH      the window's size in pixels (default 1280x720)\n"
@@ -38,6 +38,8 @@ constexpr std::string_view kUsage =
     "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
     "                  else ~/.local/share/nighthaul/prefs.db)\n"
     "  --memory-mb N   report N MB as the device memory instead of the system's figure\n"
+    "  --record FILE   in the window: write the session to FILE as a console script that\n"
+    "                  nighthaul --headless --script FILE replays (docs/controls.md)\n"
     "  --help          print this text and exit\n"
     "environment:\n"
     "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
@@ -57,6 +59,7 @@ struct Options {
   std::optional<std::string> script;
   std::optional<std::string> prefs;
   std::optional<int> memoryMB;
+  std::optional<std::string> record;
 };
 
 int usageError(std::string_view message) {
@@ -102,6 +105,9 @@ int main(int argc, char** argv) {
                    "and levels: docs/playing.md):\n  "
                 << nh::Console::commandWords() << '\n';
       return 0;
+    } else if (arg == "--record") {
+      if (i + 1 >= argc) return usageError("--record needs a value");
+      options.record = argv[++i];
     } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
       if (i + 1 >= argc) return usageError(std::string(arg) + " needs a value");
       const char* v = argv[++i];
@@ -180,6 +186,7 @@ int main(int argc, char** argv) {
   if (playing) {
     nh::PlayerSession::Options sessionOptions;
     sessionOptions.assetsDir = assetsDir;
+    if (options.record) sessionOptions.record = *options.record;
     session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
   }
   nh::Engine engine(std::move(config));

@@ -47,6 +47,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # scenelib, scene_night_rules
 import clips  # noqa: E402
 import physics  # noqa: E402
+import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 
@@ -470,6 +471,15 @@ def build():
         offroad_spawns.append((start, yaw))
         pos_trailer1.append(sb.add(off + "/Spawns", "Stage%dTrailer" % s,
                                    position=spawn_behind(start, yaw, 11), rotation=[0, yaw, 0]))
+
+    # --- the levels' routes, on their roots ---------------------------------------------------------
+    for L, root in enumerate(lv):
+        sb.add_component(root, routes.city(L))
+    for m, root in enumerate(P["lessons"]):
+        sb.add_component(root, routes.lesson(m, LESSON_TRUCK_SPAWNS[m][0][2]))
+    offroad_way = [sb.get(pos1[0])["position"]] + [offroad_point(s)
+                                                    for s in range(1, OFFROAD_STAGES + 1)]
+    sb.add_component(off + "/Route", routes.offroad(offroad_way))
 
     # --- the manager's references -----------------------------------------------------------------
     P["assets"] = assets

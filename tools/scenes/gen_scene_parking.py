@@ -6,12 +6,14 @@ the garage's index space), the chase camera rig, the seven panels and the on-scr
 Run from anywhere: python3 tools/scenes/gen_scene_parking.py
 """
 import json
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clips  # noqa: E402
 import physics  # noqa: E402
+import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 
@@ -41,77 +43,185 @@ def sprite(name, color, position=None, scale=None):
     return obj(name, [{"type": "SpriteRenderer", "color": color}], position=position, scale=scale)
 
 
-# Per level: spawn point, bay position, fail volumes (kerbs, walls, parked cars) of the layout.
+# The lots. A level's ground surface is at y -0.5 (the upper deck's at 7.5): trucks and trailers
+# stand with their origin RIDE_HEIGHT above it. Headings are degrees about the up axis, 0 facing +z.
+# Each level: its spawn, its bay (centre and heading), its route's corners from the spawn to the
+# finish volume, and its fail volumes: (name, kind, centre, size [x, y, z], yaw). Kinds are the
+# looks: "cones" is a line of cones along the volume's long side, the others one mesh.
+# A rig (truck 0 and its trailer) is 17 m from cab front to trailer tail and off-tracks up to 4 m
+# inside a turn of 15 m radius, so every fail volume stands at least 5 m beside the route's legs.
+BAY_LENGTH = 20  # metres: the whole rig parks between the lines
+BAY_WIDTH = 4.4
+FINISH_DEPTH = 2  # the finish volume lies across the bay's head; the cab reaches it last
 LAYOUTS = [
-    {"spawn": [0, 0, -30], "spawn_rot": [0, 0, 0], "bay": [0, 0, 20],
-     "fails": [("Kerb_Left", [-6, 0, 0], [1, 1, 60]), ("Kerb_Right", [6, 0, 0], [1, 1, 60]),
-               ("Wall_End", [0, 0, 28], [12, 3, 1])]},
-    {"spawn": [-20, 0, -25], "spawn_rot": [0, 90, 0], "bay": [25, 0, 15],
-     "fails": [("ParkedCar_A", [18, 0, 15], [2, 2, 5]), ("ParkedCar_B", [32, 0, 15], [2, 2, 5]),
-               ("Kerb_North", [0, 0, 22], [60, 1, 1]), ("Kerb_South", [0, 0, -32], [60, 1, 1])]},
-    {"spawn": [0, 0, -40], "spawn_rot": [0, 0, 0], "bay": [0, 8, 30],
-     "fails": [("Rail_Left", [-5, 0, 0], [1, 2, 70]), ("Rail_Right", [5, 0, 0], [1, 2, 70]),
-               ("Deck_Edge", [0, 8, 36], [12, 2, 1])]},
-    {"spawn": [30, 0, -30], "spawn_rot": [0, -45, 0], "bay": [-20, 0, 25],
-     "fails": [("Barrier_A", [10, 0, 0], [1, 2, 20]), ("Barrier_B", [-5, 0, 10], [20, 2, 1]),
-               ("Container", [-28, 0, 25], [3, 3, 12]), ("Kerb_East", [40, 0, 0], [1, 1, 80])]},
-    {"spawn": [-35, 0, -35], "spawn_rot": [0, 45, 0], "bay": [35, 0, 35],
-     "fails": [("Pillar_A", [-10, 0, -10], [2, 4, 2]), ("Pillar_B", [0, 0, 0], [2, 4, 2]),
-               ("Pillar_C", [10, 0, 10], [2, 4, 2]), ("ParkedTruck", [28, 0, 35], [3, 3, 10]),
-               ("Wall_North", [0, 0, 45], [90, 3, 1])]},
+    # 1: straight up a coned lane into the bay before the end wall.
+    {"spawn": [0, 0, -45], "yaw": 0, "bay": [0, 0, 28], "bay_yaw": 0,
+     "route": [(0, 0, -45), (0, 0, 37)],
+     "fails": [("Kerb_Left", "cones", [-5.5, 0, -4], [1, 1, 84], 0),
+               ("Kerb_Right", "cones", [5.5, 0, -4], [1, 1, 84], 0),
+               ("Wall_End", "wall", [0, 0, 43], [12, 3, 1], 0)]},
+    # 2: east along the lot, a left turn, north into the bay between two parked cars.
+    {"spawn": [-45, 0, -30], "yaw": 90, "bay": [20, 0, 22], "bay_yaw": 0,
+     "route": [(-45, 0, -30), (5, 0, -30), (12, 0, -28), (17, 0, -23), (20, 0, -15), (20, 0, 31)],
+     "fails": [("ParkedCar_A", "parked_car", [14.5, 0, 22], [2, 2, 5], 0),
+               ("ParkedCar_B", "parked_car", [25.5, 0, 22], [2, 2, 5], 0),
+               ("Kerb_South", "kerb", [-10, 0, -38], [80, 1, 1], 0),
+               ("Kerb_North", "kerb", [10, 0, 40], [50, 1, 1], 0),
+               ("Cones_Corner", "cones", [-5, 0, 0], [20, 1, 1], 0)]},
+    # 3: up the lane onto the lift, up 8 m, and on along the upper deck to the bay.
+    {"spawn": [0, 0, -40], "yaw": 0, "bay": [0, 8, 43], "bay_yaw": 0,
+     "route": [(0, 0, -40), (0, 0, 15), (0, 8, 17), (0, 8, 52)],
+     "fails": [("Rail_Left", "kerb", [-5.5, 0, -22], [1, 2, 42], 0),
+               ("Rail_Right", "kerb", [5.5, 0, -22], [1, 2, 42], 0),
+               ("DeckRail_Left", "kerb", [-6.5, 8, 41], [1, 2, 40], 0),
+               ("DeckRail_Right", "kerb", [6.5, 8, 41], [1, 2, 40], 0),
+               ("Deck_Edge", "wall", [0, 8, 59], [12, 2, 1], 0)]},
+    # 4: an S between two barrier lines: north, west along the middle lane, north into the bay.
+    {"spawn": [35, 0, -45], "yaw": 0, "bay": [-25, 0, 36], "bay_yaw": 0,
+     "route": [(35, 0, -45), (35, 0, -15), (33, 0, -7.5), (27.5, 0, -2), (20, 0, 0),
+               (-10, 0, 0), (-17.5, 0, 2), (-23, 0, 7.5), (-25, 0, 15), (-25, 0, 45)],
+     "fails": [("Barrier_South", "barrier", [-18, 0, -8], [64, 2, 1], 0),
+               ("Barrier_North", "barrier", [25, 0, 8], [50, 2, 1], 0),
+               ("Container", "container", [-32, 0, 36], [3, 3, 12], 0),
+               ("Kerb_East", "kerb", [45, 0, -20], [1, 1, 50], 0),
+               ("Cones_Bay", "cones", [-18, 0, 36], [1, 1, 16], 0)]},
+    # 5: east past a row of pillars, a left turn, north into the bay beside a parked truck.
+    {"spawn": [-50, 0, -45], "yaw": 90, "bay": [35, 0, 30], "bay_yaw": 0,
+     "route": [(-50, 0, -45), (20, 0, -45), (27.5, 0, -43), (33, 0, -37.5), (35, 0, -30),
+               (35, 0, 39)],
+     "fails": [("Pillar_A", "pillar", [-30, 0, -30], [2, 4, 2], 0),
+               ("Pillar_B", "pillar", [-10, 0, -30], [2, 4, 2], 0),
+               ("Pillar_C", "pillar", [10, 0, -30], [2, 4, 2], 0),
+               ("Pillar_D", "pillar", [24, 0, 0], [2, 4, 2], 0),
+               ("ParkedTruck", "parked_truck", [41, 0, 30], [3, 3, 10], 0),
+               ("Kerb_South", "kerb", [-5, 0, -53], [100, 1, 1], 0),
+               ("Wall_North", "wall", [30, 0, 48], [40, 3, 1], 0)]},
 ]
 
 BAY_GREEN = [0.2, 1, 0.3, 1]
 LINE_WHITE = [1, 1, 1, 1]
+CONE_GAP = 3  # metres between cones along a coned volume
+LIFT_Z = 10  # the lift's centre along its lane
+LIFT_LENGTH = 22  # the whole rig stands on the platform before the lift volume stops it
+LIFT_WIDTH = 6
+# Fail volumes that look like a vehicle parked there.
+LOOK_MESHES = {"parked_car": "car", "parked_truck": "truck"}
+TRAILER_STIFFNESS = 60  # per unit of the trailer's mass
+
+
+def fail_volume(name, kind, centre, size, yaw):
+    """A volume that fails the level, with its looks: cones along it, or its own mesh."""
+    children = []
+    if kind == "cones":
+        along = 0 if size[0] >= size[2] else 2
+        n = int(size[along] // CONE_GAP) + 1
+        for i in range(n):
+            off = -size[along] / 2 + i * size[along] / (n - 1)
+            pos = [0, -0.5, 0]
+            pos[along] = round(off, 2)
+            children.append(obj("Cone%d" % i, [{"type": "MeshRenderer", "mesh": "traffic_cone"}],
+                                position=pos))
+    elif kind in LOOK_MESHES:
+        children.append(obj("Look", [{"type": "MeshRenderer", "mesh": LOOK_MESHES[kind]}],
+                            position=[0, -0.5, 0]))
+    else:
+        # Kerbs, walls, barriers, pillars, containers: a box the volume's size, on the ground.
+        children.append(obj("Look", [{"type": "MeshRenderer", "mesh": "box"}],
+                            position=[0, size[1] / 2 - 0.5, 0], scale=size))
+    comps = [trigger(size)]
+    return obj(name, comps, tag="Fail", position=centre, rotation=[0, yaw, 0], children=children)
+
+
+def bay_parts(bay, yaw):
+    """The bay's painted lines and, across its head, the finish volume (child 0: its sign)."""
+    r = math.radians(yaw)
+    head = [bay[0] + math.sin(r) * (BAY_LENGTH / 2 - FINISH_DEPTH / 2), bay[1],
+            bay[2] + math.cos(r) * (BAY_LENGTH / 2 - FINISH_DEPTH / 2)]
+    half = BAY_WIDTH / 2
+    # The bay outline pulses cyan to yellow so the goal stands out at night.
+    marker = obj("BayMarker", [{"type": "ColorChange"}], position=bay, rotation=[0, yaw, 0],
+                 children=[
+                     sprite("Line_Left", LINE_WHITE, position=[-half, -0.45, 0],
+                            scale=[0.2, 1, BAY_LENGTH]),
+                     sprite("Line_Right", LINE_WHITE, position=[half, -0.45, 0],
+                            scale=[0.2, 1, BAY_LENGTH]),
+                     sprite("Line_Head", LINE_WHITE, position=[0, -0.45, BAY_LENGTH / 2],
+                            scale=[BAY_WIDTH, 1, 0.2]),
+                 ])
+    # Child 0 of the finish volume is the "parked" sign it shows; the sign faces the camera.
+    finish = obj("Finish", [trigger([BAY_WIDTH - 0.9, 3, FINISH_DEPTH])], tag="Finish",
+                 position=[round(v, 2) for v in head], rotation=[0, yaw, 0], children=[
+                     obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN},
+                                        {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
+                         active=False, position=[0, 4, 0]),
+                 ])
+    return marker, finish
+
+
+def trailer(lay):
+    """Truck 0's trailer, waiting coupled-to-be behind the level's spawn: placing the truck at the
+    spawn brings the kingpin onto the hitch, and the joint takes hold."""
+    r = math.radians(lay["yaw"])
+    s = lay["spawn"]
+    back = physics.TRAILER_BEHIND
+    pos = [round(s[0] - math.sin(r) * back, 2), s[1], round(s[2] - math.cos(r) * back, 2)]
+    comps = physics.trailer_components()
+    for c in comps:
+        if c["type"] == "ConfigurableJoint":
+            c["connectedBody"] = "/Trucks/Truck0"
+        if c["type"] == "WheelSet":
+            # The wheels' dampers see the trailer's own climb as the springs opening, so on the
+            # rising lift soft springs let go of the platform; these hold it up to 4 m/s.
+            c["stiffness"] = TRAILER_STIFFNESS
+    return obj("Trailer", comps + [{"type": "MeshRenderer", "mesh": "trailer_box"}],
+               position=pos, rotation=[0, lay["yaw"], 0])
 
 
 def level(index):
     lay = LAYOUTS[index]
     bay = lay["bay"]
     lvl_path = "/Levels/Level%d" % (index + 1)
-    fails = [obj(n, [trigger(s)], tag="Fail", position=p) for (n, p, s) in lay["fails"]]
+    marker, finish = bay_parts(bay, lay["bay_yaw"])
     children = [
-        obj("SpawnPoint", position=lay["spawn"], rotation=lay["spawn_rot"]),
-        # The lot's surface; trucks stand with their origin half a metre above it.
+        obj("SpawnPoint", position=lay["spawn"], rotation=[0, lay["yaw"], 0]),
+        # The lot's surface, its top at -0.5 under the whole level.
         obj("Ground", [{"type": "MeshRenderer", "mesh": "parking_lot_%d" % (index + 1)},
                        {"type": "BoxCollider", "center": [0, -1.5, 0], "size": [160, 2, 160]}]),
-        obj("FailVolumes", children=fails),
-        # The bay outline pulses cyan to yellow so the goal stands out at night.
-        obj("BayMarker", [{"type": "ColorChange"}], position=bay, children=[
-            sprite("Line_Left", LINE_WHITE, position=[-2, 0.05, 0], scale=[0.2, 1, 8]),
-            sprite("Line_Right", LINE_WHITE, position=[2, 0.05, 0], scale=[0.2, 1, 8]),
-            sprite("Line_Back", LINE_WHITE, position=[0, 0.05, 4], scale=[4, 1, 0.2]),
-        ]),
-        # Child 0 of the finish volume is the "parked" sign it shows; the sign faces the camera.
-        obj("Finish", [trigger([3.5, 3, 7])], tag="Finish", position=bay, children=[
-            obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN},
-                               {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
-                active=False, position=[0, 4, 0]),
-        ]),
+        obj("FailVolumes", children=[fail_volume(*f) for f in lay["fails"]]),
+        marker,
+        finish,
+        trailer(lay),
         # A board with the level number, turned once towards the player's camera.
         obj("LevelBoard", [{"type": "Text", "text": "PARKING %d" % (index + 1)},
                            {"type": "LookAtCamera", "lookOnlyOnAwake": True}],
             position=[lay["spawn"][0] + 6, 3, lay["spawn"][2] + 8]),
         # A floodlight on a pole that keeps aiming at the bay.
         obj("Floodlight", [{"type": "SimpleLookAt", "lookAtTarget": lvl_path + "/Finish"}],
-            position=[bay[0] + 8, 9, bay[2] - 6]),
+            position=[bay[0] + 8, bay[1] + 9, bay[2] - 6]),
     ]
     if index == LIFT_LEVEL:
-        # The bay is on the upper deck; driving onto the platform starts the lift's animation,
-        # which carries the truck up while it is held for 5 s.
-        # The platform is a kinematic body: the clip moves it, the truck on it rides up.
-        children.append(obj("Lift", position=[0, 0, 10], children=[
+        # The platform is a kinematic body: its clip moves it and the rig on it rides up. The lift
+        # volume lies across the platform's head, so the cab reaches it (and the truck is held
+        # there) once the trailer's tail is on the platform too.
+        head = LIFT_LENGTH / 2 - 1.5
+        children.append(obj("Lift", position=[0, 0, LIFT_Z], children=[
             obj("LiftPlatform", [clips.lift_raise(LIFT_HEIGHT, LIFT_SECONDS),
                                  {"type": "MeshRenderer", "mesh": "lift_platform"},
                                  physics.kinematic(),
-                                 {"type": "BoxCollider", "center": [0, -0.75, 0],
-                                  "size": [5, 0.5, 10]}], children=[
-                obj("LiftUP", [trigger([4, 2, 8])], tag="LiftUP"),
+                                 {"type": "BoxCollider", "center": [0, -2, 0],
+                                  "size": [LIFT_WIDTH, 3, LIFT_LENGTH]}], children=[
+                obj("LiftUP", [trigger([4, 2, 2])], tag="LiftUP", position=[0, 0, head]),
             ]),
         ]))
-        children.append(obj("UpperDeck", [{"type": "BoxCollider", "size": [12, 2, 30]}],
-                            position=[0, LIFT_HEIGHT - 1.5, 30]))
-    return obj("Level%d" % (index + 1), active=False, children=children)
+        # The deck's surface at LIFT_HEIGHT - 0.5, from the platform's head on.
+        deck_start = LIFT_Z + LIFT_LENGTH / 2
+        children.append(obj("UpperDeck", [{"type": "BoxCollider", "size": [14, 2, 45]}],
+                            position=[0, LIFT_HEIGHT - 1.5, deck_start + 22.5], children=[
+                                obj("Look", [{"type": "MeshRenderer", "mesh": "box"}],
+                                    scale=[14, 2, 45]),
+                            ]))
+    return obj("Level%d" % (index + 1), [routes.component(LAYOUTS[index]["route"])],
+               active=False, children=children)
 
 
 def truck(index):

@@ -170,6 +170,8 @@ void SdlInputSource::poll(Input& input) {
 }
 
 void SdlInputSource::poll(Input& input, double dt) {
+  // Not wired to a game yet (a run without a window): the console's own settings stand.
+  if (!hooks_.driving) return;
   for (const auto& [name, down] : keys_) input.setKey(name, down);
   keys_.clear();
   // One pointer change a frame, so a click shorter than a frame still presses and releases.

@@ -25,6 +25,7 @@
 #include "platform/components/MeshCollider.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/components/Route.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/TerrainCollider.h"
@@ -67,6 +68,7 @@ void registerEngineClasses(Registry& r) {
   r.add<Text>("Text");
   r.add<Button>("Button");
   r.add<WaypointFollower>("WaypointFollower");
+  r.add<Route>("Route");
   r.add<VehicleController>("VehicleController");
   r.add<ChaseCamera>("ChaseCamera");
   r.add<CarMover>("CarMover");

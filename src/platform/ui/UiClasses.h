@@ -4,7 +4,8 @@ namespace nh {
 
 class Registry;
 
-// The UI's scene-file classes: RectLayout, Caption, Route.
+// The UI's scene-file classes: RectLayout, Caption (the route the HUD arrow follows is an engine
+// component, Route).
 void registerUiClasses(Registry& registry);
 
 }  // namespace nh

@@ -7,14 +7,15 @@
 
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
+#include "platform/components/Route.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/ui/Caption.h"
-#include "platform/ui/Route.h"
 
 namespace nh {
 
@@ -47,6 +48,7 @@ constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
+constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
 constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
 constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
 constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
@@ -322,17 +324,13 @@ std::optional<float> UiSystem::routeDegrees() {
   VehicleController* truck = engine_.vehicles().current();
   Scene* scene = engine_.activeScene();
   if (!truck || !truck->object() || !scene) return std::nullopt;
-  const Route* route = nullptr;
-  scene->forEachObject([&](SceneObject& o) {
-    if (route || !o.activeInHierarchy()) return;
-    if (auto* r = o.get<Route>(); r && r->enabled() && !r->points.empty()) route = r;
-  });
+  const Route* route = Route::firstActive(*scene);
+  const Vec3 at = truck->object()->position();
   if (route != route_) {
     route_ = route;
-    routeNext_ = 0;
+    routeNext_ = route ? route->startIndex(at) : 0;
   }
   if (!route) return std::nullopt;
-  const Vec3 at = truck->object()->position();
   const auto flat = [&](const Vec3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
   while (routeNext_ < route->points.size() && flat(route->points[routeNext_]) <= route->reach) {
     ++routeNext_;
@@ -592,6 +590,17 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
   }
 }
 
+void UiSystem::drawNotice(const std::string& text, float scale) {
+  // A strip across the window's top, over everything but an interstitial: the player must know
+  // their progress is not being kept.
+  const int px = std::max(1, static_cast<int>(std::lround(30 * scale)));
+  const float h = font_.lineHeight(px) + 16 * scale;
+  const float W = static_cast<float>(width_);
+  list_.rect(0, 0, W, h, kNoticeBack);
+  drawText(text, px, UiRect{20 * scale, 0, W - 40 * scale, h}, UiAlign::Center,
+           UiColor{1, 1, 1, 1});
+}
+
 void UiSystem::drawTouchControls(float scale) {
   const TouchControls::Layout& l = touch_->layout();
   const auto box = [](const TouchControls::Rect& r) {
@@ -648,6 +657,7 @@ void UiSystem::draw(int width, int height) {
   for (const auto& e : s.elements()) drawElement(s, e, h);
   if (touch_ && driving()) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
+  if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());
 }
 

@@ -117,6 +117,7 @@ class UiSystem {
   void drawBanners(float scale);
   void drawAd(float scale);
   void drawCaptions(const std::vector<std::string>& lines, float scale);
+  void drawNotice(const std::string& text, float scale);
   void drawTouchControls(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();

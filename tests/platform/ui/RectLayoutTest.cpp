@@ -4,7 +4,7 @@
 
 #include "platform/ui/Caption.h"
 #include "platform/ui/RectLayout.h"
-#include "platform/ui/Route.h"
+#include "platform/components/Route.h"
 #include "platform/ui/UiFixture.h"
 
 namespace nh::uitest {

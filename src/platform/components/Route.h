@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+
+namespace nh {
+
+class Scene;
+
+// A level's way through the world: world points in driving order, from the level's spawn to the
+// volume that ends it, on the road and at most 25 m apart. It sits on the level's root, so it is
+// active exactly while its level is. The driving view's route arrow points from the current
+// truck to the first point it has not yet come within `reach` metres of; past the last point the
+// arrow goes away.
+class Route : public Component {
+ public:
+  std::vector<Vec3> points;
+  float reach = 15;  // metres
+
+  static void describe(ClassBuilder<Route>& c) {
+    c.field("points", &Route::points, 1).field("reach", &Route::reach);
+  }
+
+  // The first enabled route in scene order whose object is active in the hierarchy and that has
+  // points, or nullptr.
+  static const Route* firstActive(Scene& scene);
+
+  // The index of the point the arrow starts at for a truck at `at`: the one after the point
+  // nearest to it on the ground (so a truck placed halfway along, as an off-road stage is, is
+  // not sent back to the start), or 0 when the nearest point is the first.
+  std::size_t startIndex(const Vec3& at) const;
+};
+
+}  // namespace nh

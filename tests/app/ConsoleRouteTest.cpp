@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Console.h"
+#include "platform/core/Engine.h"
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two scenes in a folder of their own: "Routes" with routes that are off, disabled and on (in
+// that scene order), and "Bare" with none.
+fs::path writeScenes() {
+  std::string pattern = (fs::temp_directory_path() / "nh-route-XXXXXX").string();
+  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "Routes", "file": "Routes.json"},
+                                                     {"name": "Bare", "file": "Bare.json"}]})";
+  std::ofstream(dir / "Routes.json") << R"({"objects": [
+    {"name": "Hidden", "active": false, "components": [{"type": "Route", "points": [[9, 0, 9]]}]},
+    {"name": "Parent", "active": false, "children": [
+      {"name": "Child", "components": [{"type": "Route", "points": [[8, 0, 8]]}]}]},
+    {"name": "Disabled", "components": [{"type": "Route", "enabled": false,
+                                         "points": [[7, 0, 7]]}]},
+    {"name": "Level", "components": [{"type": "Route", "points": [[0, 0.5, 10], [-2.5, 0, 30]]}]},
+    {"name": "Later", "components": [{"type": "Route", "points": [[6, 0, 6]]}]}]})";
+  std::ofstream(dir / "Bare.json") << R"({"objects": [{"name": "Camera"}]})";
+  return dir;
+}
+
+std::string run(const std::string& script) {
+  const fs::path dir = writeScenes();
+  EngineConfig config;
+  config.scenesDir = dir.string();
+  Engine engine{std::move(config)};
+  engine.events().setEchoErrors(false);
+  Console console{engine};
+  std::istringstream in{script};
+  std::ostringstream out;
+  console.run(in, out);
+  fs::remove_all(dir);
+  return out.str();
+}
+
+TEST(ConsoleRouteTest, PrintsTheFirstActiveRouteOnTheGroundOrNone) {
+  EXPECT_EQ(run("get route\n"  // no scene yet
+                "load Routes\n"
+                "get route\n"
+                "load Bare\n"
+                "get route\n"),
+            "none\n"
+            "0 10 -2.5 30\n"  // X Z of each point; inactive and disabled routes are passed over
+            "none\n");
+}
+
+TEST(ConsoleRouteTest, TakesNoMoreWords) {
+  const std::string out = run("load Routes\nget route /Level\n");
+  EXPECT_NE(out.find("error: "), std::string::npos) << out;
+  EXPECT_NE(out.find("get route"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace nh

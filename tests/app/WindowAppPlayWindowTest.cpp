@@ -1,0 +1,169 @@
+// The window played as a person plays it: SDL events in the queue, the player's session attached,
+// the window's own loop running. Run under tools/with-xvfb.sh.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Console.h"
+#include "app/GameSetup.h"
+#include "app/PlayerSession.h"
+#include "app/WindowApp.h"
+#include "platform/core/Engine.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/services/MemoryPreferenceStore.h"
+#include "platform/ui/UiScreen.h"
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowAppPlayTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 640, kHeight = 360;  // pixels; small, so llvmpipe keeps up
+
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    char pattern[] = "/tmp/nh-window-play-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
+    config.prefs = std::make_unique<MemoryPreferenceStore>();
+    session_ = std::make_unique<PlayerSession>(
+        config, PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml", {}},
+        messages_);
+    engine_ = std::make_unique<Engine>(std::move(config));
+    engine_->events().setEchoErrors(false);
+    SdlWindow::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    app_ = WindowApp::open(*engine_, o, NH_SOURCE_DIR "/assets", error);
+    ASSERT_TRUE(app_) << "no window: " << error;
+    session_->attach(*engine_, {});
+    app_->setSession(session_.get());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own opening events
+  }
+  void TearDown() override {
+    app_.reset();
+    engine_.reset();
+    session_.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // One console line, outside the window's loop; its output.
+  std::string console(const std::string& line) {
+    Console c(*engine_);
+    std::ostringstream out;
+    EXPECT_TRUE(c.execute(line, out)) << line << ": " << out.str();
+    return out.str();
+  }
+  // `frames` turns of the window's loop (events, frame, drawing), the queued events first.
+  void play(int frames) {
+    Console c(*engine_);
+    std::string script;
+    for (int i = 0; i < frames; ++i) script += "# a frame\n";
+    std::istringstream in(script);
+    std::ostringstream out;
+    EXPECT_EQ(app_->play(&c, &in, out, WindowApp::Clock::now()), 0) << out.str();
+  }
+  static void push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+  }
+  static void click(float x, float y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = static_cast<Sint32>(x);
+      e.button.y = static_cast<Sint32>(y);
+      push(e);
+    }
+  }
+  static void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    push(e);
+  }
+  // The centre of an object's laid-out rectangle in the window, as the UI lays it out now.
+  std::pair<float, float> centre(const std::string& path) {
+    const UiScreen screen(*engine_, kWidth, kHeight);
+    for (const auto& e : screen.elements()) {
+      if (e.object && e.object->path() == path) {
+        return {e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2};
+      }
+    }
+    ADD_FAILURE() << "not on screen: " << path;
+    return {-1, -1};
+  }
+  float speedKmh() {
+    SceneObject* truck = selectedTruck(*engine_);
+    return truck && truck->get<VehicleController>() ? truck->get<VehicleController>()->speedKmh()
+                                                    : -1;
+  }
+
+  fs::path dir_;
+  std::ostringstream messages_;
+  std::unique_ptr<PlayerSession> session_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+// A click of the mouse on a menu button does what the console's `click` of it does; a click on
+// empty screen does nothing.
+TEST_F(WindowAppPlayTest, AMouseClickOnAMenuButtonChangesTheScene) {
+  console("load MainMenu");
+  play(2);
+  click(2, kHeight - 2);  // a corner with no button
+  play(3);
+  EXPECT_EQ(console("get scene"), "MainMenu\n");
+  const auto [x, y] = centre("/Canvas/MainPanel/Play");
+  click(x, y);
+  play(3);
+  EXPECT_EQ(console("get scene"), "Garage\n") << "the console's click of Play opens the garage";
+}
+
+// Held keys drive the truck only while the driving controls show: W held through the level's
+// loading panel moves nothing; held once the drive runs, the truck's speed rises; let go, the
+// throttle is off again.
+TEST_F(WindowAppPlayTest, HeldKeysDriveTheTruckOnceTheDrivingControlsShow) {
+  console("set pref Modes 1");
+  console("set static LevelSelection.LevelNo 0");
+  console("load scene_night");
+  key(SDLK_w, true);
+  play(30);
+  EXPECT_EQ(console("get active-in-hierarchy GameManager.ui"), "false\n");
+  EXPECT_EQ(engine_->input().axis("Vertical"), 0) << "no throttle while the loading panel shows";
+  key(SDLK_w, false);
+  play(1);
+
+  console("until 60 active-in-hierarchy GameManager.ui = true");
+  ASSERT_EQ(console("get active-in-hierarchy GameManager.ui"), "true\n");
+  const float before = speedKmh();
+  ASSERT_GE(before, 0) << "no truck in the mission scene";
+  key(SDLK_w, true);
+  play(120);  // two seconds of game time
+  EXPECT_GT(engine_->input().axis("Vertical"), 0);
+  // A loaded truck gathers about 5 km/h in its first two seconds from rest.
+  EXPECT_GT(speedKmh(), before + 2) << "km/h after two seconds of full throttle";
+  key(SDLK_w, false);
+  play(30);  // the throttle eases off over a third of a second
+  EXPECT_EQ(engine_->input().axis("Vertical"), 0);
+}
+
+}  // namespace
+}  // namespace nh

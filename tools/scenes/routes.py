@@ -1,0 +1,82 @@
+"""The levels' routes (the parking levels' corners stand in their layouts in gen_scene_parking.py): the way a truck drives each level, from its spawn to the volume that ends it.
+
+A route is a `Route` component on the level's root (docs/scene-format.md): world points in driving
+order, on the road, at most `MAX_GAP` metres apart. Here each route is written as the corners of
+its way and filled in between, so the straight legs below are the lanes the truck follows; each
+leg keeps the truck (2.6 m wide, 7.5 m long, and its trailer behind it) clear of the level's fail
+volumes, kerbs and walls.
+"""
+import math
+
+MAX_GAP = 20  # metres between neighbouring points (the game allows up to 25)
+REACH = 12  # metres: the route arrow moves on to the next point within this distance
+
+
+def fill(corners, gap=MAX_GAP):
+    """The corners with points added on every leg so that no two neighbours are over `gap` apart."""
+    pts = [list(map(float, corners[0]))]
+    for a, b in zip(corners, corners[1:]):
+        d = math.dist(a, b)
+        n = max(1, math.ceil(d / gap))
+        for i in range(1, n + 1):
+            pts.append([a[k] + (b[k] - a[k]) * i / n for k in range(3)])
+    return [[round(v, 2) for v in p] for p in pts]
+
+
+def component(corners):
+    return {"type": "Route", "points": fill(corners), "reach": REACH}
+
+
+def _flat(corners_xz, y=0):
+    return [[x, y, z] for x, z in corners_xz]
+
+
+# City level index L -> the corners of its route in x, z (metres, on the road at y 0). Levels 0..4
+# start at the depot gate (Pos[0], facing north); 5..9 at their own spawns.
+CITY = [
+    # L0: the showroom up the main road, through the underpass, to the depot yard.
+    [(0, 0), (0, 300)],
+    # L1: north, then west into the 30 km/h yard road, the delivery marker at its end.
+    [(0, 0), (0, 30), (-50, 70), (-50, 212), (-90, 220), (-100, 220)],
+    # L2: the convoy: the city view on the road north at x 60, then east to the tank farm.
+    [(0, 0), (0, 40), (60, 80), (60, 250), (200, 250)],
+    # L3: the diner: up the main road, west along its front past the view, then the car park.
+    [(0, 0), (0, 315), (-45, 315), (-45, 420), (-120, 420)],
+    # L4: the refinery run: up the main road and east along z 330 to the refinery gate.
+    [(0, 0), (0, 330), (440, 330)],
+    # L5: the fuel depot: east out of the depot road, north, then west to the fill point.
+    [(120, 200), (160, 200), (160, 300), (-165, 300)],
+    # L6: the warehouse: south out of its quarter, round the block, north to the door.
+    [(-150, 260), (-150, 220), (-200, 220), (-200, 300), (-200, 335)],
+    # L7: the harbour: west past the crossing, south, along the slow harbour road to the cranes.
+    [(260, -120), (240, -120), (240, -160), (330, -160), (330, -210)],
+    # L8: the quarry: up the quarry road past the mid-route view, back south to the quarry floor.
+    [(-220, -180), (-220, -100), (-200, -100), (-200, -255), (-240, -255)],
+    # L9: the refinery night delivery: east along the refinery road, south to the gate.
+    [(300, 420), (440, 420), (440, 330)],
+]
+
+
+def city(level):
+    return component(_flat(CITY[level]))
+
+
+# A lesson's way up its lane at x -300 from its spawn at z0: (distance along the lane, side offset
+# in x) pairs. Into each indicator zone the truck moves 3 m towards the side the zone asks for.
+LESSONS = [
+    [(0, 0), (34, 0), (42, -3), (50, 0), (62, 0), (70, 3), (78, 0), (90, 0)],
+    [(0, 0), (22, 0), (30, -3), (38, 0), (48, 0), (56, 3), (64, 0), (90, 0)],
+    [(0, 0), (56, 0), (64, -3), (72, 0), (90, 0)],
+    [(0, 0), (70, 0), (78, 3), (86, 0), (90, 0)],
+    [(0, 0), (104, 0), (112, 3), (120, 0), (130, 0)],
+]
+
+
+def lesson(m, z0, x=-300):
+    return component(_flat([(x + dx, z0 + dz) for dz, dx in LESSONS[m]]))
+
+
+def offroad(points):
+    """One route through all eleven stages: each stage starts on it and ends at the next
+    stage's start, so the arrow picks up from where a stage's truck stands."""
+    return component(points)
