@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto engine = std::make_unique<nh::Engine>(game ? nh::gameEngineConfig(NH_ASSETS_DIR, true)
                                                   : nh::console_test::consoleTestScenesConfig());
   engine->device().setMemoryOverrideMB(4096);  // not the machine's own figure
-  nh::Console console(*engine);
+  nh::Console console(*engine, engine->adNetwork());
   std::ostringstream out;
   if (game) console.execute("boot", out);
 

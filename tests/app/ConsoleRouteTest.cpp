@@ -40,7 +40,7 @@ std::string run(const std::string& script) {
   config.scenesDir = dir.string();
   Engine engine{std::move(config)};
   engine.events().setEchoErrors(false);
-  Console console{engine};
+  Console console{engine, engine.adNetwork()};
   std::istringstream in{script};
   std::ostringstream out;
   console.run(in, out);
