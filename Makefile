@@ -3,7 +3,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test build bench fuzz format clean guide
+.PHONY: deps run test build bench fuzz format clean guide tidy
 
 deps:
 	@./tools/install-deps.sh
@@ -39,6 +39,14 @@ fuzz:
 	./build/fuzz/fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus fuzz/corpus
 	./build/fuzz/fuzz_console -max_total_time=60 build/fuzz/corpus-console fuzz/corpus-console
 	./build/fuzz/fuzz_game_scene -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus-game fuzz/corpus-game
+
+# clang-tidy with the checks of .clang-tidy over the compile commands of the release build. The
+# commands carry g++ warning flags clang does not know (-Wno-restrict), hence the extra argument.
+tidy:
+	@./tools/install-deps.sh tidy
+	cmake --preset release >/dev/null
+	run-clang-tidy -quiet -j $(JOBS) -p build/release -extra-arg=-Wno-unknown-warning-option \
+	  '$(CURDIR)/(src|tests|tools|bench)/'
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -6,6 +6,8 @@ PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri espeak-ng sox python3"
 # `install-deps.sh fuzz` adds what the libFuzzer targets need.
 [ "$1" = "fuzz" ] && PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+# `install-deps.sh tidy` adds clang-tidy (run-clang-tidy) for `make tidy`.
+[ "$1" = "tidy" ] && PACKAGES="$PACKAGES clang-tidy"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
