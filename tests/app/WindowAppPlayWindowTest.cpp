@@ -61,14 +61,14 @@ class WindowAppPlayTest : public ::testing::Test {
 
   // One console line, outside the window's loop; its output.
   std::string console(const std::string& line) {
-    Console c(*engine_);
+    Console c(*engine_, engine_->adNetwork());
     std::ostringstream out;
     EXPECT_TRUE(c.execute(line, out)) << line << ": " << out.str();
     return out.str();
   }
   // `frames` turns of the window's loop (events, frame, drawing), the queued events first.
   void play(int frames) {
-    Console c(*engine_);
+    Console c(*engine_, engine_->adNetwork());
     std::string script;
     for (int i = 0; i < frames; ++i) script += "# a frame\n";
     std::istringstream in(script);

@@ -21,6 +21,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
 #include "platform/kits/Input.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleKit.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -29,7 +30,6 @@ namespace nh {
 class AdSdk;
 class Collider;
 class Device;
-class SimulatedAdNetwork;
 
 // What an engine is given. Every backend left empty is the headless one, so a default config
 // runs exactly as the console always has.
