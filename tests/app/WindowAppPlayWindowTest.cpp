@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -156,13 +157,21 @@ TEST_F(WindowAppPlayTest, HeldKeysDriveTheTruckOnceTheDrivingControlsShow) {
   const float before = speedKmh();
   ASSERT_GE(before, 0) << "no truck in the mission scene";
   key(SDLK_w, true);
-  play(120);  // two seconds of game time
+  // The loop runs at the machine's pace, so count game time rather than frames: two seconds.
+  const double start = engine_->time().time;
+  for (int i = 0; i < 200 && engine_->time().time - start < 2.0; ++i) play(10);
   EXPECT_GT(engine_->input().axis("Vertical"), 0);
   // A loaded truck gathers about 5 km/h in its first two seconds from rest.
   EXPECT_GT(speedKmh(), before + 2) << "km/h after two seconds of full throttle";
   key(SDLK_w, false);
-  play(30);  // the throttle eases off over a third of a second
+  // The throttle eases off over a third of a second of real time, however fast frames come.
+  const auto released = WindowApp::Clock::now();
+  while (engine_->input().axis("Vertical") != 0 &&
+         WindowApp::Clock::now() - released < std::chrono::seconds(3)) {
+    play(5);
+  }
   EXPECT_EQ(engine_->input().axis("Vertical"), 0);
+  EXPECT_LT(WindowApp::Clock::now() - released, std::chrono::seconds(3));
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "missions/GameManager.h"
+#include "platform/components/Collider.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/components/Route.h"
+
+namespace nh {
+namespace {
+
+constexpr float kMaxGap = 25;            // metres between neighbouring waypoints
+constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
+constexpr float kSample = 0.25f;         // metres between the points tested along a route
+
+// A box collider in world space.
+struct Box {
+  const SceneObject* object;
+  Vec3 centre;
+  Quat rotation;
+  Vec3 half;
+
+  Vec3 local(Vec3 p) const { return rotation.inverse().rotate(p - centre); }
+  // Whether `p` lies inside, the box grown by `grow` on each side.
+  bool contains(Vec3 p, Vec3 grow = {}) const {
+    const Vec3 l = local(p);
+    return std::fabs(l.x) <= half.x + grow.x && std::fabs(l.y) <= half.y + grow.y &&
+           std::fabs(l.z) <= half.z + grow.z;
+  }
+};
+
+Box worldBox(const SceneObject& o, const BoxCollider& b) {
+  return {&o, o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
+}
+
+// The trigger volumes at or under `root`.
+std::vector<Box> volumesUnder(SceneObject& root) {
+  std::vector<Box> out;
+  Scene::forEachIn(root, [&out](SceneObject& o) {
+    for (BoxCollider* b : o.getAll<BoxCollider>()) {
+      if (b->isTrigger) out.push_back(worldBox(o, *b));
+    }
+  });
+  return out;
+}
+
+// What a truck drives on: solid boxes of objects that no dynamic body moves. A lift's platform
+// (a kinematic body) counts at any height over it, since it carries the truck between floors.
+struct Surface {
+  Box box;
+  bool lift;
+};
+
+std::vector<Surface> surfaces(Scene& scene) {
+  std::vector<Surface> out;
+  scene.forEachObject([&out](SceneObject& o) {
+    const Rigidbody* body = nullptr;
+    for (const SceneObject* p = &o; p && !body; p = p->parent()) body = p->get<Rigidbody>();
+    if (body && !body->isKinematic) return;
+    for (BoxCollider* b : o.getAll<BoxCollider>()) {
+      if (!b->isTrigger) out.push_back({worldBox(o, *b), body != nullptr});
+    }
+  });
+  return out;
+}
+
+bool onSurface(const std::vector<Surface>& all, Vec3 p) {
+  return std::any_of(all.begin(), all.end(), [p](const Surface& s) {
+    const Vec3 l = s.box.local(p);
+    if (std::fabs(l.x) > s.box.half.x || std::fabs(l.z) > s.box.half.z) return false;
+    const float above = l.y - s.box.half.y;  // metres above the top face
+    return s.lift || (above >= -0.05f && above <= 1.05f);
+  });
+}
+
+// The points along the route every kSample metres.
+std::vector<Vec3> along(const Route& r) {
+  std::vector<Vec3> out{r.points.front()};
+  for (std::size_t i = 1; i < r.points.size(); ++i) {
+    const Vec3 a = r.points[i - 1], b = r.points[i];
+    const int n = std::max(1, static_cast<int>(std::ceil(Vec3::distance(a, b) / kSample)));
+    for (int k = 1; k <= n; ++k) out.push_back(a + (b - a) * (static_cast<float>(k) / n));
+  }
+  return out;
+}
+
+float flatDistance(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// One level: a name for the messages, its root and the spawn its truck starts at.
+struct Level {
+  std::string name;
+  SceneObject* root;
+  SceneObject* spawn;
+};
+
+class WorldRoutes : public GameFixture {
+ protected:
+  // Checks one level's route against its spawn, the ground and its volumes; `volumesRoot` holds
+  // the volumes the route must pass through (tags "Fail" and "DL" it must keep clear of).
+  void checkLevel(const Level& level, SceneObject& volumesRoot, const Route& route,
+                  const std::vector<Surface>& ground, const std::vector<std::string>& offRoute) {
+    SCOPED_TRACE(level.name);
+    const std::vector<Vec3>& pts = route.points;
+    ASSERT_GE(pts.size(), 2u);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      EXPECT_LE(Vec3::distance(pts[i - 1], pts[i]), kMaxGap) << "waypoint " << i;
+    }
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      EXPECT_TRUE(onSurface(ground, pts[i])) << "waypoint " << i << " is on no road";
+    }
+    // The spawn stands on the route and faces along it.
+    const std::vector<Vec3> path = along(route);
+    float nearest = 1e9f;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (const float d = flatDistance(path[i], level.spawn->position()); d < nearest) {
+        nearest = d;
+        at = i;
+      }
+    }
+    EXPECT_LT(nearest, 1.5f) << "the spawn is off the route";
+    std::size_t ahead = at;
+    while (ahead + 1 < path.size() && flatDistance(path[ahead], path[at]) < 5) ++ahead;
+    Vec3 way = path[ahead] - path[at];
+    way.y = 0;
+    EXPECT_GT(Vec3::dot(level.spawn->forward(), way.normalized()), 0.95f)
+        << "the spawn does not face along the route";
+
+    for (const Box& v : volumesUnder(volumesRoot)) {
+      const std::string& tag = v.object->tag();
+      const std::string path_ = v.object->path();
+      if (std::find(offRoute.begin(), offRoute.end(), tag) != offRoute.end()) continue;
+      if (tag == "Fail" || tag == "DL") {
+        // Kept clear by the truck's half width, at the truck's height.
+        const Vec3 grow{kHalfTruckWidth, 3.5f, kHalfTruckWidth};
+        const bool touched =
+            std::any_of(path.begin(), path.end(), [&](Vec3 p) { return v.contains(p, grow); });
+        EXPECT_FALSE(touched) << "the route touches " << path_;
+      } else {
+        const bool passed =
+            std::any_of(path.begin(), path.end(), [&](Vec3 p) { return v.contains(p); });
+        EXPECT_TRUE(passed) << "the route misses " << path_;
+      }
+    }
+  }
+};
+
+const std::vector<std::string> kNone;
+
+// The city levels and the school lessons.
+TEST_F(WorldRoutes, EveryCityLevelAndLessonIsDrivenFromItsSpawnThroughItsVolumes) {
+  load("scene_night");
+  GameManager& g = *behaviour<GameManager>();
+  const std::vector<Surface> ground = surfaces(*engine->activeScene());
+  // City level index -> the Pos index of its start (levels 1 and 2 are placed at Pos[0] by their
+  // intros).
+  const int citySpawn[] = {0, 0, 0, 0, 0, 2, 3, 4, 5, 6};
+  ASSERT_EQ(g.Level.size(), std::size(citySpawn));
+  for (std::size_t L = 0; L < g.Level.size(); ++L) {
+    SceneObject* root = g.Level[L];
+    const Route* route = root->get<Route>();
+    ASSERT_NE(route, nullptr) << root->path();
+    checkLevel({root->path(), root, g.Pos[citySpawn[L]]}, *root, *route, ground, kNone);
+  }
+  ASSERT_EQ(g.levelM3.size(), g.Pos2.size());
+  for (std::size_t m = 0; m < g.levelM3.size(); ++m) {
+    SceneObject* root = g.levelM3[m];
+    const Route* route = root->get<Route>();
+    ASSERT_NE(route, nullptr) << root->path();
+    checkLevel({root->path(), root, g.Pos2[m]}, *root, *route, ground, kNone);
+  }
+}
+
+}  // namespace
+}  // namespace nh
