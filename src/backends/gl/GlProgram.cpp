@@ -32,10 +32,11 @@ GlProgram::~GlProgram() {
   if (id_) glDeleteProgram(id_);
 }
 
-std::string GlProgram::withHeader(std::string_view body, Dialect dialect, bool fragment) {
+std::string GlProgram::withHeader(std::string_view body, Dialect dialect,
+                                  [[maybe_unused]] bool fragment) {
   std::string s = dialect == Dialect::Core33 ? "#version 330 core\n" : "#version 300 es\n";
-  if (dialect == Dialect::Es300)
-    s += fragment ? "precision highp float;\n" : "precision highp float;\n";
+  // Both stages of an ES program work in high precision.
+  if (dialect == Dialect::Es300) s += "precision highp float;\n";
   s += body;
   return s;
 }

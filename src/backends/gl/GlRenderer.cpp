@@ -20,6 +20,11 @@ namespace nh {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+
+// GL takes offsets into the bound buffer as pointers; bytes from the buffer's start.
+const void* bufferOffset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 constexpr float kNearClip = 0.3f;      // metres
 constexpr float kFovY = 60.0f;         // degrees
 constexpr float kHeadlightRange = 70;  // metres
@@ -226,7 +231,7 @@ std::array<std::array<float, 4>, 6> frustumPlanes(const Mat4& m) {
   std::array<std::array<float, 4>, 6> p{};
   for (int i = 0; i < 3; ++i) {
     for (int s = 0; s < 2; ++s) {
-      auto& pl = p[static_cast<std::size_t>(i * 2 + s)];
+      auto& pl = p[static_cast<std::size_t>(i) * 2 + static_cast<std::size_t>(s)];
       const float sign = s == 0 ? 1.0f : -1.0f;
       for (int c = 0; c < 4; ++c) pl[static_cast<std::size_t>(c)] = m.at(3, c) + sign * m.at(i, c);
       const float len = std::sqrt(pl[0] * pl[0] + pl[1] * pl[1] + pl[2] * pl[2]);
@@ -302,7 +307,7 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(
         a, uiAttribs[a].first, GL_FLOAT, GL_FALSE, uiStride,
-        reinterpret_cast<void*>(static_cast<std::size_t>(uiAttribs[a].second) * sizeof(float)));
+        bufferOffset(static_cast<std::size_t>(uiAttribs[a].second) * sizeof(float)));
   }
   glBindVertexArray(0);
   glGenTextures(1, &atlasTex_);
@@ -334,7 +339,7 @@ GlRenderer::GpuMesh* GlRenderer::upload(MeshData data) {
   for (GLuint a = 0; a < 4; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(static_cast<std::size_t>(a) * sizeof(Vec3)));
+                          bufferOffset(static_cast<std::size_t>(a) * sizeof(Vec3)));
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (GLuint a = 4; a <= 8; ++a) {
@@ -410,7 +415,7 @@ void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const Ca
     const Vec3 dir = r.rotate(Vec3{0, -0.12f, 1}.normalized());
     for (float side : {-0.9f, 0.9f}) {
       const Vec3 p = t.position() + r.rotate(Vec3{side, 0.95f, 3.5f});
-      const auto i = static_cast<std::size_t>(spots * 4);
+      const auto i = static_cast<std::size_t>(spots) * 4;
       spotPos[i] = p.x;
       spotPos[i + 1] = p.y;
       spotPos[i + 2] = p.z;
@@ -443,8 +448,8 @@ void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const Ca
   const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
   std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
                     [](const Lamp& a, const Lamp& b) { return a.d2 < b.d2; });
-  std::array<float, kMaxPointLights * 4> pos{};
-  std::array<float, kMaxPointLights * 3> col{};
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
     pos[k * 4] = lamps[k].p.x;
@@ -472,16 +477,14 @@ void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
                  b.instances.data(), GL_STREAM_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (GLuint a = 0; a < 4; ++a) {
-      glVertexAttribPointer(
-          4 + a, 4, GL_FLOAT, GL_FALSE, stride,
-          reinterpret_cast<void*>(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                            bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
     }
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Instance, tint)));
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(b.part->firstIndex) *
-                                                    sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(b.instances.size()));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(Instance, tint)));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
+        static_cast<GLsizei>(b.instances.size()));
     ++stats_.drawCalls;
     stats_.triangles +=
         static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());

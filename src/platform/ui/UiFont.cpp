@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,7 @@ UiFont::UiFont() {
 UiFont::~UiFont() = default;
 
 std::string UiFont::defaultPath(const std::string& assetsDir) {
-  const std::string shipped = assetsDir + "/fonts/DejaVuSans.ttf";
+  std::string shipped = assetsDir + "/fonts/DejaVuSans.ttf";
   std::error_code ec;
   if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -133,7 +134,8 @@ void UiFont::reset() {
   cache_.clear();
   atlas_.width = kAtlasWidth;
   atlas_.height = kAtlasStartHeight;
-  atlas_.pixels.assign(static_cast<std::size_t>(atlas_.width * atlas_.height), 0);
+  atlas_.pixels.assign(
+      static_cast<std::size_t>(atlas_.width) * static_cast<std::size_t>(atlas_.height), 0);
   ++atlas_.revision;
   shelfX_ = shelfY_ = shelfHeight_ = 0;
 }
@@ -242,7 +244,8 @@ UiFont::Bitmap UiFont::place(int width, int height) {
       break;
     }
     atlas_.height *= 2;
-    atlas_.pixels.resize(static_cast<std::size_t>(atlas_.width * atlas_.height), 0);
+    atlas_.pixels.resize(
+        static_cast<std::size_t>(atlas_.width) * static_cast<std::size_t>(atlas_.height), 0);
   }
   Bitmap b;
   b.x = shelfX_ + kPadding;
@@ -267,8 +270,10 @@ const UiFont::Bitmap& UiFont::glyph(int glyph, int px) {
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0 && w < atlas_.width - 2 * kPadding) {
       b = place(w, h);
-      stbtt_MakeGlyphBitmap(&info_->font, atlas_.pixels.data() + b.y * atlas_.width + b.x, w, h,
-                            atlas_.width, scale, scale, glyph);
+      stbtt_MakeGlyphBitmap(
+          &info_->font,
+          atlas_.pixels.data() + static_cast<std::ptrdiff_t>(b.y) * atlas_.width + b.x, w, h,
+          atlas_.width, scale, scale, glyph);
     }
     b.left = x0;
     b.top = y0;
@@ -295,7 +300,8 @@ const UiFont::Bitmap& UiFont::icon(UiIcon icon, int px) {
           hits += iconCovers(icon, u, v) ? 1 : 0;
         }
       }
-      atlas_.pixels[static_cast<std::size_t>((b.y + y) * atlas_.width + b.x + x)] =
+      atlas_.pixels[static_cast<std::size_t>(b.y + y) * static_cast<std::size_t>(atlas_.width) +
+                    static_cast<std::size_t>(b.x + x)] =
           static_cast<std::uint8_t>(hits * 255 / (kSamples * kSamples));
     }
   }
