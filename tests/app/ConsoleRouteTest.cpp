@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 fs::path writeScenes() {
   std::string pattern = (fs::temp_directory_path() / "nh-route-XXXXXX").string();
   EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  fs::path dir = pattern;
   std::ofstream(dir / "build.json") << R"({"scenes": [{"name": "Routes", "file": "Routes.json"},
                                                      {"name": "Bare", "file": "Bare.json"}]})";
   std::ofstream(dir / "Routes.json") << R"({"objects": [

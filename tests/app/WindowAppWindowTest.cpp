@@ -219,7 +219,7 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
       }
       off += bad ? 1 : 0;
     }
-    const double share = static_cast<double>(off) / static_cast<double>(img.rgba.size() / 4);
+    const double share = static_cast<double>(off) / (static_cast<double>(img.rgba.size()) / 4);
     const auto left = std::filesystem::temp_directory_path() / c.name;
     if (share > 0.01) {
       PngWriter::write(left.string() + ".actual.png", img.width, img.height, img.rgba);

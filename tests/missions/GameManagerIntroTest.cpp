@@ -19,7 +19,8 @@ class GameManagerIntro : public GameManagerFixture {
   static Probe animatorOf(std::function<SceneObject*(GameManager&)> pick) {
     return enabledOn<Animator>(std::move(pick));
   }
-  static std::function<SceneObject*(GameManager&)> childOfAsset(int i, std::vector<int> path) {
+  static std::function<SceneObject*(GameManager&)> childOfAsset(int i,
+                                                                const std::vector<int>& path) {
     return [i, path](GameManager& g) {
       SceneObject* o = safe::at(g.Assets, i);
       for (int c : path) o = o ? o->child(static_cast<std::size_t>(c)) : nullptr;

@@ -72,7 +72,7 @@ class Traffic : public ::testing::Test {
     mover->loop = false;
   }
   void drive(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / World::kStep + 0.5); ++i) {
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / World::kStep)); ++i) {
       mover->move(1, 1, 0, 0);
       w.step();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -11,9 +13,7 @@ class Probe : public Behaviour {
   std::string tag;
   void wake() override { log->push_back(tag + ":wake"); }
   void start() override { log->push_back(tag + ":start"); }
-  void Ping() {
-    log->push_back(tag + ":ping@" + std::to_string(static_cast<int>(time().time * 10 + 0.5)));
-  }
+  void Ping() { log->push_back(tag + ":ping@" + std::to_string(std::lround(time().time * 10))); }
   Sequence Steps() {
     log->push_back(tag + ":s0");
     co_await wait(1);

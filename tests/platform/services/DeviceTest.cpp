@@ -162,7 +162,7 @@ TEST_F(DeviceTest, MemoryIsTheOsFigureUnlessOverridden) {
   EXPECT_GT(os, 0);
   // Guards against reporting kB or bytes: compare with the physical page count.
   const long long pageMB =
-      static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / (1024 * 1024);
+      static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE) / (1024LL * 1024);
   EXPECT_GT(os, pageMB / 4);
   EXPECT_LT(os, pageMB * 4 + 1);
 

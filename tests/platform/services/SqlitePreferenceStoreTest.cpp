@@ -537,12 +537,12 @@ TEST_F(SqlitePreferenceStoreTest, WhatIsNotARegularFileIsLeftAsItIs) {
        "prefs.db is a named pipe", S_IFIFO},
       {"a socket",
        [](const fs::path& d) {
-         const fs::path p = d / "prefs.db";
+         fs::path p = d / "prefs.db";
          int s = socket(AF_UNIX, SOCK_STREAM, 0);
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
          std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
-         bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+         (void)bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
          ::close(s);
          return p;
        },
@@ -986,7 +986,7 @@ TEST_F(SqlitePreferenceStoreTest, FailedWritesAreReportedKeptAndSavedLater) {
     limit.rlim_cur = static_cast<rlim_t>(fs::file_size(path_));
     setrlimit(RLIMIT_FSIZE, &limit);
 
-    const std::string big(64 * 1024, 'x');
+    const std::string big(std::size_t{64} * 1024, 'x');
     store->setString("Big", big);
     store->setInt("Vehicle3", 1);
     if (store->getString("Big") != big || store->getInt("Vehicle3") != 1) return 2;
@@ -1006,7 +1006,7 @@ TEST_F(SqlitePreferenceStoreTest, FailedWritesAreReportedKeptAndSavedLater) {
   auto store = open();
   ASSERT_NE(store, nullptr) << messages_.str();
   EXPECT_EQ(store->getInt("TotalCash"), 500);
-  EXPECT_EQ(store->getString("Big"), std::string(64 * 1024, 'x'));
+  EXPECT_EQ(store->getString("Big"), std::string(std::size_t{64} * 1024, 'x'));
   EXPECT_EQ(store->getInt("Vehicle3"), 1);
   EXPECT_EQ(store->getInt("Music"), 1);
 }

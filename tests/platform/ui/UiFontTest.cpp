@@ -91,9 +91,9 @@ TEST_F(UiFontTest, RasterisesEachGlyphOnceAtTheSizeItIsDrawn) {
   int full = 0;
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width; ++x) {
-      full +=
-          font.atlas().pixels[static_cast<std::size_t>((a.y + y) * font.atlas().width + a.x + x)] ==
-          255;
+      full += font.atlas().pixels[static_cast<std::size_t>(a.y + y) *
+                                      static_cast<std::size_t>(font.atlas().width) +
+                                  static_cast<std::size_t>(a.x + x)] == 255;
     }
   }
   EXPECT_GT(full, 10);
@@ -105,7 +105,9 @@ TEST_F(UiFontTest, IconsAreShapesNotSquares) {
   const int px = 64;
   const UiFont::Bitmap b = font.icon(UiIcon::ArrowRight, px);
   const auto at = [&](int x, int y) {
-    return font.atlas().pixels[static_cast<std::size_t>((b.y + y) * font.atlas().width + b.x + x)];
+    return font.atlas()
+        .pixels[static_cast<std::size_t>(b.y + y) * static_cast<std::size_t>(font.atlas().width) +
+                static_cast<std::size_t>(b.x + x)];
   };
   EXPECT_EQ(at(px * 9 / 10, px / 2), 255);  // the tip
   EXPECT_EQ(at(px * 9 / 10, 2), 0);         // above the tip
