@@ -82,7 +82,7 @@ bool alwaysStatic(const Collider& c) {
   return dynamic_cast<const MeshCollider*>(&c) || dynamic_cast<const TerrainCollider*>(&c);
 }
 // Traffic cars and walkers are moved by their kits: kinematic, whatever their flag says (a car's
-// flag is the design's "frozen" switch, which its mover obeys).
+// flag is the game's "frozen" switch, which its mover obeys).
 bool movedByItsTransform(const Rigidbody& rb) {
   const SceneObject* o = rb.object();
   return rb.isKinematic || (o && (o->get<CarMover>() || o->get<WaypointFollower>()));

@@ -14,7 +14,7 @@ class Rigidbody;
 // it, so a truck bumping into it is stopped and the car is not moved. With a `lane` (a path of
 // waypoints) the car steers along it and the steering input is not used. It slows and stops for a
 // truck, another car or a walker on its lane ahead, and stands still while its body is frozen
-// (the design switches the body's kinematic flag on to freeze a car); it goes on when released.
+// (the game switches the body's kinematic flag on to freeze a car); it goes on when released.
 class CarMover : public Behaviour {
  public:
   float maxSpeed = 15;     // m/s

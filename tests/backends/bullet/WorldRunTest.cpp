@@ -101,7 +101,7 @@ TEST_F(Traffic, ACarStopsForATruckOnItsLaneAndGoesOnWhenItIsGone) {
 
 TEST_F(Traffic, AFrozenCarStandsAndGoesOnWhenReleased) {
   drive(2);
-  car->get<Rigidbody>()->isKinematic = true;  // the design's freeze
+  car->get<Rigidbody>()->isKinematic = true;  // the game's freeze
   const Vec3 at = car->position();
   drive(3);
   EXPECT_EQ(car->position(), at);
