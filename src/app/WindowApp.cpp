@@ -18,6 +18,7 @@
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
 
@@ -31,11 +32,7 @@ constexpr float kMouseXPerPixel = 0.1f;
 // Where F12 puts its screenshots: $XDG_DATA_HOME/nighthaul/screenshots, else
 // ~/.local/share/nighthaul/screenshots.
 std::filesystem::path screenshotFolder() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    return std::filesystem::path(x) / "nighthaul" / "screenshots";
-  }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "nighthaul" /
+  return xdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / "nighthaul" /
          "screenshots";
 }
 

@@ -1,6 +1,5 @@
 #include "platform/services/Settings.h"
 
-#include <pwd.h>
 #include <toml++/toml.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/services/UserFolders.h"
 
 namespace nh {
 
@@ -136,20 +137,7 @@ std::string_view Settings::windowModeName(WindowMode m) {
 }
 
 fs::path Settings::defaultPath() {
-  fs::path base;
-  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the XDG base directory rules say.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-      const passwd* user = getpwuid(getuid());
-      home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home != nullptr && *home != '\0') base = fs::path(home) / ".config";
-  }
-  return base / "nighthaul" / "settings.toml";
+  return xdgFolder("XDG_CONFIG_HOME", ".config") / "nighthaul" / "settings.toml";
 }
 
 Settings Settings::load(const fs::path& path, std::ostream& messages) {

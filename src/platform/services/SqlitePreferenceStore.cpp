@@ -1,7 +1,6 @@
 #include "platform/services/SqlitePreferenceStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <limits>
 #include <ostream>
 #include <system_error>
+
+#include "platform/services/UserFolders.h"
 
 namespace nh {
 
@@ -116,20 +117,7 @@ void SqlitePreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* stateme
 }
 
 fs::path SqlitePreferenceStore::defaultPath() {
-  fs::path base;
-  // A relative XDG_DATA_HOME is invalid and is ignored, as the XDG base directory rules say.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-      const passwd* user = getpwuid(getuid());
-      home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home != nullptr && *home != '\0') base = fs::path(home) / ".local" / "share";
-  }
-  return base / "nighthaul" / "prefs.db";
+  return xdgFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "nighthaul" / "prefs.db";
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const fs::path& path,
