@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
 
 #include "backends/gl/MeshLibrary.h"
 #include "platform/components/Camera.h"
@@ -61,6 +62,10 @@ void main() {
 }
 )";
 
+// Compiled once per variant: MODE (0 lit, 1 blob shadow, 2 water), POINT_LIGHTS (the street lamps
+// that reach the batch, 0..8) and SPOT_LIGHTS (0, or 2 when the headlights reach it). A software
+// rasterizer runs every branch of a shader for every pixel, so what a batch does not need is left
+// out of its program rather than skipped at run time.
 constexpr const char* kWorldFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -74,29 +79,31 @@ uniform vec3 uMoonColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uSpotCount;
-uniform vec4 uSpotPos[2];
-uniform vec4 uSpotDir[2];
+#if SPOT_LIGHTS > 0
+uniform vec4 uSpotPos[SPOT_LIGHTS];
+uniform vec4 uSpotDir[SPOT_LIGHTS];
 uniform vec3 uSpotColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform int uMode;  // 0 lit, 1 blob shadow, 2 water
+#endif
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
+#if MODE == 2
 uniform vec2 uWaterOffset;
 uniform float uTime;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (uMode == 1) {
-    float r = length(vLocal) * 2.0;
-    float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
-    fragColor = vec4(0.0, 0.0, 0.0, a);
-    return;
-  }
+#if MODE == 1
+  float r = length(vLocal) * 2.0;
+  float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
+  fragColor = vec4(0.0, 0.0, 0.0, a);
+#else
   vec3 n = normalize(vNormal);
   vec3 base = vColor * vTint.rgb;
   vec3 light = uAmbient + uMoonColor * max(dot(n, uMoonDir), 0.0);
-  for (int i = 0; i < 2; ++i) {
-    if (i >= uSpotCount) break;
+#if SPOT_LIGHTS > 0
+  for (int i = 0; i < SPOT_LIGHTS; ++i) {
     vec3 d = uSpotPos[i].xyz - vWorld;
     float dist = length(d);
     vec3 l = d / max(dist, 0.001);
@@ -105,30 +112,39 @@ void main() {
     // Headlights graze the road: a soft power of the cosine keeps the lit patch bright far out.
     light += uSpotColor * cone * fall * pow(max(dot(n, l), 0.0), 0.35) * 5.0;
   }
-  for (int i = 0; i < 8; ++i) {
-    if (i >= uPointCount) break;
+#endif
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
     float dist = length(d);
     float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0) * 1.4;
   }
+#endif
   vec3 emissive = vEmissive * vTint.rgb;
   // Brake lights: the red lamps brighten with the instance's brake amount.
   if (vEmissive.r > 0.5 && vEmissive.g < 0.1) emissive *= 1.0 + 2.5 * vTint.a;
   vec3 color = base * light + emissive;
-  if (uMode == 2) {
-    vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
-    float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
-    color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
-  }
+#if MODE == 2
+  vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
+  float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
+  color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
+#endif
   float fd = length(vWorld - uCamPos) * uFogDensity;
   float fog = 1.0 - exp(-fd * fd);
   // Light sources keep some of their glow through the haze.
   float glow = clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
   color = mix(color, uFogColor, fog * (1.0 - glow));
   fragColor = vec4(color, 1.0);
+#endif
 }
 )";
+
+std::string worldFragmentSource(int mode, int points, int spots) {
+  return "#define MODE " + std::to_string(mode) + "\n#define POINT_LIGHTS " +
+         std::to_string(points) + "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n" +
+         kWorldFragment;
+}
 
 // Sky: a full-screen triangle at the far plane; gradient, stars and the moon.
 constexpr const char* kSkyVertex = R"(
@@ -292,7 +308,15 @@ GLenum GlRenderer::takeError() {
 }
 
 bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
-  if (!world_.build(kWorldVertex, kWorldFragment, dialect, error)) return false;
+  dialect_ = dialect;
+  worldPrograms_.clear();
+  // The fullest variant proves the shader compiles here; the others are built on first use.
+  {
+    GlProgram probe;
+    if (!probe.build(kWorldVertex, worldFragmentSource(2, kMaxPointLights, 2), dialect, error)) {
+      return false;
+    }
+  }
   if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
   if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
   glGenBuffers(1, &instanceVbo_);
@@ -392,22 +416,18 @@ void GlRenderer::ensureTarget(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
 }
 
-void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
-                                  float far, int lightBudget, Vec3 focus) {
-  world_.use();
-  glUniformMatrix4fv(world_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-  glUniform3f(world_.uniform("uCamPos"), pose.position.x, pose.position.y, pose.position.z);
-  glUniform3f(world_.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
-  glUniform3f(world_.uniform("uMoonColor"), kMoonColor.x, kMoonColor.y, kMoonColor.z);
-  glUniform3f(world_.uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
-  glUniform3f(world_.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
+                                   float far, int lightBudget, Vec3 focus) {
+  WorldFrame& f = worldFrame_;
+  f.viewProj = viewProj;
+  f.camPos = pose.position;
   // Thick enough that the far clip is hidden in haze: 2.2 optical depths at the far plane.
-  glUniform1f(world_.uniform("uFogDensity"), 1.5f / std::max(far, 1.0f));
-  glUniform1f(world_.uniform("uTime"), static_cast<float>(clock_));
+  f.fogDensity = 1.5f / std::max(far, 1.0f);
 
   // Headlights of the truck the player drives.
-  int spots = 0;
-  std::array<float, 8> spotPos{}, spotDir{};
+  f.spots = 0;
+  f.spotPos = {};
+  f.spotDir = {};
   if (const VehicleController* vc = engine.vehicles().current();
       vc && vc->object() && vc->object()->activeInHierarchy()) {
     const SceneObject& t = *vc->object();
@@ -415,79 +435,129 @@ void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const Ca
     const Vec3 dir = r.rotate(Vec3{0, -0.12f, 1}.normalized());
     for (float side : {-0.9f, 0.9f}) {
       const Vec3 p = t.position() + r.rotate(Vec3{side, 0.95f, 3.5f});
-      const auto i = static_cast<std::size_t>(spots) * 4;
-      spotPos[i] = p.x;
-      spotPos[i + 1] = p.y;
-      spotPos[i + 2] = p.z;
-      spotPos[i + 3] = kHeadlightRange;
-      spotDir[i] = dir.x;
-      spotDir[i + 1] = dir.y;
-      spotDir[i + 2] = dir.z;
-      spotDir[i + 3] = std::cos(24.0f * std::numbers::pi_v<float> / 180.0f);  // cone edge
-      ++spots;
+      const auto i = static_cast<std::size_t>(f.spots) * 4;
+      f.spotPos[i] = p.x;
+      f.spotPos[i + 1] = p.y;
+      f.spotPos[i + 2] = p.z;
+      f.spotPos[i + 3] = kHeadlightRange;
+      f.spotDir[i] = dir.x;
+      f.spotDir[i + 1] = dir.y;
+      f.spotDir[i + 2] = dir.z;
+      f.spotDir[i + 3] = std::cos(24.0f * std::numbers::pi_v<float> / 180.0f);  // cone edge
+      ++f.spots;
     }
   }
-  glUniform1i(world_.uniform("uSpotCount"), spots);
-  glUniform4fv(world_.uniform("uSpotPos"), 2, spotPos.data());
-  glUniform4fv(world_.uniform("uSpotDir"), 2, spotDir.data());
-  glUniform3f(world_.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
-              kHeadlightColor.z);
 
-  // The street lamps nearest the point of interest.
-  struct Lamp {
-    Vec3 p, c;
-    float range, d2;
+  // The street lamps nearest the point of interest, within the draw distance of the camera.
+  struct Candidate {
+    Lamp lamp;
+    float d2;
   };
-  std::vector<Lamp> lamps;
+  std::vector<Candidate> lamps;
   const float reach2 = far * far;
   for (const auto& l : frameLights_) {
-    const float d2 = (l.position - focus).lengthSquared();
     if ((l.position - pose.position).lengthSquared() > reach2) continue;
-    lamps.push_back({l.position, l.color, l.range, d2});
+    lamps.push_back({{l.position, l.color, l.range}, (l.position - focus).lengthSquared()});
   }
   const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
   std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
-                    [](const Lamp& a, const Lamp& b) { return a.d2 < b.d2; });
-  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
-  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
-  for (int i = 0; i < n; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    pos[k * 4] = lamps[k].p.x;
-    pos[k * 4 + 1] = lamps[k].p.y;
-    pos[k * 4 + 2] = lamps[k].p.z;
-    pos[k * 4 + 3] = lamps[k].range;
-    col[k * 3] = lamps[k].c.x;
-    col[k * 3 + 1] = lamps[k].c.y;
-    col[k * 3 + 2] = lamps[k].c.z;
-  }
-  glUniform1i(world_.uniform("uPointCount"), n);
-  glUniform4fv(world_.uniform("uPointPos"), kMaxPointLights, pos.data());
-  glUniform3fv(world_.uniform("uPointColor"), kMaxPointLights, col.data());
+                    [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
+  f.lamps.clear();
+  for (int i = 0; i < n; ++i) f.lamps.push_back(lamps[static_cast<std::size_t>(i)].lamp);
   stats_.pointLights = n;
 }
 
-void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
-  for (auto& b : batches) {
-    if (b.translucent != translucent || b.instances.empty()) continue;
-    const bool blob = b.mesh == blob_.get();
-    glUniform1i(world_.uniform("uMode"), blob ? 1 : (b.mesh->data.water ? 2 : 0));
-    glBindVertexArray(b.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
-                 b.instances.data(), GL_STREAM_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    for (GLuint a = 0; a < 4; ++a) {
-      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                            bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spots) {
+  const int key = mode * 100 + points * 10 + spots;
+  auto it = worldPrograms_.find(key);
+  if (it != worldPrograms_.end()) return it->second.get();
+  auto p = std::make_unique<WorldProgram>();
+  std::string error;
+  if (!p->program.build(kWorldVertex, worldFragmentSource(mode, points, spots), dialect_, error)) {
+    p.reset();
+  }
+  return (worldPrograms_[key] = std::move(p)).get();
+}
+
+void GlRenderer::drawBatch(const Batch& b) {
+  const WorldFrame& f = worldFrame_;
+  const bool blob = b.mesh == blob_.get();
+  const int mode = blob ? 1 : (b.mesh->data.water ? 2 : 0);
+  // Only the lights whose reach touches the batch's box: the rest add nothing there.
+  const Vec3 centre = (b.boundsMin + b.boundsMax) / 2;
+  const float radius = length(b.boundsMax - b.boundsMin) / 2;
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
+  int points = 0;
+  int spots = 0;
+  if (!blob) {
+    for (const Lamp& l : f.lamps) {
+      if (distance(l.position, centre) > l.range + radius) continue;
+      const auto k = static_cast<std::size_t>(points++);
+      pos[k * 4] = l.position.x;
+      pos[k * 4 + 1] = l.position.y;
+      pos[k * 4 + 2] = l.position.z;
+      pos[k * 4 + 3] = l.range;
+      col[k * 3] = l.color.x;
+      col[k * 3 + 1] = l.color.y;
+      col[k * 3 + 2] = l.color.z;
     }
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(Instance, tint)));
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
-        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(b.instances.size()));
-    ++stats_.drawCalls;
-    stats_.triangles +=
-        static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+    for (int i = 0; i < f.spots; ++i) {
+      const auto k = static_cast<std::size_t>(i) * 4;
+      const Vec3 p{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]};
+      if (distance(p, centre) <= f.spotPos[k + 3] + radius) spots = f.spots;
+    }
+  }
+  WorldProgram* wp = worldProgram(mode, points, spots);
+  if (!wp) return;
+  const GlProgram& prog = wp->program;
+  prog.use();
+  if (wp->frame != frameNumber_) {
+    wp->frame = frameNumber_;
+    glUniformMatrix4fv(prog.uniform("uViewProj"), 1, GL_FALSE, f.viewProj.data());
+    glUniform3f(prog.uniform("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+    glUniform3f(prog.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
+    glUniform3f(prog.uniform("uMoonColor"), kMoonColor.x, kMoonColor.y, kMoonColor.z);
+    glUniform3f(prog.uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
+    glUniform3f(prog.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+    glUniform1f(prog.uniform("uFogDensity"), f.fogDensity);
+    if (spots > 0) {
+      glUniform4fv(prog.uniform("uSpotPos"), spots, f.spotPos.data());
+      glUniform4fv(prog.uniform("uSpotDir"), spots, f.spotDir.data());
+      glUniform3f(prog.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
+                  kHeadlightColor.z);
+    }
+    if (mode == 2) {
+      glUniform2f(prog.uniform("uWaterOffset"), f.waterOffset.x, f.waterOffset.y);
+      glUniform1f(prog.uniform("uTime"), static_cast<float>(clock_));
+    }
+  }
+  if (points > 0) {
+    glUniform4fv(prog.uniform("uPointPos"), points, pos.data());
+    glUniform3fv(prog.uniform("uPointColor"), points, col.data());
+  }
+  glBindVertexArray(b.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
+               b.instances.data(), GL_STREAM_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (GLuint a = 0; a < 4; ++a) {
+    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+  }
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(Instance, tint)));
+  glDrawElementsInstanced(
+      GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+      bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
+      static_cast<GLsizei>(b.instances.size()));
+  ++stats_.drawCalls;
+  stats_.triangles +=
+      static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+}
+
+void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
+  for (const auto& b : batches) {
+    if (b.translucent == translucent && !b.instances.empty()) drawBatch(b);
   }
 }
 
@@ -595,9 +665,14 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
       auto it = batchOf.find(key);
       if (it == batchOf.end()) {
         it = batchOf.emplace(key, batches.size()).first;
-        batches.push_back({m, &part, {}, 1e30f, m->data.translucent});
+        batches.push_back(
+            {m, &part, {}, 1e30f, m->data.translucent, c - Vec3{r, r, r}, c + Vec3{r, r, r}});
       }
       Batch& b = batches[it->second];
+      b.boundsMin = {std::min(b.boundsMin.x, c.x - r), std::min(b.boundsMin.y, c.y - r),
+                     std::min(b.boundsMin.z, c.z - r)};
+      b.boundsMax = {std::max(b.boundsMax.x, c.x + r), std::max(b.boundsMax.y, c.y + r),
+                     std::max(b.boundsMax.z, c.z + r)};
       b.nearest = std::min(b.nearest, std::max(0.0f, distance(c, pose_.position) - r));
       b.instances.push_back({model, {tint[0], tint[1], tint[2], tint[3]}});
     }
@@ -659,11 +734,11 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
                          ? driven->object()->position()
                          : pose_.position;
-  setWorldUniforms(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
-  glUniform2f(world_.uniform("uWaterOffset"), waterOffset.x, waterOffset.y);
+  ++frameNumber_;
+  prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
+  worldFrame_.waterOffset = waterOffset;
   drawBatches(batches, false);
   if (pose_.camera) drawSky(pose_, aspect);
-  world_.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

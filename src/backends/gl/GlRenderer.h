@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,6 +79,27 @@ class GlRenderer {
     std::vector<Instance> instances;
     float nearest;  // metres from the camera, for front-to-back order
     bool translucent;
+    Vec3 boundsMin, boundsMax;  // world box around the instances drawn, metres
+  };
+  // A street lamp lit this frame, world space.
+  struct Lamp {
+    Vec3 position, color;
+    float range;  // metres
+  };
+  // What the world programs share within a frame.
+  struct WorldFrame {
+    Mat4 viewProj;
+    Vec3 camPos;
+    float fogDensity = 0;  // per metre
+    int spots = 0;         // headlights on (0 or 2)
+    std::array<float, 8> spotPos{}, spotDir{};
+    Vec2 waterOffset;
+    std::vector<Lamp> lamps;  // nearest the point of interest first, at most the light budget
+  };
+  // One compiled variant of the world shader, and the frame whose shared values it holds.
+  struct WorldProgram {
+    GlProgram program;
+    std::uint64_t frame = 0;
   };
 
   GpuMesh* mesh(const std::string& name);
@@ -86,10 +108,17 @@ class GlRenderer {
   void drawBatches(std::vector<Batch>& batches, bool translucent);
   void drawSky(const CameraPose& pose, float aspect);
   void drawUi(const UiDrawList& ui, int width, int height);
-  void setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
-                        int lightBudget, Vec3 focus);
+  void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
+                         int lightBudget, Vec3 focus);
+  // The world program of that kind, built on first use; null if it does not compile.
+  WorldProgram* worldProgram(int mode, int points, int spots);
+  void drawBatch(const Batch& b);
 
-  GlProgram world_, sky_, ui_;
+  GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
+  std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
+  WorldFrame worldFrame_;
+  std::uint64_t frameNumber_ = 0;
+  GlProgram sky_, ui_;
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
