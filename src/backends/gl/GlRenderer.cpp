@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 #include "backends/gl/MeshLibrary.h"
 #include "platform/components/Camera.h"
@@ -21,6 +22,7 @@ namespace nh {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+constexpr unsigned kHeadlightBit = 1u << kMaxPointLights;  // in a batch's light mask
 
 // GL takes offsets into the bound buffer as pointers; bytes from the buffer's start.
 const void* bufferOffset(std::size_t bytes) {
@@ -43,6 +45,8 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
+// The depth pass and the lit pass must land on the very same depths.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
@@ -105,20 +109,22 @@ void main() {
 #if SPOT_LIGHTS > 0
   for (int i = 0; i < SPOT_LIGHTS; ++i) {
     vec3 d = uSpotPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 0.001);
+    float inv = inversesqrt(max(dot(d, d), 1e-6));
+    vec3 l = d * inv;
     float cone = smoothstep(uSpotDir[i].w, uSpotDir[i].w + 0.06, dot(-l, uSpotDir[i].xyz));
-    float fall = clamp(1.0 - dist / uSpotPos[i].w, 0.0, 1.0);
-    // Headlights graze the road: a soft power of the cosine keeps the lit patch bright far out.
-    light += uSpotColor * cone * fall * pow(max(dot(n, l), 0.0), 0.35) * 5.0;
+    float fall = clamp(1.0 - 1.0 / (inv * uSpotPos[i].w), 0.0, 1.0);
+    // Headlights graze the road: a soft power of the cosine (3/8, by three square roots, which a
+    // software rasterizer does far quicker than pow) keeps the lit patch bright far out.
+    float c = max(dot(n, l), 0.0);
+    light += uSpotColor * cone * fall * sqrt(sqrt(sqrt(c * c * c))) * 5.0;
   }
 #endif
 #if POINT_LIGHTS > 0
   for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0) * 1.4;
+    float inv = inversesqrt(max(dot(d, d), 1e-6));
+    float fall = clamp(1.0 - 1.0 / (inv * uPointPos[i].w), 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(n, d * inv), 0.0) * 1.4;
   }
 #endif
   vec3 emissive = vEmissive * vTint.rgb;
@@ -138,6 +144,11 @@ void main() {
   fragColor = vec4(color, 1.0);
 #endif
 }
+)";
+
+// The depth pass writes no colour.
+constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 std::string worldFragmentSource(int mode, int points, int spots) {
@@ -184,7 +195,15 @@ void main() {
   }
   float m = dot(dir, uMoonDir);
   c += vec3(0.9, 0.9, 0.8) * smoothstep(0.9994, 0.9997, m);
-  c += vec3(0.10, 0.11, 0.14) * pow(max(m, 0.0), 64.0);
+  // The moon's halo, m to the 64th by squaring (pow costs far more on a software rasterizer).
+  float halo = max(m, 0.0);
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  c += vec3(0.10, 0.11, 0.14) * halo;
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -309,6 +328,7 @@ GLenum GlRenderer::takeError() {
 
 bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   dialect_ = dialect;
+  if (!depth_.build(kWorldVertex, kDepthFragment, dialect, error)) return false;
   worldPrograms_.clear();
   // The fullest variant proves the shader compiles here; the others are built on first use.
   {
@@ -479,35 +499,49 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spo
   return (worldPrograms_[key] = std::move(p)).get();
 }
 
+unsigned GlRenderer::lightsReaching(Vec3 centre, float radius) const {
+  const WorldFrame& f = worldFrame_;
+  unsigned mask = 0;
+  for (std::size_t i = 0; i < f.lamps.size(); ++i) {
+    if (distance(f.lamps[i].position, centre) <= f.lamps[i].range + radius) mask |= 1u << i;
+  }
+  // A headlight lights nothing beyond its range or outside its cone (the sphere's angular size
+  // widens the cone's test).
+  for (int i = 0; i < f.spots; ++i) {
+    const auto k = static_cast<std::size_t>(i) * 4;
+    const Vec3 v = centre - Vec3{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]};
+    const float d = length(v);
+    if (d > f.spotPos[k + 3] + radius) continue;
+    if (d > radius) {
+      const Vec3 dir{f.spotDir[k], f.spotDir[k + 1], f.spotDir[k + 2]};
+      const float angle = std::acos(std::clamp(dot(v, dir) / d, -1.0f, 1.0f));
+      if (angle - std::asin(std::min(1.0f, radius / d)) > std::acos(f.spotDir[k + 3])) continue;
+    }
+    mask |= kHeadlightBit;
+  }
+  return mask;
+}
+
 void GlRenderer::drawBatch(const Batch& b) {
   const WorldFrame& f = worldFrame_;
   const bool blob = b.mesh == blob_.get();
   const int mode = blob ? 1 : (b.mesh->data.water ? 2 : 0);
-  // Only the lights whose reach touches the batch's box: the rest add nothing there.
-  const Vec3 centre = (b.boundsMin + b.boundsMax) / 2;
-  const float radius = length(b.boundsMax - b.boundsMin) / 2;
   std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
   std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
   int points = 0;
-  int spots = 0;
-  if (!blob) {
-    for (const Lamp& l : f.lamps) {
-      if (distance(l.position, centre) > l.range + radius) continue;
-      const auto k = static_cast<std::size_t>(points++);
-      pos[k * 4] = l.position.x;
-      pos[k * 4 + 1] = l.position.y;
-      pos[k * 4 + 2] = l.position.z;
-      pos[k * 4 + 3] = l.range;
-      col[k * 3] = l.color.x;
-      col[k * 3 + 1] = l.color.y;
-      col[k * 3 + 2] = l.color.z;
-    }
-    for (int i = 0; i < f.spots; ++i) {
-      const auto k = static_cast<std::size_t>(i) * 4;
-      const Vec3 p{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]};
-      if (distance(p, centre) <= f.spotPos[k + 3] + radius) spots = f.spots;
-    }
+  for (std::size_t i = 0; i < f.lamps.size(); ++i) {
+    if (!(b.lightMask & (1u << i))) continue;
+    const Lamp& l = f.lamps[i];
+    const auto k = static_cast<std::size_t>(points++);
+    pos[k * 4] = l.position.x;
+    pos[k * 4 + 1] = l.position.y;
+    pos[k * 4 + 2] = l.position.z;
+    pos[k * 4 + 3] = l.range;
+    col[k * 3] = l.color.x;
+    col[k * 3 + 1] = l.color.y;
+    col[k * 3 + 2] = l.color.z;
   }
+  const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
   WorldProgram* wp = worldProgram(mode, points, spots);
   if (!wp) return;
   const GlProgram& prog = wp->program;
@@ -536,16 +570,20 @@ void GlRenderer::drawBatch(const Batch& b) {
     glUniform4fv(prog.uniform("uPointPos"), points, pos.data());
     glUniform3fv(prog.uniform("uPointColor"), points, col.data());
   }
+  drawInstances(b);
+}
+
+void GlRenderer::drawInstances(const Batch& b) {
   glBindVertexArray(b.mesh->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
-               b.instances.data(), GL_STREAM_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t first = b.firstInstance * sizeof(Instance);
   for (GLuint a = 0; a < 4; ++a) {
     glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                          bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+                          bufferOffset(first + static_cast<std::size_t>(a) * 4 * sizeof(float)));
   }
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(Instance, tint)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                        bufferOffset(first + offsetof(Instance, tint)));
   glDrawElementsInstanced(
       GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
       bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
@@ -559,6 +597,30 @@ void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
   for (const auto& b : batches) {
     if (b.translucent == translucent && !b.instances.empty()) drawBatch(b);
   }
+}
+
+void GlRenderer::uploadInstances(std::vector<Batch>& batches) {
+  std::size_t total = 0;
+  for (const auto& b : batches) total += b.instances.size();
+  instanceScratch_.clear();
+  instanceScratch_.reserve(total);
+  for (auto& b : batches) {
+    b.firstInstance = instanceScratch_.size();
+    instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)),
+               instanceScratch_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
+  depth_.use();
+  glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, worldFrame_.viewProj.data());
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const auto& b : batches) {
+    if (!b.translucent && !b.instances.empty() && b.mesh != blob_.get()) drawInstances(b);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
@@ -649,8 +711,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   const auto planes = frustumPlanes(viewProj);
 
   // What the scenes show this frame.
-  std::vector<Batch> batches;
-  std::map<std::pair<GpuMesh*, const MeshPart*>, std::size_t> batchOf;
+  items_.clear();
   frameLights_.clear();
   const VehicleController* driven = engine.vehicles().current();
   const float brake = engine.input().axis("Vertical") < -0.1f ? 1.0f : 0.0f;
@@ -661,20 +722,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
       const Vec3 c = model.transformPoint((part.boundsMin + part.boundsMax) / 2);
       const float r = length(part.boundsMax - part.boundsMin) / 2 * s;
       if (!sphereVisible(planes, c, r)) continue;
-      const auto key = std::pair{m, &part};
-      auto it = batchOf.find(key);
-      if (it == batchOf.end()) {
-        it = batchOf.emplace(key, batches.size()).first;
-        batches.push_back(
-            {m, &part, {}, 1e30f, m->data.translucent, c - Vec3{r, r, r}, c + Vec3{r, r, r}});
-      }
-      Batch& b = batches[it->second];
-      b.boundsMin = {std::min(b.boundsMin.x, c.x - r), std::min(b.boundsMin.y, c.y - r),
-                     std::min(b.boundsMin.z, c.z - r)};
-      b.boundsMax = {std::max(b.boundsMax.x, c.x + r), std::max(b.boundsMax.y, c.y + r),
-                     std::max(b.boundsMax.z, c.z + r)};
-      b.nearest = std::min(b.nearest, std::max(0.0f, distance(c, pose_.position) - r));
-      b.instances.push_back({model, {tint[0], tint[1], tint[2], tint[3]}});
+      items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, c, r});
     }
   };
   auto visit = [&](const Scene* scene) {
@@ -715,6 +763,26 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   visit(engine.activeScene());
   visit(&engine.survivors());
 
+  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
+                         ? driven->object()->position()
+                         : pose_.position;
+  ++frameNumber_;
+  prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
+  worldFrame_.waterOffset = waterOffset;
+
+  // One instanced draw per mesh part and set of lights that reach its instances: far objects
+  // share an unlit draw, and a pixel pays only for the lights that can touch it.
+  std::vector<Batch> batches;
+  std::map<std::tuple<GpuMesh*, const MeshPart*, unsigned>, std::size_t> batchOf;
+  for (const Item& it : items_) {
+    const unsigned mask = it.mesh == blob_.get() ? 0u : lightsReaching(it.centre, it.radius);
+    auto [slot, fresh] = batchOf.try_emplace({it.mesh, it.part, mask}, batches.size());
+    if (fresh) batches.push_back({it.mesh, it.part, {}, 1e30f, it.mesh->data.translucent, mask});
+    Batch& b = batches[slot->second];
+    b.nearest =
+        std::min(b.nearest, std::max(0.0f, distance(it.centre, pose_.position) - it.radius));
+    b.instances.push_back(it.instance);
+  }
   // Opaque front to back, so the rasterizer skips hidden pixels.
   std::sort(batches.begin(), batches.end(),
             [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
@@ -731,13 +799,12 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
-                         ? driven->object()->position()
-                         : pose_.position;
-  ++frameNumber_;
-  prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
-  worldFrame_.waterOffset = waterOffset;
+  uploadInstances(batches);
+  // Depth first with an empty fragment stage, so the lit pass shades each pixel about once.
+  drawDepth(batches);
+  glDepthFunc(GL_LEQUAL);
   drawBatches(batches, false);
+  glDepthFunc(GL_LESS);
   if (pose_.camera) drawSky(pose_, aspect);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -79,7 +79,16 @@ class GlRenderer {
     std::vector<Instance> instances;
     float nearest;  // metres from the camera, for front-to-back order
     bool translucent;
-    Vec3 boundsMin, boundsMax;  // world box around the instances drawn, metres
+    unsigned lightMask;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
+    std::size_t firstInstance = 0;  // where its instances start in the frame's instance buffer
+  };
+  // A mesh part to draw, before batching.
+  struct Item {
+    GpuMesh* mesh;
+    const MeshPart* part;
+    Instance instance;
+    Vec3 centre;   // of its bounding sphere, world space
+    float radius;  // metres
   };
   // A street lamp lit this frame, world space.
   struct Lamp {
@@ -112,13 +121,21 @@ class GlRenderer {
                          int lightBudget, Vec3 focus);
   // The world program of that kind, built on first use; null if it does not compile.
   WorldProgram* worldProgram(int mode, int points, int spots);
+  // Which of the frame's lights can reach a sphere, as a batch's light mask.
+  unsigned lightsReaching(Vec3 centre, float radius) const;
   void drawBatch(const Batch& b);
+  void drawInstances(const Batch& b);
+  // All batches' instances in one buffer for the frame; sets each batch's firstInstance.
+  void uploadInstances(std::vector<Batch>& batches);
+  void drawDepth(const std::vector<Batch>& batches);
 
   GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram sky_, ui_;
+  GlProgram depth_, sky_, ui_;
+  std::vector<Instance> instanceScratch_;
+  std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
