@@ -316,6 +316,48 @@ MeshData liftPlatform() {
   return b.finish();
 }
 
+// The garage: a dark hall with a lit floor around the turntable, a back wall with light strips and
+// lamps over the truck (its point lights), in world coordinates around the origin.
+MeshData garageShowroom() {
+  MeshBuilder b;
+  const Vec3 floor{0.09f, 0.09f, 0.1f};
+  for (int i = -6; i < 6; ++i) {
+    for (int j = -4; j < 6; ++j) {
+      const float x = 4.0f * static_cast<float>(i), z = 4.0f * static_cast<float>(j);
+      // Lighter tiles toward the middle, where the lamps fall.
+      const float d = std::hypot(x + 2, z + 2) / 20.0f;
+      const Vec3 c = floor * (1.6f - std::min(d, 1.0f)) * (((i + j) & 1) ? 1.0f : 0.85f);
+      b.quad({x, 0, z}, {x, 0, z + 4}, {x + 4, 0, z + 4}, {x + 4, 0, z}, c);
+    }
+  }
+  const Vec3 wall{0.07f, 0.075f, 0.09f};
+  b.box({0, 5, 24.5f}, {48, 10, 1}, wall);
+  for (float x : {-24.5f, 24.5f}) b.box({x, 5, 8}, {1, 10, 34}, wall);
+  for (float y : {1.2f, 6.5f}) {
+    b.box({0, y, 23.9f}, {40, 0.15f, 0.1f}, {0.3f, 0.5f, 0.9f}, {0.25f, 0.45f, 0.9f});
+  }
+  // Above the camera's view, lighting the truck from above and in front.
+  for (float x : {-6.0f, 0.0f, 6.0f}) {
+    b.box({x, 11.0f, 0.0f}, {1.6f, 0.15f, 0.6f}, {1, 0.95f, 0.85f}, {1.6f, 1.5f, 1.3f});
+    b.light({x, 8.0f, -1.0f}, {1.0f, 0.95f, 0.85f}, 16.0f);
+  }
+  b.light({0, 4.0f, -6.0f}, {0.7f, 0.7f, 0.75f}, 14.0f);  // fill light from the viewer's side
+  return b.finish();
+}
+
+// The turntable's deck, 11 m across and 0.3 m high, with a lit rim.
+MeshData turntable() {
+  MeshBuilder b;
+  b.cylinder({0, 0, 0}, {0, 0.3f, 0}, 5.5f, 40, {0.16f, 0.16f, 0.18f});
+  b.cylinder({0, 0.3f, 0}, {0, 0.31f, 0}, 4.6f, 40, {0.12f, 0.12f, 0.13f});
+  for (int k = 0; k < 24; ++k) {
+    const float t = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 24;
+    b.box({5.45f * std::sin(t), 0.2f, 5.45f * std::cos(t)}, {0.25f, 0.08f, 0.5f},
+          t * 180 / std::numbers::pi_v<float>, {1, 0.7f, 0.2f}, {1.0f, 0.6f, 0.15f});
+  }
+  return b.finish();
+}
+
 MeshData ring(float radius, float thickness, Vec3 color) {
   MeshBuilder b;
   constexpr int kSegments = 24;
@@ -368,6 +410,8 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
+      {"garage_showroom", garageShowroom},
+      {"turntable", turntable},
       {"checkpoint_outer",
        [] {
          return ring(5.0f, 0.5f, {1.0f, 0.75f, 0.1f});
