@@ -335,7 +335,8 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
   const float litShare = kind == Building::Office      ? 0.45f
                          : kind == Building::Warehouse ? 0.1f
                                                        : 0.33f;
-  const Vec3 glowBase = kind == Building::Office ? Vec3{0.7f, 0.75f, 0.8f} : kWindowGlow;
+  // Office strip lights are colder and dimmer than a home's lamps, so towers do not glare.
+  const Vec3 glowBase = kind == Building::Office ? Vec3{0.42f, 0.46f, 0.52f} : kWindowGlow;
   const bool shopFront = kind == Building::Shop || kind == Building::Flats;
   const int floors = std::max(1, static_cast<int>(size.y / floorH) - 1);
   for (int face = 0; face < 4; ++face) {
@@ -372,8 +373,12 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
       place(0, 2.5f, 6.0f, 5.0f, {0.15f, 0.15f, 0.16f}, {});  // roller door
       place(0, 5.4f, 1.0f, 0.3f, kLampGlow * 0.5f, kLampGlow * 1.5f);
     } else if (kind == Building::Office && front) {
-      place(0, 1.6f, std::min(8.0f, width - 2.0f), 3.0f, kShopGlow * 0.2f,
-            glowBase * 0.7f);  // lobby
+      // A lit lobby behind glass doors, framed every 1.5 m.
+      const float lobby = std::min(8.0f, width - 2.0f);
+      place(0, 1.6f, lobby, 3.0f, kShopGlow * 0.15f, Vec3{0.35f, 0.32f, 0.25f});
+      for (float u = -lobby / 2; u <= lobby / 2 + 0.01f; u += 1.5f) {
+        b.box(center + Vec3{u, 1.6f, size.z / 2 + 0.09f}, {0.12f, 3.0f, 0.04f}, wall);
+      }
     }
     for (int f = firstFloor; f < floors; ++f) {
       for (int k = 0; k < bays; ++k) {
@@ -383,7 +388,7 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
         const float u = -width / 2 + bayW * (static_cast<float>(k) + 1.0f);
         const float y = floorH * (static_cast<float>(f) + 1.0f);
         const Vec3 glow = glowBase * (0.5f + h * 1.2f);
-        place(u, y, bayW * 0.45f, floorH * 0.45f, glow * 0.3f, glow);
+        place(u, y, bayW * 0.4f, floorH * 0.4f, glow * 0.3f, glow);
       }
     }
   }

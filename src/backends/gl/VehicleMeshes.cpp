@@ -156,7 +156,8 @@ MeshData trailer(bool tanker) {
       }
     }
   } else {
-    const Vec3 body{0.55f, 0.52f, 0.45f};
+    // Weathered grey: pale enough to read at night, dark enough not to glare under the camera.
+    const Vec3 body{0.3f, 0.29f, 0.27f};
     const Vec3 band{0.08f, 0.2f, 0.5f};
     b.box({0, g + 2.6f, 0}, {2.5f, 3.0f, 12.0f}, body);
     b.box({0, g + 1.0f, 0}, {2.3f, 0.3f, 12.0f}, kChassis);
