@@ -180,6 +180,7 @@ class Builder {
 
   void assignFields(StagedResolver& resolver) {
     for (const auto& p : pending) {
+      const std::size_t faultsBefore = errors.size();
       resolver.setOwner(p.component->object());
       const ClassInfo& info = p.component->classInfo();
       for (const auto& [key, value] : p.desc->items()) {
@@ -199,6 +200,13 @@ class Builder {
                                   std::to_string(f.minSize) + " elements, has " +
                                   std::to_string(f.size(*p.component)));
         }
+      }
+      // Values are checked against each other only once each has its form: a count that does
+      // not agree with a list that failed to read says nothing new.
+      if (info.check && errors.size() == faultsBefore) {
+        info.check(*p.component, [&](const std::string& field, const std::string& what) {
+          error(p.objectPath, info.name + (field.empty() ? "" : "." + field) + ": " + what);
+        });
       }
     }
   }
