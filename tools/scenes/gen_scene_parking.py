@@ -106,7 +106,6 @@ LIFT_LENGTH = 22  # the whole rig stands on the platform before the lift volume 
 LIFT_WIDTH = 6
 # Fail volumes that look like a vehicle parked there.
 LOOK_MESHES = {"parked_car": "car", "parked_truck": "truck"}
-TRAILER_STIFFNESS = 60  # per unit of the trailer's mass
 
 
 def fail_volume(name, kind, centre, size, yaw):
@@ -169,10 +168,6 @@ def trailer(lay):
     for c in comps:
         if c["type"] == "ConfigurableJoint":
             c["connectedBody"] = "/Trucks/Truck0"
-        if c["type"] == "WheelSet":
-            # The wheels' dampers see the trailer's own climb as the springs opening, so on the
-            # rising lift soft springs let go of the platform; these hold it up to 4 m/s.
-            c["stiffness"] = TRAILER_STIFFNESS
     return obj("Trailer", comps + [{"type": "MeshRenderer", "mesh": "trailer_box"}],
                position=pos, rotation=[0, lay["yaw"], 0])
 
