@@ -164,12 +164,8 @@ def trailer(lay):
     s = lay["spawn"]
     back = physics.TRAILER_BEHIND
     pos = [round(s[0] - math.sin(r) * back, 2), s[1], round(s[2] - math.cos(r) * back, 2)]
-    comps = physics.trailer_components()
-    for c in comps:
-        if c["type"] == "ConfigurableJoint":
-            c["connectedBody"] = "/Trucks/Truck0"
-    return obj("Trailer", comps + [{"type": "MeshRenderer", "mesh": "trailer_box"}],
-               position=pos, rotation=[0, lay["yaw"], 0])
+    return scenelib.instance("BoxTrailer", "Trailer", position=pos, rotation=[0, lay["yaw"], 0],
+                             overrides={"#ConfigurableJoint": {"connectedBody": "/Trucks/Truck0"}})
 
 
 def level(index):
@@ -220,11 +216,10 @@ def level(index):
 
 
 def truck(index):
-    return obj("Truck%d" % index, [
-        *physics.truck_components(index),
+    """Truck `index` from its prefab (gen_prefabs.py), with the parking game's behaviour."""
+    return scenelib.instance("Truck%d" % index, "Truck%d" % index, [
         {"type": "Player_Park", "Game": MANAGER},
-        {"type": "MeshRenderer", "mesh": "truck_%d" % index},
-    ], tag="Player", active=False, children=[
+    ], active=False, children=[
         # Child 0: the finish camera that replaces the chase camera once the truck is parked.
         obj("FinishCamera", [{"type": "Camera", "farClip": 300},
                              clips.finish_camera([6, 5, 8], [25, -140, 0], **FINISH_ORBIT)],

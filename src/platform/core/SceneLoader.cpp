@@ -233,10 +233,21 @@ class Builder {
         object[key] = value;  // checked when the object is built
       } else if (key == "overrides") {
         ok = applyOverrides(object, value, path, name) && ok;
+      } else if (key == "components" || key == "children") {
+        // What one scene adds to the prefab (a scene's own behaviour, cameras placed on a truck)
+        // comes after the prefab's own, so the prefab's children keep their positions.
+        if (!value.is_array()) {
+          error(path, "\"" + key + "\" of an instance must be an array (added after the prefab's)");
+          ok = false;
+          continue;
+        }
+        auto& list = object[key];
+        if (list.is_null()) list = nlohmann::json::array();
+        if (list.is_array()) list.insert(list.end(), value.begin(), value.end());
       } else {
         error(path, "unknown key \"" + key +
                         "\" (a prefab instance has prefab, name, tag, active, position, rotation, "
-                        "scale, overrides, comment)");
+                        "scale, overrides, components, children, comment)");
         ok = false;
       }
     }
