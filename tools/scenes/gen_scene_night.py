@@ -4,8 +4,9 @@
 Run from anywhere: python3 tools/scenes/gen_scene_night.py
 
 Layout, in world units (metres), y up, +z north:
-  city      around the origin, x -400..500, z -300..600 (streets, ten level areas, the school yard
-            to the west at x -300, the refinery on the east edge at x 450)
+  city      around the origin, x -340..500, z -300..600 (streets, ten level areas, the refinery on
+            the east edge at x 450)
+  school    west of the city, x -465..-345, z -235..210: the yard of tools/scenes/world_school.py
   off-road  east of the city, x 1200..2300: an eleven-stage route from the quarry track to the
             river crossing; stage s starts at /Offroad/Spawns/Stage<s>Truck and ends at the finish
             volume /Offroad/Route/FinishStage<s+1> (which stands where stage s+1 starts)
@@ -171,7 +172,8 @@ CITY_TRUCK_SPAWNS = [
 # pos_Triler[0..8]: which truck spawn each stands behind, and the lane offset in x.
 CITY_TRAILER_SPAWNS = [(0, 0), (1, 0), (0, -6), (0, 6), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)]
 
-LESSON_TRUCK_SPAWNS = [([-300, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
+# On the yard's spine, facing north, 70 m apart.
+LESSON_TRUCK_SPAWNS = [([world_school.NB_LANE, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
 
 
 def offroad_point(s):
@@ -439,9 +441,10 @@ def build():
                                                         obj("Car1", car, position=[0, 0, 7])])
     assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[sig_x, 6.6, sig_z])
     assets[50] = sb.add(school, "SignalCutsceneCamera", [camera()], active=False,
-                        position=[-318, 9, cross4 - 25], rotation=[16, 36, 0])
+                        position=[world_school.SPINE - 14.5, 9, cross4 - 25], rotation=[16, 36, 0])
     assets[51] = sb.add(school, "SignalCrossingCars", [{"type": "Animator", "enabled": False}],
-                        position=[-285, 0.4, world_school.westbound(3)], rotation=[0, 270, 0],
+                        position=[world_school.SPINE + 18.5, 0.4, world_school.westbound(3)],
+                        rotation=[0, 270, 0],
                         children=[obj("Car0", car), obj("Car1", car, position=[0, 0, -8])])
     x, z = world_school.STOP_LINES[0]
     assets[52] = sb.add(school, "StopLineBarrier", [{"type": "Animator", "enabled": False}],

@@ -80,13 +80,13 @@ def _lessons():
          (y.WEST_NB_LANE, y.westbound(1), RIGHT_TURN), (y.WEST_NB_LANE, -25, 0)],
         # L2: along the red line, the stop line at cross street 3, left into cross street 4.
         [(y.NB_LANE, -60, 0), (y.NB_LANE, y.westbound(3), LEFT_TURN),
-         (-340, y.westbound(3), 0)],
+         (y.WEST + 13.5, y.westbound(3), 0)],
         # L3: the signal at cross street 4, right into cross street 5's east end.
         [(y.NB_LANE, 10, 0), (y.NB_LANE, y.eastbound(4), RIGHT_TURN),
-         (-268, y.eastbound(4), 0)],
+         (y.EAST_END - 12, y.eastbound(4), 0)],
         # L4: the slow stretch, the stop line at cross street 5, right into cross street 6.
         [(y.NB_LANE, 80, 0), (y.NB_LANE, y.eastbound(5), RIGHT_TURN),
-         (-268, y.eastbound(5), 0)],
+         (y.EAST_END - 12, y.eastbound(5), 0)],
     ]
 
 

@@ -4,22 +4,22 @@ lines, the traffic signal, the speed-limit signs, cones, lamps and the fence.
 Called from the school section of gen_scene_night.py with `build(scene, school_path)`. The
 lessons' routes (routes.py LESSONS) and rule volumes (scene_night_rules.py) use the layout below.
 
-Layout (metres, y up, +z north; traffic keeps to the right):
-  two north-south roads, the spine at x SPINE (the lessons start on its northbound lane at x -300)
-  and the west road at x WEST, from z SOUTH_END to NORTH_END; six cross streets at z JUNCTIONS from
-  the west road's outer edge east past the spine to x EAST_END. Every road is ROAD_WIDTH wide with
-  two lanes; a lane's middle is LANE_OFFSET from the road's middle. A chain-link fence runs round
-  it all.
+Layout (metres, y up, +z north; traffic keeps to the right). The yard lies west of the city's
+street grid (which starts at x -340), on a ground slab of its own:
+  two north-south roads, the spine at x SPINE (the lessons start on its northbound lane) and the
+  west road at x WEST, from z SOUTH_END to NORTH_END; six cross streets at z JUNCTIONS from the
+  west road's outer edge east past the spine to x EAST_END. Every road is ROAD_WIDTH wide with two
+  lanes; a lane's middle is LANE_OFFSET from the road's middle. A fence runs round it all.
 """
 
-SPINE = -303.5  # x of the spine's middle: its northbound lane runs at x -300
-WEST = -353.5  # x of the west road's middle
+SPINE = -400  # x of the spine's middle
+WEST = SPINE - 50  # x of the west road's middle
 JUNCTIONS = [-155, -85, -15, 55, 125, 195]  # z of the cross streets' middles
 ROAD_WIDTH = 14
 LANE_OFFSET = 3.5
 SOUTH_END = -230  # z where the two north-south roads start
 NORTH_END = JUNCTIONS[-1] + ROAD_WIDTH / 2
-EAST_END = -256  # x where the cross streets end, east of the spine
+EAST_END = SPINE + 47.5  # x where the cross streets end, east of the spine
 WEST_EDGE = WEST - ROAD_WIDTH / 2
 FENCE = {"west": WEST_EDGE - 4, "east": EAST_END + 6, "south": SOUTH_END - 3,
          "north": NORTH_END + 6}
@@ -159,6 +159,12 @@ def _signal(scene, parent):
 def build(scene, school):
     """The yard's objects under /School/Yard; returns the yard's path."""
     yard = scene.add(school, "Yard", comment="roads, paint, kerbs and street furniture")
+    f = FENCE
+    # The slab the yard stands on (collision only; its top is the ground at y 0).
+    scene.add(yard, "Ground", [{"type": "BoxCollider",
+                                "size": [f["east"] - f["west"] + 10, 2,
+                                         f["north"] - f["south"] + 10]}],
+              position=[(f["west"] + f["east"]) / 2, -1, (f["south"] + f["north"]) / 2])
     lanes = scene.add(yard, "Lanes", comment="the paved roads; every lesson drives on them")
     lines = scene.add(yard, "Paint")
     kerbs = scene.add(yard, "Kerbs", comment="static colliders along the road edges")
@@ -190,7 +196,6 @@ def build(scene, school):
                       position=[x, 0, z], rotation=[0, yaw, 0])
             lamp += 1
     # The fence round the yard (drawn; the lessons' fail volumes stand along it).
-    f = FENCE
     width, depth = f["east"] - f["west"], f["north"] - f["south"]
     for name, centre, size in (
             ("FenceWest", (f["west"], (f["south"] + f["north"]) / 2), (0.1, depth)),
