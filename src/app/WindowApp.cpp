@@ -14,10 +14,12 @@
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
+#include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
 #include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
@@ -39,22 +41,25 @@ std::filesystem::path screenshotFolder() {
 }  // namespace
 
 WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine),
-      window_(std::move(window)),
-      renderer_(std::make_unique<GlRenderer>()),
-      ui_(std::make_unique<UiSystem>(engine)) {}
+    : engine_(engine), window_(std::move(window)), ui_(std::make_unique<UiSystem>(engine)) {}
 
 WindowApp::~WindowApp() {
-  renderer_.reset();  // its GL objects go before the context
+  engine_.setRenderer(nullptr);  // the GL objects go before the context; headless again
   window_.reset();
+}
+
+Renderer& WindowApp::renderer() {
+  return engine_.renderer();
 }
 
 std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Options& options,
                                            const std::string& assetsDir, std::string& error) {
   auto window = SdlWindow::open(options, error);
   if (!window) return nullptr;
+  auto gl = std::make_unique<GlRenderer>();
+  if (!gl->init(GlProgram::Dialect::Core33, error)) return nullptr;
   std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
-  if (!app->renderer_->init(GlProgram::Dialect::Core33, error)) return nullptr;
+  engine.setRenderer(std::move(gl));
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
   }
@@ -80,16 +85,21 @@ void WindowApp::back() {
 }
 
 void WindowApp::draw(double dt) {
-  const int w = window_->width(), h = window_->height();
-  renderer_->render(engine_, w, h, dt, ui_->build(w, h));
+  RenderView view;
+  view.frame = engine_.picture();
+  view.width = window_->width();
+  view.height = window_->height();
+  view.dt = dt;
+  view.ui = &ui_->build(view.width, view.height);
+  renderer().draw(view);
 }
 
 std::string WindowApp::screenshot(const std::string& path) {
   draw(0);
   const int w = window_->width(), h = window_->height();
-  const auto pixels = renderer_->readPixels(w, h);
-  if (const GLenum e = GlRenderer::takeError(); e != GL_NO_ERROR) {
-    return "the frame could not be drawn (GL error " + std::to_string(e) + ")";
+  const auto pixels = renderer().readPixels(w, h);
+  if (auto e = renderer().takeDrawError(); !e.empty()) {
+    return "the frame could not be drawn (" + e + ")";
   }
   if (!PngWriter::write(path, w, h, pixels)) return "cannot write the PNG file \"" + path + "\"";
   return {};
@@ -224,10 +234,9 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
   times.reserve(static_cast<std::size_t>(frames));
   long long triangles = 0;
   int drawCalls = 0;
-  renderer_->cameras().reset();
   // NIGHTHAUL_QUALITY=0..2 measures one quality level instead of the device's.
   if (const char* q = std::getenv("NIGHTHAUL_QUALITY"); q && *q >= '0' && *q <= '2' && !q[1]) {
-    renderer_->setQualityOverride(*q - '0');
+    engine_.device().setQualityLevel(*q - '0', true);
   }
   for (int f = 0; f < frames; ++f) {
     float along = total * static_cast<float>(f) / static_cast<float>(std::max(1, frames - 1));
@@ -241,10 +250,10 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
     engine_.runFrame();
     draw(1.0 / 60);
     window_->swap();
-    glFinish();
+    renderer().finish();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    triangles += renderer_->stats().triangles;
-    drawCalls += renderer_->stats().drawCalls;
+    triangles += renderer().stats().triangles;
+    drawCalls += renderer().stats().drawCalls;
   }
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "backends/gl/GlRenderer.h"
 #include "backends/sdl/SdlWindow.h"
 
 namespace nh {
@@ -14,6 +13,7 @@ namespace nh {
 class Console;
 class Engine;
 class PlayerSession;
+class Renderer;
 class UiSystem;
 
 // The game in a window: SDL events in, engine frames, the renderer's frame out. Also the
@@ -22,8 +22,10 @@ class WindowApp {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Nothing, with the reason in `error`, when no window or GL context can be had.
-  // The UI's font comes from `assetsDir` (or the Debian fonts package).
+  // Nothing, with the reason in `error`, when no window or GL context can be had. The window's
+  // OpenGL renderer becomes the engine's renderer until the window closes; the loop reaches it
+  // through the engine's Renderer interface only. The UI's font comes from `assetsDir` (or the
+  // Debian fonts package).
   static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
                                          const std::string& assetsDir, std::string& error);
   ~WindowApp();
@@ -47,7 +49,7 @@ class WindowApp {
   // Escape or B where no drive runs: the screen's back button, through the UI.
   void back();
 
-  GlRenderer& renderer() { return *renderer_; }
+  Renderer& renderer();
   UiSystem& ui() { return *ui_; }
   SdlWindow& window() { return *window_; }
 
@@ -58,7 +60,6 @@ class WindowApp {
 
   Engine& engine_;
   std::unique_ptr<SdlWindow> window_;
-  std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiSystem> ui_;
   PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame

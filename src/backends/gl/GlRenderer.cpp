@@ -691,13 +691,28 @@ void GlRenderer::drawUi(const UiDrawList& ui, int width, int height) {
   stats_.triangles += static_cast<long long>(ui.quads.size() * 2);
 }
 
-void GlRenderer::render(Engine& engine, int width, int height, double dt, const UiDrawList& ui) {
+std::string GlRenderer::takeDrawError() {
+  const GLenum e = takeError();
+  return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
+}
+
+void GlRenderer::draw(const RenderView& view) {
   stats_ = {};
-  clock_ += dt;
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  const int level = qualityOverride_ >= 0 ? qualityOverride_ : engine.device().qualityLevel();
-  const Quality q = quality(level);
+  clock_ += view.dt;
+  const int width = std::max(view.width, 1);
+  const int height = std::max(view.height, 1);
+  if (!view.frame.engine) {
+    // Nothing to show yet: the sky's colour and the 2D layer.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (view.ui) drawUi(*view.ui, width, height);
+    return;
+  }
+  Engine& engine = *view.frame.engine;
+  const double dt = view.dt;
+  const Quality q = quality(engine.device().qualityLevel());
   const int w3 = std::max(1, static_cast<int>(std::lround(width * q.resolutionScale)));
   const int h3 = std::max(1, static_cast<int>(std::lround(height * q.resolutionScale)));
   ensureTarget(w3, h3);
@@ -824,7 +839,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   glBlitFramebuffer(0, 0, w3, h3, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  drawUi(ui, width, height);
+  if (view.ui) drawUi(*view.ui, width, height);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

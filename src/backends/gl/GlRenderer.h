@@ -13,6 +13,7 @@
 #include "backends/gl/GlProgram.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
+#include "platform/backend/Renderer.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace nh {
@@ -20,17 +21,10 @@ namespace nh {
 class Engine;
 class Scene;
 
-// Counts of the last frame drawn.
-struct FrameStats {
-  int drawCalls = 0;
-  long long triangles = 0;
-  int pointLights = 0;
-};
-
 // Draws the night world of the engine's scenes with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
 // it up to the window and draws the 2D layer over it at full resolution.
-class GlRenderer {
+class GlRenderer : public Renderer {
  public:
   // Per quality level (0 Low, 1 Medium, 2 High).
   struct Quality {
@@ -41,24 +35,25 @@ class GlRenderer {
   static Quality quality(int level);
 
   GlRenderer() = default;
-  ~GlRenderer();
+  ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Needs a current GL 3.3 core (or ES 3.0) context. False with the reason in `error`.
   bool init(GlProgram::Dialect dialect, std::string& error);
 
-  // Draws a frame of the engine's scenes into the current framebuffer of `width` x `height`
-  // pixels; `dt` is the real time since the last frame (seconds). `ui` is drawn over it, in
-  // window pixels.
-  void render(Engine& engine, int width, int height, double dt, const UiDrawList& ui);
+  // The window draws at its own pace (draw); the engine's end of frame needs nothing here.
+  void render(const RenderFrame& /*frame*/) override {}
+  // Draws the frame's scenes into the current framebuffer of the view's size, the view's 2D layer
+  // over them in window pixels.
+  void draw(const RenderView& view) override;
+  void finish() override { glFinish(); }
   // The pixels of the frame just drawn (before the swap), RGBA rows from the top.
-  std::vector<std::uint8_t> readPixels(int width, int height) const;
+  std::vector<std::uint8_t> readPixels(int width, int height) const override;
+  std::string takeDrawError() override;
+  RenderStats stats() const override { return stats_; }
 
-  const FrameStats& stats() const { return stats_; }
   const CameraPose& lastPose() const { return pose_; }
-  // Forces a quality level for the next frames (the benchmark); -1 follows the device's.
-  void setQualityOverride(int level) { qualityOverride_ = level; }
   CameraDirector& cameras() { return cameras_; }
   // An error that GL reported since the last call (0 if none).
   static GLenum takeError();
@@ -149,8 +144,7 @@ class GlRenderer {
   std::vector<MeshLight> frameLights_;  // lamps of the meshes drawn this frame, world space
   CameraDirector cameras_;
   CameraPose pose_;
-  FrameStats stats_;
-  int qualityOverride_ = -1;
+  RenderStats stats_;
   double clock_ = 0;  // seconds of real time drawn, for the stars' twinkle
 };
 
