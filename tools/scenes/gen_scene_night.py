@@ -167,8 +167,14 @@ CITY_TRUCK_SPAWNS = [
     ([-220, 0.5, -180], 0),   # 5: level 8, quarry road
     ([300, 0.5, 420], 90),    # 6: level 9, refinery road
 ]
-# pos_Triler[0..8]: which truck spawn each stands behind, and the lane offset in x.
-CITY_TRAILER_SPAWNS = [(0, 0), (1, 0), (0, -6), (0, 6), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)]
+# pos_Triler[0..8]: the truck spawn each stands behind, on its hitch (levels 2 and 4 take 2 and 3
+# behind Pos[0], whichever trailer they couple).
+CITY_TRAILER_SPAWNS = [0, 1, 0, 0, 2, 3, 4, 5, 6]
+# Post_Extra truck points by index (1: the refinery's filling bay for level 4; 2: beside the
+# fuel depot's fill point, level 5; 4: the refinery's night bay, level 9); the trailer points 0, 3
+# and 5 stand behind them.
+CITY_EXTRA_TRUCK_POINTS = {1: ([440, 0.5, 318], 180), 2: ([-152, 0.5, 300], 270),
+                           4: ([440, 0.5, 345], 180)}
 
 LESSON_TRUCK_SPAWNS = [([-300, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
 
@@ -312,10 +318,9 @@ def build():
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]
     pos_trailer = []
-    for j, (truck, dx) in enumerate(CITY_TRAILER_SPAWNS):
+    for j, truck in enumerate(CITY_TRAILER_SPAWNS):
         p, yaw = CITY_TRUCK_SPAWNS[truck]
-        q = spawn_behind(p, yaw, 11)
-        q[0] += dx
+        q = spawn_behind(p, yaw, physics.TRAILER_BEHIND)
         pos_trailer.append(sb.add(city + "/Spawns", "TrailerSpawn%d" % j, position=q,
                                   rotation=[0, yaw, 0]))
     city00 = sb.add("/", "CityAmbience", [{"type": "AudioSource", "clip": "city_night_loop"}],
@@ -336,8 +341,13 @@ def build():
                         [camera(), {"type": "CutscenePlayer", "duration": 17, "enabled": False}],
                         active=False, position=[420, 18, 260], rotation=[20, 40, 0])
     sb.add(refinery, "ExtraPoints")
-    extra = [([440, 0.5, 290], 180), ([440, 0.5, 305], 180), ([-140, 0.5, 300], 90),
-             ([-152, 0.5, 300], 90), ([440, 0.5, 250], 180), ([440, 0.5, 262], 180)]
+    # Re-placement pairs (truck point, trailer point): (1, 0), (2, 3), (4, 5); each trailer point
+    # stands on its truck point's hitch, so the rig stays coupled when it is moved.
+    extra = [None] * 6
+    for truck_i, trailer_i in ((1, 0), (2, 3), (4, 5)):
+        p, yaw = CITY_EXTRA_TRUCK_POINTS[truck_i]
+        extra[truck_i] = (p, yaw)
+        extra[trailer_i] = (spawn_behind(p, yaw, physics.TRAILER_BEHIND), yaw)
     P["post_extra"] = [sb.add(refinery + "/ExtraPoints", "Point%d" % i, position=p,
                               rotation=[0, yaw, 0]) for i, (p, yaw) in enumerate(extra)]
 
