@@ -60,7 +60,8 @@ struct AxisDriver {
   std::size_t next = 0;
   float cruiseKmh = 38;
   float zoneKmh = 26;    // under the 33 km/h warning
-  float cornerKmh = 16;  // into a bend of 30 degrees or more
+  float cornerKmh = 14;  // into and through a bend of 30 degrees or more
+  float lookAhead = 9;   // metres along the route that the driver steers at
 
   // Heading change of the route within `metres` ahead of point `from`, in degrees.
   float bendAhead(std::size_t from, float metres) const {
@@ -99,6 +100,28 @@ struct AxisDriver {
     return any;
   }
 
+  // The point `lookAhead` metres along the route past the truck's place on it, moving `next`
+  // (the leg the truck is on ends at route[next]) on as the truck passes each point.
+  Vec3 target(Vec3 at) {
+    auto progress = [&](std::size_t i) {  // 0..1 along the leg ending at route[i]
+      const Vec3 a = route[i - 1], b = route[i];
+      const Vec3 ab = b - a;
+      return Vec3::dot(at - a, ab) / std::max(1e-3f, Vec3::dot(ab, ab));
+    };
+    if (next == 0) next = 1;
+    while (next + 1 < route.size() && progress(next) >= 1) ++next;
+    const float t = std::clamp(progress(next), 0.0f, 1.0f);
+    Vec3 p = route[next - 1] + (route[next] - route[next - 1]) * t;
+    float left = lookAhead;
+    for (std::size_t i = next; i < route.size() && left > 0; ++i) {
+      const float d = flat(route[i] - p);
+      if (d >= left) return p + (route[i] - p) * (left / d);
+      left -= d;
+      p = route[i];
+    }
+    return route.back();
+  }
+
   void drive(Input& in, const SceneObject& truck, float speedKmh, bool hasControls) {
     const bool wait = blocked(truck);
     if (!hasControls) {
@@ -106,14 +129,14 @@ struct AxisDriver {
       in.setAxis("Horizontal", 0);
       return;
     }
-    while (next + 1 < route.size() && flat(route[next] - truck.position()) < 8) ++next;
-    const Vec3 to = route[next] - truck.position();
+    const Vec3 to = target(truck.position()) - truck.position();
     const float off = std::remainder(heading(to) - heading(truck.forward()), 360.0f);
-    in.setAxis("Horizontal", std::clamp(off / 20, -1.0f, 1.0f));
+    in.setAxis("Horizontal", std::clamp(off / 15, -1.0f, 1.0f));
     float want = cruiseKmh;
-    if (bendAhead(next, 35) >= 30) want = cornerKmh;
+    if (bendAhead(next, 35) >= 30 || std::fabs(off) > 8) want = cornerKmh;
     if (nearSlowZone(truck.position(), 30)) want = std::min(want, zoneKmh);
-    if (wait || (next + 1 == route.size() && flat(to) < 8)) want = 0;
+    const bool atEnd = next + 1 == route.size() && flat(route.back() - truck.position()) < 3;
+    if (wait || atEnd) want = 0;
     in.setAxis("Vertical", std::clamp((want - speedKmh) / 5, -1.0f, 1.0f));
   }
 };
@@ -229,9 +252,7 @@ TEST_P(CityLevelsDrive, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
   EXPECT_LT(worstGap, 0.3f) << "the trailer came off the hitch";
   EXPECT_EQ(prefs().getInt(keys::TotalCash), cash + 500);
   EXPECT_EQ(prefs().getInt(keys::numbered(keys::UnlockLevelPrefix, c.level)), keys::kFlagSet);
-  // The drive ended at the route's end (the refinery and fill-point endings re-place the rig
-  // beside it).
-  EXPECT_LT(flat(route->points.back() - truck.position()), 40) << "ended far from the route's end";
+  EXPECT_EQ(driver.next + 1, driver.route.size()) << "ended before the route's last leg";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CityLevelsDrive, ::testing::ValuesIn(kLevels),
