@@ -187,8 +187,8 @@ def _signals(scene, root):
 
 
 def _places(scene, root):
-    """The places of the levels: the refinery's tanks beyond the east edge, the harbour quay, the
-    quarry's spoil heaps, the depot's showroom and the diner's front."""
+    """The places of the levels beyond the grid's edges: the refinery's tanks east of it, the
+    harbour quay's containers and the quarry's spoil heaps south of it."""
     p = scene.add(root, "Places")
     refinery = scene.add(p, "RefineryTanks")
     for k, (x, z) in enumerate([(500, 380), (525, 380), (500, 295), (525, 295)]):
@@ -201,8 +201,6 @@ def _places(scene, root):
     quarry = scene.add(p, "QuarrySpoil")
     for k, x in enumerate((-200, -170, -140)):
         _prop(scene, quarry, "Heap%d" % k, "box", [x, 0, -232], [14, 4, 8])
-    _prop(scene, p, "ShowroomFront", "box", [8.5, KERB, 30], [2, 4, 16])
-    _prop(scene, p, "DinerFront", "box", [-40, KERB, 269], [24, 4, 2])
 
 
 def _crossings(scene, root):
