@@ -4,8 +4,9 @@
 Run from anywhere: python3 tools/scenes/gen_scene_night.py
 
 Layout, in world units (metres), y up, +z north:
-  city      around the origin, x -400..500, z -300..600 (streets, ten level areas, the school yard
-            to the west at x -300, the refinery on the east edge at x 450)
+  city      around the origin, x -340..500, z -300..600 (streets, ten level areas, the refinery on
+            the east edge at x 450)
+  school    west of the city, x -465..-345, z -235..210: the yard of tools/scenes/world_school.py
   off-road  east of the city, x 1200..2300: an eleven-stage route from the quarry track to the
             river crossing; stage s starts at /Offroad/Spawns/Stage<s>Truck and ends at the finish
             volume /Offroad/Route/FinishStage<s+1> (which stands where stage s+1 starts)
@@ -51,6 +52,7 @@ import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 import world_city  # noqa: E402
+import world_school  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -189,7 +191,8 @@ def _aim(eye, target):
     return {"position": eye, "rotation": world_city.look_at(eye, target)}
 
 
-LESSON_TRUCK_SPAWNS = [([-300, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
+# On the yard's spine, facing north, 70 m apart.
+LESSON_TRUCK_SPAWNS = [([world_school.NB_LANE, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
 
 
 def offroad_point(s):
@@ -448,21 +451,35 @@ def build():
     # --- the school yard --------------------------------------------------------------------------
     P["school"] = sb.add("/", "School")
     school = P["school"]
+    world_school.build(sb, school)
+    sig_x, sig_z = world_school.SIGNAL_POLE
+    cross4 = world_school.JUNCTIONS[3]
     P["lessons"] = [sb.add(school, "Lesson%d" % (m + 1), active=False) for m in range(LESSONS)]
     turn_cutscene = sb.add(school, "TurnLessonCutscene", active=False)
     signal_cutscene = sb.add(school, "SignalLessonCutscene", active=False)
     red_line_cutscene = sb.add(P["lessons"][2], "RedLineCutscene",
                                comment="runs as soon as lesson index 2 opens")
-    red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False, position=[-300, 0.05, -40])
+    red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False,
+                      position=[world_school.SPINE, 0.05, -42])
     assets[54] = sb.add(P["lessons"][2], "LessonRoute", active=False)
-    assets[46] = sb.add(school, "SignalWaitingCars", position=[-300, 0.4, 60])
-    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[-296, 5, 70])
+    # The signal lesson: cars wait across the junction, cross traffic passes on the green.
+    car = [{"type": "MeshRenderer", "mesh": "car"}]
+    assets[46] = sb.add(school, "SignalWaitingCars", position=[world_school.SB_LANE, 0.4,
+                                                               cross4 + 10],
+                        rotation=[0, 180, 0], children=[obj("Car0", car),
+                                                        obj("Car1", car, position=[0, 0, 7])])
+    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[sig_x, 6.6, sig_z])
     assets[50] = sb.add(school, "SignalCutsceneCamera", [camera()], active=False,
-                        position=[-320, 10, 40], rotation=[20, 30, 0])
+                        position=[world_school.SPINE - 14.5, 9, cross4 - 25], rotation=[16, 36, 0])
     assets[51] = sb.add(school, "SignalCrossingCars", [{"type": "Animator", "enabled": False}],
-                        position=[-300, 0.4, 75])
+                        position=[world_school.SPINE + 18.5, 0.4, world_school.westbound(3)],
+                        rotation=[0, 270, 0],
+                        children=[obj("Car0", car), obj("Car1", car, position=[0, 0, -8])])
+    x, z = world_school.STOP_LINES[0]
     assets[52] = sb.add(school, "StopLineBarrier", [{"type": "Animator", "enabled": False}],
-                        position=[-300, 0, -110])
+                        position=[world_school.SPINE + 7.5, 0, z],
+                        children=[obj("Arm", [{"type": "MeshRenderer", "mesh": "box"}],
+                                      position=[-3.5, 1, 0], scale=[7, 0.15, 0.15])])
     signal_player = sb.add(school, "SignalCutscene", [{"type": "CutscenePlayer", "duration": 14,
                                                        "enabled": False}])
     sb.add(school, "Spawns")
@@ -505,7 +522,7 @@ def build():
     for L, root in enumerate(lv):
         sb.add_component(root, routes.city(L))
     for m, root in enumerate(P["lessons"]):
-        sb.add_component(root, routes.lesson(m, LESSON_TRUCK_SPAWNS[m][0][2]))
+        sb.add_component(root, routes.lesson(m))
     offroad_way = [sb.get(pos1[0])["position"]] + [offroad_point(s)
                                                     for s in range(1, OFFROAD_STAGES + 1)]
     sb.add_component(off + "/Route", routes.offroad(offroad_way))
