@@ -18,6 +18,7 @@ Where things are, by the truck's route:
                                     developer's reset volume ("test") off the route
 """
 
+import physics
 import routes
 import world_school as yard
 
@@ -65,13 +66,22 @@ def _walker(scene, parent, name, start, end):
     return w
 
 
+def _traffic_car(scene, parent, name, position, yaw, depth, mesh):
+    """An instance of the traffic car prefab whose "Car" volume is `depth` under its body."""
+    kind = physics.traffic_car_kind(depth)
+    over = {} if physics.CAR_KINDS[kind]["mesh"] == mesh else {"#MeshRenderer": {"mesh": mesh}}
+    return scene.add_instance(parent, kind, name, position=position, rotation=[0, yaw, 0],
+                              overrides=over)
+
+
 def _car_on_itself(scene, parent, name, position, yaw=0, mesh="car"):
-    return _vol(scene, parent, name, "Car", position, [2.4, 2, 5.5], [0, yaw, 0],
-                [{"type": "Rigidbody", "mass": 1400}, {"type": "MeshRenderer", "mesh": mesh}])
+    return _traffic_car(scene, parent, name, position, yaw, 0, mesh)
 
 
 def _car_on_ancestor(scene, parent, name, position, yaw=0, depth=1, mesh="car"):
     """A car whose physics body sits `depth` levels above the tagged collider."""
+    if physics.traffic_car_kind(depth):
+        return _traffic_car(scene, parent, name, position, yaw, depth, mesh)
     rig = scene.add(parent, name, [{"type": "Rigidbody", "mass": 1800},
                                    {"type": "MeshRenderer", "mesh": mesh}], position=position,
                     rotation=[0, yaw, 0])
