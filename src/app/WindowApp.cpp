@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
+#include "platform/services/Settings.h"
 #include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
@@ -30,6 +31,32 @@ namespace {
 
 // "Mouse X" per pixel of horizontal pointer movement in a frame.
 constexpr float kMouseXPerPixel = 0.1f;
+// A resized window's size is saved once it has stayed this long (seconds): a drag makes many.
+constexpr double kSizeSettleSeconds = 0.5;
+// How often the settings file is looked at for the player's edits (seconds).
+constexpr double kSettingsCheckSeconds = 0.5;
+
+SdlWindow::Mode windowModeOf(Settings::WindowMode m) {
+  switch (m) {
+    case Settings::WindowMode::Fullscreen:
+      return SdlWindow::Mode::Fullscreen;
+    case Settings::WindowMode::Borderless:
+      return SdlWindow::Mode::Borderless;
+    default:
+      return SdlWindow::Mode::Windowed;
+  }
+}
+
+Settings::WindowMode settingsModeOf(SdlWindow::Mode m) {
+  switch (m) {
+    case SdlWindow::Mode::Fullscreen:
+      return Settings::WindowMode::Fullscreen;
+    case SdlWindow::Mode::Borderless:
+      return Settings::WindowMode::Borderless;
+    default:
+      return Settings::WindowMode::Windowed;
+  }
+}
 
 // Where F12 puts its screenshots: $XDG_DATA_HOME/nighthaul/screenshots, else
 // ~/.local/share/nighthaul/screenshots.
@@ -69,6 +96,8 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Opti
 
 void WindowApp::setSession(PlayerSession* session) {
   session_ = session;
+  resolutionScale_ = session ? session->settings().resolutionScale : 1;
+  settingsCheckedAt_ = Clock::now();
   ui_->setTouchControls(session ? &session->touchControls() : nullptr);
   // The recording gets the buttons the player clicks on screen.
   ui_->setUseListener([session](const SceneObject& button, UiUse use) {
@@ -76,8 +105,39 @@ void WindowApp::setSession(PlayerSession* session) {
   });
 }
 
+void WindowApp::applySettings(const Settings& settings) {
+  window_->setWindowedSize(settings.windowWidth, settings.windowHeight);
+  window_->setMode(windowModeOf(settings.windowMode));
+  window_->setVsync(settings.vsync);
+  resolutionScale_ = settings.resolutionScale;
+  sizeUnsaved_ = false;
+  ui_->resize(window_->width(), window_->height());
+}
+
 void WindowApp::toggleFullscreen() {
-  window_->setFullscreen(!window_->fullscreen());
+  using Mode = SdlWindow::Mode;
+  Mode next = Mode::Windowed;
+  if (!window_->fullscreen()) {
+    const bool borderless =
+        session_ && session_->settings().windowMode == Settings::WindowMode::Borderless;
+    next = borderless ? Mode::Borderless : Mode::Fullscreen;
+  }
+  if (!window_->setMode(next) || !session_) return;
+  session_->settings().windowMode = settingsModeOf(next);
+  session_->saveSettings();
+}
+
+void WindowApp::keepSettings(Clock::time_point now) {
+  if (!session_) return;
+  if (sizeUnsaved_ &&
+      std::chrono::duration<double>(now - sizeChangedAt_).count() >= kSizeSettleSeconds) {
+    sizeUnsaved_ = false;
+    session_->saveSettings();
+  }
+  if (std::chrono::duration<double>(now - settingsCheckedAt_).count() >= kSettingsCheckSeconds) {
+    settingsCheckedAt_ = now;
+    if (session_->reloadIfChanged()) applySettings(session_->settings());
+  }
 }
 
 void WindowApp::back() {
@@ -91,6 +151,7 @@ void WindowApp::draw(double dt) {
   view.height = window_->height();
   view.dt = dt;
   view.ui = &ui_->build(view.width, view.height);
+  view.resolutionScale = resolutionScale_;
   renderer().draw(view);
 }
 
@@ -116,6 +177,19 @@ bool WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           ui_->resize(window_->width(), window_->height());
+          // The player resized the window: its size is the one to come back to.
+          if (session_ && !window_->fullscreen()) {
+            Settings& s = session_->settings();
+            const int w = std::clamp(window_->windowWidth(), 320, 16384);
+            const int h = std::clamp(window_->windowHeight(), 240, 16384);
+            if (w != s.windowWidth || h != s.windowHeight) {
+              s.windowWidth = w;
+              s.windowHeight = h;
+              window_->setWindowedSize(w, h);
+              sizeUnsaved_ = true;
+              sizeChangedAt_ = Clock::now();
+            }
+          }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !session_) {
           ui_->focusLost();  // with a session, its controls pause the drive
         }
@@ -181,6 +255,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
+    keepSettings(now);
     draw(dt);
     if (screenshotRequested_) {
       screenshotRequested_ = false;
@@ -205,6 +280,8 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
       }
     }
   }
+  if (session_ && sizeUnsaved_) session_->saveSettings();
+  sizeUnsaved_ = false;
   return console && console->errorCount() > 0 ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@ namespace nh {
 class Console;
 class Engine;
 class PlayerSession;
+class Settings;
 class Renderer;
 class UiSystem;
 
@@ -43,7 +44,13 @@ class WindowApp {
 
   // The player's settings, sound and controls: every SDL event goes to it, and it hears of every
   // frame. Without one (tests, --render) the mouse alone feeds the pointer and "Mouse X".
+  // The session's resolution scale takes effect at once; its window size, mode and vsync are the
+  // caller's to give at open (a command line may override them).
   void setSession(PlayerSession* session);
+  // Applies the player's window settings: the windowed size, the mode, vsync, the 3D view's
+  // resolution scale. The loop does this whenever the settings file changes on disk.
+  void applySettings(const Settings& settings);
+  // Between windowed and full screen; with a session, the new mode is saved in its settings.
   void toggleFullscreen();
   void requestScreenshot() { screenshotRequested_ = true; }
   // Escape or B where no drive runs: the screen's back button, through the UI.
@@ -57,6 +64,8 @@ class WindowApp {
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
   // False when the window was closed.
   bool pumpEvents();
+  // Saves a changed window size once the player has stopped resizing; follows edits of the file.
+  void keepSettings(Clock::time_point now);
 
   Engine& engine_;
   std::unique_ptr<SdlWindow> window_;
@@ -64,6 +73,9 @@ class WindowApp {
   PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame
   bool screenshotRequested_ = false;
+  float resolutionScale_ = 1;  // the player's, over the quality level's
+  bool sizeUnsaved_ = false;
+  Clock::time_point sizeChangedAt_, settingsCheckedAt_;
 };
 
 }  // namespace nh

@@ -713,8 +713,12 @@ void GlRenderer::draw(const RenderView& view) {
   Engine& engine = *view.frame.engine;
   const double dt = view.dt;
   const Quality q = quality(engine.device().qualityLevel());
-  const int w3 = std::max(1, static_cast<int>(std::lround(width * q.resolutionScale)));
-  const int h3 = std::max(1, static_cast<int>(std::lround(height * q.resolutionScale)));
+  // The player's scale over the quality level's, at most twice the window's pixels each way.
+  const float scale = std::clamp(q.resolutionScale * view.resolutionScale, 0.1f, 2.0f);
+  const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  stats_.viewWidth = w3;
+  stats_.viewHeight = h3;
   ensureTarget(w3, h3);
 
   pose_ = cameras_.update(engine, dt);

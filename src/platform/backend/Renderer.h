@@ -30,6 +30,8 @@ struct RenderView {
   int width = 0, height = 0;       // of the drawable surface, pixels
   double dt = 0;                   // seconds of real time since the last picture drawn
   const UiDrawList* ui = nullptr;  // the 2D layer over the world, or none
+  // The player's own scale of the 3D view, over the quality level's (0.25..2).
+  float resolutionScale = 1;
 };
 
 // Counts of the last picture drawn.
@@ -37,6 +39,7 @@ struct RenderStats {
   int drawCalls = 0;
   long long triangles = 0;
   int pointLights = 0;
+  int viewWidth = 0, viewHeight = 0;  // of the 3D view drawn, pixels
 };
 
 // The picture backend. The engine calls render() once at the end of every frame, after the late
