@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/TerrainMesh.h"
 #include "platform/components/MeshCatalog.h"
 
 namespace nh {
@@ -499,6 +500,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
+      {TerrainMesh::kName, TerrainMesh::placeholder},  // the real one: GlRenderer, per object
       {"truck",
        [] {
          return truck({0.5f, 0.05f, 0.04f});
