@@ -17,7 +17,7 @@ namespace {
 // Linear colours of the ground at night.
 constexpr Vec3 kGrass{0.045f, 0.08f, 0.035f};
 constexpr Vec3 kEarth{0.09f, 0.075f, 0.05f};  // bare ground on steep banks
-constexpr Vec3 kDirt{0.2f, 0.155f, 0.1f};     // the worn track, lighter than the grass
+constexpr Vec3 kDirt{0.26f, 0.2f, 0.13f};     // the worn track, lighter than the grass
 constexpr Vec3 kMud{0.06f, 0.05f, 0.04f};     // the river bed
 
 bool usable(const TerrainCollider& t) {
