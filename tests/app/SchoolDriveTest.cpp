@@ -258,5 +258,147 @@ TEST_P(SchoolDrive, TruckAndTrailerDrivenAsAPlayerDrivesCompleteTheLesson) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLesson, SchoolDrive, ::testing::Range(0, 5));
 
+// --- the yard's layout, checked on the scene file ---------------------------------------------
+
+constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
+
+// A box in world space: a box collider, or the footprint of a paved strip (its scale).
+struct Box {
+  Vec3 centre;
+  Quat rotation;
+  Vec3 half;
+
+  bool contains(Vec3 p) const {
+    const Vec3 l = rotation.inverse().rotate(p - centre);
+    return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
+  }
+};
+
+Box colliderBox(const SceneObject& o, const BoxCollider& b) {
+  return {o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
+}
+
+// The route as points every `step` metres.
+std::vector<Vec3> along(const std::vector<Vec3>& pts, float step) {
+  std::vector<Vec3> out{pts.front()};
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const Vec3 a = pts[i - 1], b = pts[i];
+    const int n = std::max(1, static_cast<int>(std::ceil(Vec3::distance(a, b) / step)));
+    for (int k = 1; k <= n; ++k) out.push_back(a + (b - a) * (static_cast<float>(k) / n));
+  }
+  return out;
+}
+
+// What a lesson's volume asks of the truck: its zone class, or its tag.
+std::string kindOf(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    if (dynamic_cast<IndicatorZone*>(c.get())) return c->className();
+  }
+  return o.tag();
+}
+
+// Lesson index -> the volumes its route meets, in order ("DL" and the fence are kept clear).
+const std::vector<std::vector<std::string>> kLessonOrder = {
+    // the turn cutscene, a prompted left turn, a prompted right turn
+    {"L1Anim", "Leftindi", "LeftIndicator", "Righttindi", "RightIndicator", "FinishM3"},
+    // the hint, the stop line right before the left turn, then the right turn
+    {"Leftindi", "Stop", "LeftIndicator", "Righttindi", "RightIndicator", "FinishM3"},
+    // past the red line to the stop line, then a prompted left turn
+    {"Stop", "Leftindi", "LeftIndicator", "FinishM3"},
+    // the signal, then a prompted right turn
+    {"TrafficSignal", "Righttindi", "RightIndicator", "FinishM3"},
+    // the stop line inside the slow stretch, then a prompted right turn
+    {"SpeedLimit", "Stop", "Righttindi", "RightIndicator", "FinishM3"},
+};
+
+class SchoolYard : public GameFixture {};
+
+// Every lesson's spawn and its trailer's stand on the ground; every point of its route lies on
+// the yard's paved lanes with a truck's half width to spare; its route meets its volumes in the
+// lesson's order, and at each indicator zone it turns a right angle into the side the zone
+// expects.
+TEST_F(SchoolYard, EveryLessonStartsOnGroundKeepsToTheLanesAndMeetsItsZonesInOrder) {
+  load("scene_night");
+  GameManager& g = *behaviour<GameManager>();
+  std::vector<Box> ground, lanes;
+  engine->activeScene()->forEachObject([&ground](SceneObject& o) {
+    for (BoxCollider* b : o.getAll<BoxCollider>()) {
+      if (!b->isTrigger && !o.get<Rigidbody>()) ground.push_back(colliderBox(o, *b));
+    }
+  });
+  for (const auto& strip : at("/School/Yard/Lanes").children()) {
+    lanes.push_back({strip->position(), strip->rotation(), strip->localScale() * 0.5f});
+  }
+  ASSERT_FALSE(lanes.empty());
+  const auto onGround = [&ground](Vec3 p) {
+    // The spawn is a ride height (0.5 m) over a top face.
+    return std::any_of(ground.begin(), ground.end(), [p](const Box& b) {
+      const Vec3 l = b.rotation.inverse().rotate(p - b.centre);
+      const float above = l.y - b.half.y;
+      return std::fabs(l.x) <= b.half.x && std::fabs(l.z) <= b.half.z && above > 0.3f &&
+             above < 0.7f;
+    });
+  };
+  const auto onLane = [&lanes](Vec3 p) {
+    p.y = 0;
+    for (const Vec3 d : {Vec3{kHalfTruckWidth, 0, 0}, Vec3{-kHalfTruckWidth, 0, 0},
+                         Vec3{0, 0, kHalfTruckWidth}, Vec3{0, 0, -kHalfTruckWidth}}) {
+      if (std::none_of(lanes.begin(), lanes.end(), [&](const Box& b) {
+            Box flat = b;
+            flat.half.y = 1;
+            return flat.contains(p + d);
+          })) {
+        return false;
+      }
+    }
+    return true;
+  };
+
+  ASSERT_EQ(g.levelM3.size(), kLessonOrder.size());
+  for (std::size_t m = 0; m < g.levelM3.size(); ++m) {
+    SCOPED_TRACE("lesson index " + std::to_string(m));
+    EXPECT_TRUE(onGround(g.Pos2[m]->position())) << "the truck's spawn";
+    EXPECT_TRUE(onGround(g.pos_Triler2[m]->position())) << "the trailer's spawn";
+    const std::vector<Vec3> path = along(g.levelM3[m]->get<Route>()->points, 0.25f);
+    for (const Vec3 p : path) {
+      ASSERT_TRUE(onLane(p)) << "off the lanes at " << p;
+    }
+    // The volumes in the order the route first meets them (a truck's middle, 1 m up).
+    struct Meeting {
+      std::size_t at;
+      std::string kind;
+      const SceneObject* volume;
+    };
+    std::vector<Meeting> meetings;
+    Scene::forEachIn(*g.levelM3[m], [&](SceneObject& o) {
+      auto* box = o.get<BoxCollider>();
+      if (!box || !box->isTrigger || o.compareTag("Fail") || o.compareTag("DL")) return;
+      const Box b = colliderBox(o, *box);
+      const auto hit = std::find_if(path.begin(), path.end(), [&b](Vec3 p) {
+        return b.contains(p + Vec3{0, 1, 0});
+      });
+      ASSERT_NE(hit, path.end()) << "the route misses " << o.path();
+      meetings.push_back({static_cast<std::size_t>(hit - path.begin()), kindOf(o), &o});
+    });
+    std::sort(meetings.begin(), meetings.end(),
+              [](const Meeting& a, const Meeting& b) { return a.at < b.at; });
+    std::vector<std::string> order;
+    for (const Meeting& mt : meetings) order.push_back(mt.kind);
+    EXPECT_EQ(order, kLessonOrder[m]);
+    // A real turn at each indicator zone: the heading 45 m on differs by a right angle, to the
+    // zone's side (headings grow clockwise seen from above: a right turn adds 90 degrees).
+    for (const Meeting& mt : meetings) {
+      if (mt.kind != "LeftIndicator" && mt.kind != "RightIndicator") continue;
+      const std::size_t later = std::min(path.size() - 1, mt.at + 180);
+      const auto headingAt = [&path](std::size_t i) {
+        const std::size_t j = std::min(path.size() - 1, i + 4);
+        return heading(path[j] - path[std::min(i, j - 1)]);
+      };
+      const float turn = std::remainder(headingAt(later) - headingAt(mt.at), 360.0f);
+      EXPECT_NEAR(turn, mt.kind == "LeftIndicator" ? -90 : 90, 10) << mt.volume->path();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nh

@@ -4,8 +4,9 @@
 Run from anywhere: python3 tools/scenes/gen_scene_night.py
 
 Layout, in world units (metres), y up, +z north:
-  city      around the origin, x -400..500, z -300..600 (streets, ten level areas, the school yard
-            to the west at x -300, the refinery on the east edge at x 450)
+  city      around the origin, x -340..500, z -300..600 (streets, ten level areas, the refinery on
+            the east edge at x 450)
+  school    west of the city, x -465..-345, z -235..210: the yard of tools/scenes/world_school.py
   off-road  east of the city, x 1200..4900, z 100..700 (tools/scenes/world_offroad.py): an
             eleven-stage dirt track over hills and a river ford; stage s starts at
             /Offroad/Spawns/Stage<s>Truck and ends at the finish volume
@@ -52,6 +53,7 @@ import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 import world_offroad  # noqa: E402
+import world_school  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -132,6 +134,12 @@ class SceneBuilder:
         self.get(parent).setdefault("children", []).append(o)
         return parent + "/" + name
 
+    def add_instance(self, parent, prefab, name, **kwargs):
+        """Like add, for an instance of assets/prefabs/`prefab`.json (scenelib.instance's keys)."""
+        o = scenelib.instance(prefab, name, precision=3, **kwargs)
+        self.get(parent).setdefault("children", []).append(o)
+        return parent + "/" + name
+
     def add_component(self, path, component):
         self.get(path).setdefault("components", []).append(component)
 
@@ -172,7 +180,8 @@ CITY_TRUCK_SPAWNS = [
 # pos_Triler[0..8]: which truck spawn each stands behind, and the lane offset in x.
 CITY_TRAILER_SPAWNS = [(0, 0), (1, 0), (0, -6), (0, 6), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)]
 
-LESSON_TRUCK_SPAWNS = [([-300, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
+# On the yard's spine, facing north, 70 m apart.
+LESSON_TRUCK_SPAWNS = [([world_school.NB_LANE, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
 
 
 def offroad_point(s):
@@ -226,9 +235,8 @@ def build():
     P["trucks"] = []
     sb.add("/", "Trucks")
     for i in range(TRUCKS):
-        comps = physics.truck_components(i) + [{"type": "MeshRenderer", "mesh": "truck_%d" % i}]
-        if with_player:
-            comps.append({"type": "Player", "Game": MANAGER})
+        # Body, controller and looks come from the truck's prefab (gen_prefabs.py).
+        comps = [{"type": "Player", "Game": MANAGER}] if with_player else None
         kids = [
             obj("FinishCamera", [camera()], active=False, position=[7, 3, 9],
                 rotation=[10, 215, 0]),
@@ -237,15 +245,14 @@ def build():
             obj("GlideViewHigh", position=[0, 28, -32], rotation=[40, 0, 0]),
             obj("GlideViewFront", position=[9, 5, 16], rotation=[8, 210, 0]),
         ]
-        P["trucks"].append(sb.add("/Trucks", "Truck%d" % i, comps, kids, tag="Player",
-                                  active=False, position=[-60 + 12 * i, 0.5, -60]))
+        P["trucks"].append(sb.add_instance("/Trucks", "Truck%d" % i, "Truck%d" % i,
+                                           components=comps, children=kids, active=False,
+                                           position=[-60 + 12 * i, 0.5, -60]))
     P["trailers"] = []
     sb.add("/", "Trailers")
     for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
-        comps = physics.trailer_components() + [
-            {"type": "MeshRenderer", "mesh": ["trailer_box", "trailer_tanker"][i]}]
-        P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
-                                    position=[-60 + 12 * i, 0.5, -80]))
+        P["trailers"].append(sb.add_instance("/Trailers", kind, kind, active=False,
+                                             position=[-60 + 12 * i, 0.5, -80]))
 
     # --- UI ---------------------------------------------------------------------------------------
     P["canvas"] = sb.add("/", "Canvas")
@@ -306,12 +313,8 @@ def build():
     assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
     assets[41] = sb.add(city, "CityTraffic", active=False)
     if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
-        sb.add(assets[41], "NightTaxi",
-               [{"type": "Rigidbody", "mass": 1300},
-                {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
-                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"},
-                {"type": "MeshRenderer", "mesh": "car_taxi"}],
-               tag="Car", position=[20, 0.4, 80], rotation=[0, 90, 0])
+        sb.add_instance(assets[41], "NightTaxi", "NightTaxi", position=[20, 0.4, 80],
+                        rotation=[0, 90, 0])
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]
@@ -423,21 +426,35 @@ def build():
     # --- the school yard --------------------------------------------------------------------------
     P["school"] = sb.add("/", "School")
     school = P["school"]
+    world_school.build(sb, school)
+    sig_x, sig_z = world_school.SIGNAL_POLE
+    cross4 = world_school.JUNCTIONS[3]
     P["lessons"] = [sb.add(school, "Lesson%d" % (m + 1), active=False) for m in range(LESSONS)]
     turn_cutscene = sb.add(school, "TurnLessonCutscene", active=False)
     signal_cutscene = sb.add(school, "SignalLessonCutscene", active=False)
     red_line_cutscene = sb.add(P["lessons"][2], "RedLineCutscene",
                                comment="runs as soon as lesson index 2 opens")
-    red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False, position=[-300, 0.05, -40])
+    red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False,
+                      position=[world_school.SPINE, 0.05, -42])
     assets[54] = sb.add(P["lessons"][2], "LessonRoute", active=False)
-    assets[46] = sb.add(school, "SignalWaitingCars", position=[-300, 0.4, 60])
-    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[-296, 5, 70])
+    # The signal lesson: cars wait across the junction, cross traffic passes on the green.
+    car = [{"type": "MeshRenderer", "mesh": "car"}]
+    assets[46] = sb.add(school, "SignalWaitingCars", position=[world_school.SB_LANE, 0.4,
+                                                               cross4 + 10],
+                        rotation=[0, 180, 0], children=[obj("Car0", car),
+                                                        obj("Car1", car, position=[0, 0, 7])])
+    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[sig_x, 6.6, sig_z])
     assets[50] = sb.add(school, "SignalCutsceneCamera", [camera()], active=False,
-                        position=[-320, 10, 40], rotation=[20, 30, 0])
+                        position=[world_school.SPINE - 14.5, 9, cross4 - 25], rotation=[16, 36, 0])
     assets[51] = sb.add(school, "SignalCrossingCars", [{"type": "Animator", "enabled": False}],
-                        position=[-300, 0.4, 75])
+                        position=[world_school.SPINE + 18.5, 0.4, world_school.westbound(3)],
+                        rotation=[0, 270, 0],
+                        children=[obj("Car0", car), obj("Car1", car, position=[0, 0, -8])])
+    x, z = world_school.STOP_LINES[0]
     assets[52] = sb.add(school, "StopLineBarrier", [{"type": "Animator", "enabled": False}],
-                        position=[-300, 0, -110])
+                        position=[world_school.SPINE + 7.5, 0, z],
+                        children=[obj("Arm", [{"type": "MeshRenderer", "mesh": "box"}],
+                                      position=[-3.5, 1, 0], scale=[7, 0.15, 0.15])])
     signal_player = sb.add(school, "SignalCutscene", [{"type": "CutscenePlayer", "duration": 14,
                                                        "enabled": False}])
     sb.add(school, "Spawns")
@@ -480,7 +497,7 @@ def build():
     for L, root in enumerate(lv):
         sb.add_component(root, routes.city(L))
     for m, root in enumerate(P["lessons"]):
-        sb.add_component(root, routes.lesson(m, LESSON_TRUCK_SPAWNS[m][0][2]))
+        sb.add_component(root, routes.lesson(m))
 
     # --- the manager's references -----------------------------------------------------------------
     P["assets"] = assets

@@ -63,19 +63,64 @@ def city(level):
     return component(_flat(CITY[level]))
 
 
-# A lesson's way up its lane at x -300 from its spawn at z0: (distance along the lane, side offset
-# in x) pairs. Into each indicator zone the truck moves 3 m towards the side the zone asks for.
-LESSONS = [
-    [(0, 0), (34, 0), (42, -3), (50, 0), (62, 0), (70, 3), (78, 0), (90, 0)],
-    [(0, 0), (22, 0), (30, -3), (38, 0), (48, 0), (56, 3), (64, 0), (90, 0)],
-    [(0, 0), (56, 0), (64, -3), (72, 0), (90, 0)],
-    [(0, 0), (70, 0), (78, 3), (86, 0), (90, 0)],
-    [(0, 0), (104, 0), (112, 3), (120, 0), (130, 0)],
-]
+# A lesson's way through the school yard (tools/scenes/world_school.py), in the lanes' middles:
+# (x, z, r) corners from its spawn to its finish, r the radius in metres of the turn at a corner
+# (0 where the way runs straight on). Left turns swing wide across the oncoming lane, right turns
+# keep tight to the kerb.
+LEFT_TURN = 14
+RIGHT_TURN = 12
 
 
-def lesson(m, z0, x=-300):
-    return component(_flat([(x + dx, z0 + dz) for dz, dx in LESSONS[m]]))
+def _lessons():
+    import world_school as y
+    return [
+        # L0: north, left into cross street 1, right up the west road to the finish.
+        [(y.NB_LANE, -200, 0), (y.NB_LANE, y.westbound(0), LEFT_TURN),
+         (y.WEST_NB_LANE, y.westbound(0), RIGHT_TURN), (y.WEST_NB_LANE, -95, 0)],
+        # L1: the stop line before cross street 2, left there, right up the west road.
+        [(y.NB_LANE, -130, 0), (y.NB_LANE, y.westbound(1), LEFT_TURN),
+         (y.WEST_NB_LANE, y.westbound(1), RIGHT_TURN), (y.WEST_NB_LANE, -25, 0)],
+        # L2: along the red line, the stop line at cross street 3, left into cross street 4.
+        [(y.NB_LANE, -60, 0), (y.NB_LANE, y.westbound(3), LEFT_TURN),
+         (y.WEST + 13.5, y.westbound(3), 0)],
+        # L3: the signal at cross street 4, right into cross street 5's east end.
+        [(y.NB_LANE, 10, 0), (y.NB_LANE, y.eastbound(4), RIGHT_TURN),
+         (y.EAST_END - 12, y.eastbound(4), 0)],
+        # L4: the slow stretch, the stop line at cross street 5, right into cross street 6.
+        [(y.NB_LANE, 80, 0), (y.NB_LANE, y.eastbound(5), RIGHT_TURN),
+         (y.EAST_END - 12, y.eastbound(5), 0)],
+    ]
+
+
+def rounded(corners, step=3):
+    """The (x, z, r) corners as a polyline with each corner of radius r > 0 drawn as an arc of
+    points about `step` metres apart."""
+    out = [(corners[0][0], corners[0][1])]
+    for (ax, az, _), (bx, bz, r), (cx, cz, _) in zip(corners, corners[1:], corners[2:]):
+        if r <= 0:
+            out.append((bx, bz))
+            continue
+        din = math.atan2(bx - ax, bz - az)  # heading in, radians (0 = +z)
+        dout = math.atan2(cx - bx, cz - bz)
+        turn = math.remainder(dout - din, 2 * math.pi)
+        t = r * math.tan(abs(turn) / 2)  # corner to the arc's ends
+        start = (bx - math.sin(din) * t, bz - math.cos(din) * t)
+        side = 1 if turn > 0 else -1  # +1: a right turn (clockwise seen from above)
+        centre = (start[0] + math.cos(din) * r * side, start[1] - math.sin(din) * r * side)
+        n = max(2, math.ceil(abs(turn) * r / step))
+        a0 = math.atan2(start[0] - centre[0], start[1] - centre[1])
+        for i in range(n + 1):
+            a = a0 + turn * i / n
+            out.append((centre[0] + math.sin(a) * r, centre[1] + math.cos(a) * r))
+    out.append((corners[-1][0], corners[-1][1]))
+    return out
+
+
+LESSONS = _lessons()
+
+
+def lesson(m):
+    return component(_flat(rounded(LESSONS[m])))
 
 
 def offroad(stage):

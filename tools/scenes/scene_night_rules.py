@@ -9,15 +9,18 @@ Where things are, by the truck's route:
   city level L (root /Level<L+1>)   from its spawn point (Pos) to its finish or ending volume,
                                     with the level's camera-view volume on the way
   shared city streets (/City)       tunnels, pedestrian crossings with walkers, traffic holds
-  school lesson M (/School/Lesson<M+1>)  north from the lesson's spawn at x -300: prompts before
-                                    each turn, the indicator zone at the turn, stop lines, speed
-                                    and "DL" zones, the lesson's finish
+  school lesson M (/School/Lesson<M+1>)  through the yard of world_school.py from the lesson's
+                                    spawn: prompts before each turn, the indicator zone where the
+                                    turn starts, stop lines, the signal, speed and "DL" zones, the
+                                    lesson's finish
   off-road (/Offroad)               the generator's eleven finish volumes; here a checkpoint
                                     halfway along every stage, fail volumes in the river's deep
                                     water either side of the ford and the developer's reset
                                     volume ("test") off the route
 """
 
+import routes
+import world_school as yard
 import world_offroad
 
 MANAGER = "/GameManager#GameManager"
@@ -153,71 +156,90 @@ def _streets(scene):
     _car_on_ancestor(scene, traffic, "CityBus", [118, 0.6, 190], 0, mesh="bus")
     # School traffic (trafficc: shown in the school, hidden in city mode).
     lessons = scene.manager["trafficc"]
-    _car_on_itself(scene, lessons, "ParkedVan", [-306, 0.5, -150], 0)
-    _car_on_ancestor(scene, lessons, "SlowSedan", [-294, 0.5, 30], 180, depth=2)
+    _car_on_itself(scene, lessons, "ParkedVan", [yard.SB_LANE, 0.5, -190], 180)
+    _car_on_ancestor(scene, lessons, "SlowSedan", [yard.SB_LANE, 0.5, 25], 180, depth=2)
 
 
 # --- school lessons -----------------------------------------------------------------------------
 
-LESSON_X = -300
-
-
-def _at(z0, dz, dx=0):
-    return [LESSON_X + dx, 1, z0 + dz]
-
-
-def _lesson_start(scene, m):
-    return scene.get(scene.manager["Pos2"][m])["position"][2]
+def _across(scene, root, name, tag, x, z, heading, depth=3, cls=None, size=None):
+    """A volume across one lane of the yard at (x, z), `depth` metres along a lane that runs
+    "N" (north-south) or "E" (east-west); with `cls`, an indicator zone of that class."""
+    size = size or [yard.ROAD_WIDTH / 2, 6, depth]
+    rotation = None if heading == "N" else [0, 90, 0]
+    if cls:
+        return _zone(scene, root, name, cls, [x, 1, z], size, rotation)
+    return _vol(scene, root, name, tag, [x, 1, z], size, rotation)
 
 
 def _school(scene):
     lessons = scene.paths["lessons"]
-    lane = [8, 6, 4]  # a volume across one lane, 4 m deep
-    for m, root in enumerate(lessons):
-        z0 = _lesson_start(scene, m)
-        # Every lesson: the yard fence fails, the lesson's end bay finishes.
-        _vol(scene, root, "FenceWest", "Fail", _at(z0, 50, -14), [2, 4, 120])
-        _vol(scene, root, "FenceEast", "Fail", _at(z0, 50, 14), [2, 4, 120])
-        finish_dz = 130 if m == 4 else 90
-        _vol(scene, root, "FinishBay", "FinishM3", _at(z0, finish_dz), [10, 6, 8])
+    f = yard.FENCE
+    mid_x, mid_z = (f["west"] + f["east"]) / 2, (f["south"] + f["north"]) / 2
+    width, depth = f["east"] - f["west"], f["north"] - f["south"]
+    for root in lessons:
+        # Every lesson: the yard's fence fails.
+        _vol(scene, root, "FenceWest", "Fail", [f["west"], 1, mid_z], [2, 4, depth])
+        _vol(scene, root, "FenceEast", "Fail", [f["east"], 1, mid_z], [2, 4, depth])
+        _vol(scene, root, "FenceSouth", "Fail", [mid_x, 1, f["south"]], [width, 4, 2])
+        _vol(scene, root, "FenceNorth", "Fail", [mid_x, 1, f["north"]], [width, 4, 2])
     l1, l2, l3, l4, l5 = lessons
-    z = [_lesson_start(scene, m) for m in range(len(lessons))]
-    # Lesson 1 (index 0): the turn lesson's cutscene, then a left and a right turn.
-    _vol(scene, l1, "TurnCutscene", "L1Anim", _at(z[0], 12), lane)
-    _vol(scene, l1, "LeftPrompt", "Leftindi", _at(z[0], 30), lane)
-    _zone(scene, l1, "LeftTurn", "LeftIndicator", _at(z[0], 42, -3), [8, 6, 6])
-    _vol(scene, l1, "RightPrompt", "Righttindi", _at(z[0], 58), lane)
-    _zone(scene, l1, "RightTurn", "RightIndicator", _at(z[0], 70, 3), [8, 6, 6])
-    # Lesson 2 (index 1): hints on the screen before the turns, the barrier at the stop line.
-    _vol(scene, l2, "LeftHint", "Leftindi", _at(z[1], 8), lane)
-    _vol(scene, l2, "StopLine", "Stop", _at(z[1], 18), lane)
-    _zone(scene, l2, "LeftTurn", "LeftIndicator", _at(z[1], 30, -3), [8, 6, 6])
-    _vol(scene, l2, "RightHint", "Righttindi", _at(z[1], 44), lane)
-    _zone(scene, l2, "RightTurn", "RightIndicator", _at(z[1], 56, 3), [8, 6, 6])
-    # Lesson 3 (index 2): the red-line lesson; its cutscene runs when the lesson opens.
-    _dl_zone(scene, l3, "RedLineLane", _at(z[2], 20, 4), [4, 4, 20])
-    _vol(scene, l3, "StopLine", "Stop", _at(z[2], 42), lane)
-    _vol(scene, l3, "LeftPrompt", "Leftindi", _at(z[2], 52), lane)
-    _zone(scene, l3, "LeftTurn", "LeftIndicator", _at(z[2], 64, -3), [8, 6, 6])
+    nb, west_nb, j = yard.NB_LANE, yard.WEST_NB_LANE, yard.JUNCTIONS
+    # Each turn's indicator zone stands where the truck starts to swing into the side street.
+    left_in = routes.LEFT_TURN + 2.5
+    right_in = routes.RIGHT_TURN + 3
+    prompt_x = (yard.WEST + yard.SPINE) / 2 + 3  # between the two turns along a cross street
+    # Lesson 1 (index 0): the turn lesson's cutscene, a left into cross street 1, a right up the
+    # west road.
+    w = yard.westbound(0)
+    _across(scene, l1, "TurnCutscene", "L1Anim", nb, -188, "N")
+    _across(scene, l1, "LeftPrompt", "Leftindi", nb, -178, "N")
+    _across(scene, l1, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
+    _across(scene, l1, "RightPrompt", "Righttindi", prompt_x, w, "E")
+    _across(scene, l1, "RightTurn", None, west_nb + right_in, w, "E", 4, "RightIndicator")
+    _across(scene, l1, "FinishBay", "FinishM3", west_nb, -100, "N", size=[10, 6, 8])
+    # Lesson 2 (index 1): the hint on the screen, the stop line with its barrier, then the turns.
+    w = yard.westbound(1)
+    _across(scene, l2, "LeftHint", "Leftindi", nb, -122, "N")
+    _across(scene, l2, "StopLine", "Stop", nb, yard.STOP_LINES[0][1] - 1, "N")
+    _across(scene, l2, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
+    _across(scene, l2, "RightHint", "Righttindi", prompt_x, w, "E")
+    _across(scene, l2, "RightTurn", None, west_nb + right_in, w, "E", 4, "RightIndicator")
+    _across(scene, l2, "FinishBay", "FinishM3", west_nb, -30, "N", size=[10, 6, 8])
+    # Lesson 3 (index 2): the red-line lesson; its cutscene runs when the lesson opens. The
+    # oncoming lane along the red line is out of bounds.
+    w = yard.westbound(3)
+    _dl_zone(scene, l3, "RedLineLane", [yard.SB_LANE, 1, -42], [4, 4, 20])
+    _across(scene, l3, "StopLine", "Stop", nb, yard.STOP_LINES[1][1] - 1, "N")
+    _across(scene, l3, "LeftPrompt", "Leftindi", nb, 20, "N")
+    _across(scene, l3, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
+    _across(scene, l3, "FinishBay", "FinishM3", yard.WEST + 17.5, w, "E", size=[10, 6, 8])
     _l3_cutscene(scene)
-    # Lesson 4 (index 3): the traffic signal at the crossing, then a right turn.
-    _vol(scene, l4, "Signal", "TrafficSignal", _at(z[3], 40), lane)
-    _vol(scene, l4, "RightPrompt", "Righttindi", _at(z[3], 66), lane)
-    _zone(scene, l4, "RightTurn", "RightIndicator", _at(z[3], 78, 3), [8, 6, 6])
-    # Lesson 5 (index 4): the speed lesson: a 30 km/h stretch, a wrong-lane strip, a stop line.
-    _vol(scene, l5, "SpeedLimitStretch", "SpeedLimit", _at(z[4], 50), [10, 6, 60])
-    _dl_zone(scene, l5, "OncomingLane", _at(z[4], 60, 4), [4, 4, 30])
-    _vol(scene, l5, "StopLine", "Stop", _at(z[4], 90), lane)
-    _vol(scene, l5, "RightPrompt", "Righttindi", _at(z[4], 100), lane)
-    _zone(scene, l5, "RightTurn", "RightIndicator", _at(z[4], 112, 3), [8, 6, 6])
+    # Lesson 4 (index 3): the traffic signal at cross street 4, then a right into cross street 5.
+    e = yard.eastbound(4)
+    _across(scene, l4, "Signal", "TrafficSignal", nb, yard.SIGNAL_LINE[1] - 1, "N")
+    _across(scene, l4, "RightPrompt", "Righttindi", nb, 95, "N")
+    _across(scene, l4, "RightTurn", None, nb, e - right_in, "N", 4, "RightIndicator")
+    _across(scene, l4, "FinishBay", "FinishM3", yard.EAST_END - 16, e, "E", size=[10, 6, 8])
+    # Lesson 5 (index 4): the speed lesson: a 30 km/h stretch along which the oncoming lane is out
+    # of bounds, a stop line at cross street 5, a right into cross street 6.
+    e = yard.eastbound(5)
+    x, z0, z1 = yard.SPEED_LIMIT
+    _vol(scene, l5, "SpeedLimitStretch", "SpeedLimit", [x, 1, (z0 + z1) / 2],
+         [yard.ROAD_WIDTH / 2, 6, z1 - z0])
+    _dl_zone(scene, l5, "OncomingLane", [yard.SB_LANE, 1, z0 + 12], [4, 4, 20])
+    _across(scene, l5, "StopLine", "Stop", nb, yard.STOP_LINES[2][1] - 1, "N")
+    _across(scene, l5, "RightPrompt", "Righttindi", nb, 160, "N")
+    _across(scene, l5, "RightTurn", None, nb, e - right_in, "N", 4, "RightIndicator")
+    _across(scene, l5, "FinishBay", "FinishM3", yard.EAST_END - 16, e, "E", size=[10, 6, 8])
     # The signal lesson's waiting traffic stands from the start and goes with its cutscene.
     scene.get(scene.paths["m3_cutscenes"][1])["active"] = True
 
 
 def _l3_cutscene(scene):
     root = scene.paths["m3_cutscenes"][2]
-    z = scene.get(scene.manager["redlinee"])["position"][2]
-    redline = scene.add(root, "CutsceneRedLine", active=False, position=[LESSON_X, 0.05, z])
+    x, _, z = scene.get(scene.manager["redlinee"])["position"]
+    redline = scene.add(root, "CutsceneRedLine", active=False, position=[x, 0.05, z])
     correct = scene.add(root, "CorrectManoeuvre", active=False)
     wrong = scene.add(root, "WrongManoeuvre", active=False)
     scene.add_component(root, {"type": "L3Cutscenee", "game": MANAGER, "redline": redline,

@@ -9,7 +9,7 @@ namespace nh {
 // A heightfield for off-road ground: `columns` x `rows` samples `cellSize` apart, centred on the
 // object, heights (metres, row by row along +Z, each row along +X) above the object's origin.
 // Always static. `surface` gives each sample's kind of ground for its looks only (the physics
-// ignores it): 0 grass, 1 a dirt track, 2 a river bed; empty, or of the wrong length, is grass.
+// ignores it): 0 grass, 1 a dirt track, 2 a river bed; empty is all grass.
 class TerrainCollider : public Collider {
  public:
   enum Surface : int { kGrass = 0, kTrack = 1, kRiverBed = 2 };
@@ -25,7 +25,22 @@ class TerrainCollider : public Collider {
         .field("rows", &TerrainCollider::rows)
         .field("cellSize", &TerrainCollider::cellSize)
         .field("heights", &TerrainCollider::heights)
-        .field("surface", &TerrainCollider::surface);
+        .field("surface", &TerrainCollider::surface)
+        .check([](const TerrainCollider& t, const FaultReport& fault) {
+          if (t.columns < 2) fault("columns", "must be at least 2");
+          if (t.rows < 2) fault("rows", "must be at least 2");
+          if (!(t.cellSize > 0)) fault("cellSize", "must be above 0 m");
+          if (t.columns < 2 || t.rows < 2) return;
+          const auto want = static_cast<std::size_t>(t.columns) * static_cast<std::size_t>(t.rows);
+          if (t.heights.size() != want) {
+            fault("heights", "needs columns x rows = " + std::to_string(want) + " heights, has " +
+                                 std::to_string(t.heights.size()));
+          }
+          if (!t.surface.empty() && t.surface.size() != want) {
+            fault("surface", "needs none or columns x rows = " + std::to_string(want) +
+                                 " kinds, has " + std::to_string(t.surface.size()));
+          }
+        });
   }
 };
 
