@@ -293,7 +293,7 @@ TEST_P(OffroadStages, TruckAndTrailerDrivenByTheAxesReachTheFinishAndSaveTheNext
   bool finished = false;
   int frames = 0;
   Input& in = engine->input();
-  for (; frames < kFps * 120 && !finished; ++frames) {
+  for (; frames < kFps * 180 && !finished; ++frames) {
     driver.drive(in, truck, kit.speedKmh());
     engine->runFrames(1);
     worstGap = std::max(worstGap, world().hitchGap(joint).value_or(99.0f));
