@@ -20,6 +20,7 @@ namespace nh {
 
 class Engine;
 class Scene;
+class SceneObject;
 
 // Draws the night world of the engine's scenes with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
@@ -106,7 +107,8 @@ class GlRenderer : public Renderer {
     std::uint64_t frame = 0;
   };
 
-  GpuMesh* mesh(const std::string& name);
+  // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared).
+  GpuMesh* mesh(const std::string& name, const SceneObject* owner = nullptr);
   GpuMesh* upload(MeshData data);
   void ensureTarget(int width, int height);
   void drawBatches(std::vector<Batch>& batches, bool translucent);
