@@ -286,6 +286,23 @@ bool sphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vec3 c, fl
 
 }  // namespace
 
+std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
+  std::vector<ShaderSource> all{{"depth", kWorldVertex, kDepthFragment},
+                                {"sky", kSkyVertex, kSkyFragment},
+                                {"ui", kUiVertex, kUiFragment},
+                                {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
+  for (int mode : {0, 2}) {
+    for (int points = 0; points <= kMaxPointLights; ++points) {
+      for (int spots : {0, 2}) {
+        all.push_back({"world mode " + std::to_string(mode) + ", " + std::to_string(points) +
+                           " lamps, " + std::to_string(spots) + " headlights",
+                       kWorldVertex, worldFragmentSource(mode, points, spots)});
+      }
+    }
+  }
+  return all;
+}
+
 GlRenderer::Quality GlRenderer::quality(int level) {
   switch (level) {
     case 0:

@@ -35,6 +35,14 @@ class GlRenderer : public Renderer {
   };
   static Quality quality(int level);
 
+  // Every program the renderer can build (each variant of the world shader), as written before
+  // the dialect's header: for checking them against a reference compiler.
+  struct ShaderSource {
+    std::string name;
+    std::string vertex, fragment;
+  };
+  static std::vector<ShaderSource> shaderSources();
+
   GlRenderer() = default;
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
