@@ -503,6 +503,7 @@ def build():
     P["offroad"] = sb.add("/", "Offroad", active=False)
     off = P["offroad"]
     world_offroad.add_terrain(sb, off, obj)
+    world_offroad.add_scenery(sb, off, obj)
     world_offroad.river_water(sb, off, has_class("src/behaviours/BehavioursClasses.cpp",
                                                   "Scrollwater"))
     sb.add(off, "Route")
