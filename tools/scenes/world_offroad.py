@@ -44,7 +44,7 @@ STAGES = [
      [(90, -0.06), (60, 0.02), (120, 0.06)]),
     # 3: the ridge climb, the steepest slope of the route, round a wide bend.
     (400, [("S", 60), ("L", 110, 60), ("S", 155), ("R", 110, 30), ("S", None)],
-     [(220, MAX_GRADE), (60, 0.0)]),
+     [(140, MAX_GRADE), (80, 0.05), (60, 0.0)]),
     # 4: down off the ridge.
     (380, [("S", 40), ("R", 75, 90), ("S", 120), ("L", 75, 45), ("S", None)],
      [(130, -0.08), (130, -0.04)]),
