@@ -25,20 +25,26 @@ std::string readAll(const fs::path& p) {
 
 const fs::path kSource = NH_SOURCE_DIR;
 const fs::path kScenes = kSource / "assets" / "scenes";
+const fs::path kPrefabs = kSource / "assets" / "prefabs";
 
-// The scene files of assets/scenes (the build list is not one).
-std::set<std::string> committedScenes() {
+// The JSON files of a folder (the build list is not a scene).
+std::set<std::string> jsonFiles(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(kScenes)) {
+  if (!fs::is_directory(folder)) return names;
+  for (const auto& e : fs::directory_iterator(folder)) {
     if (e.path().extension() == ".json" && e.path().filename() != "build.json") {
       names.insert(e.path().filename().string());
     }
   }
   return names;
 }
+std::set<std::string> committedScenes() {
+  return jsonFiles(kScenes);
+}
 
-// The committed scene files are exactly what tools/scenes makes of the sources: the generators
-// run in a copy of the tree (they read the class lists in src/) and write their own assets.
+// The committed scene and prefab files are exactly what tools/scenes makes of the sources: the
+// generators run in a copy of the tree (they read the class lists in src/) and write their own
+// assets.
 TEST(SceneFilesTest, CommittedScenesAreWhatTheGeneratorsMake) {
   std::string pattern = (fs::temp_directory_path() / "nh-scenes-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -64,15 +70,15 @@ TEST(SceneFilesTest, CommittedScenesAreWhatTheGeneratorsMake) {
                                 "' > '" + (root / "log.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << readAll(root / "log.txt");
   }
-  std::set<std::string> made;
-  for (const auto& e : fs::directory_iterator(root / "assets" / "scenes")) {
-    made.insert(e.path().filename().string());
-  }
-  EXPECT_EQ(made, committedScenes()) << "every scene file comes from tools/scenes";
-  for (const auto& name : made) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(readAll(root / "assets" / "scenes" / name) == readAll(kScenes / name))
-        << name << " differs from what tools/scenes makes; edit the generator and run it";
+  for (const fs::path& folder : {kScenes, kPrefabs}) {
+    const fs::path madeIn = root / "assets" / folder.filename();
+    const std::set<std::string> made = jsonFiles(madeIn);
+    EXPECT_EQ(made, jsonFiles(folder)) << "every file of " << folder << " comes from tools/scenes";
+    for (const auto& name : made) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(readAll(madeIn / name) == readAll(folder / name))
+          << name << " differs from what tools/scenes makes; edit the generator and run it";
+    }
   }
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -132,6 +132,12 @@ class SceneBuilder:
         self.get(parent).setdefault("children", []).append(o)
         return parent + "/" + name
 
+    def add_instance(self, parent, prefab, name, **kwargs):
+        """Like add, for an instance of assets/prefabs/`prefab`.json (scenelib.instance's keys)."""
+        o = scenelib.instance(prefab, name, precision=3, **kwargs)
+        self.get(parent).setdefault("children", []).append(o)
+        return parent + "/" + name
+
     def add_component(self, path, component):
         self.get(path).setdefault("components", []).append(component)
 
@@ -225,9 +231,8 @@ def build():
     P["trucks"] = []
     sb.add("/", "Trucks")
     for i in range(TRUCKS):
-        comps = physics.truck_components(i) + [{"type": "MeshRenderer", "mesh": "truck_%d" % i}]
-        if with_player:
-            comps.append({"type": "Player", "Game": MANAGER})
+        # Body, controller and looks come from the truck's prefab (gen_prefabs.py).
+        comps = [{"type": "Player", "Game": MANAGER}] if with_player else None
         kids = [
             obj("FinishCamera", [camera()], active=False, position=[7, 3, 9],
                 rotation=[10, 215, 0]),
@@ -236,15 +241,14 @@ def build():
             obj("GlideViewHigh", position=[0, 28, -32], rotation=[40, 0, 0]),
             obj("GlideViewFront", position=[9, 5, 16], rotation=[8, 210, 0]),
         ]
-        P["trucks"].append(sb.add("/Trucks", "Truck%d" % i, comps, kids, tag="Player",
-                                  active=False, position=[-60 + 12 * i, 0.5, -60]))
+        P["trucks"].append(sb.add_instance("/Trucks", "Truck%d" % i, "Truck%d" % i,
+                                           components=comps, children=kids, active=False,
+                                           position=[-60 + 12 * i, 0.5, -60]))
     P["trailers"] = []
     sb.add("/", "Trailers")
     for i, kind in enumerate(["BoxTrailer", "TankerTrailer"]):  # 1: city level 2's tanker
-        comps = physics.trailer_components() + [
-            {"type": "MeshRenderer", "mesh": ["trailer_box", "trailer_tanker"][i]}]
-        P["trailers"].append(sb.add("/Trailers", kind, comps, active=False,
-                                    position=[-60 + 12 * i, 0.5, -80]))
+        P["trailers"].append(sb.add_instance("/Trailers", kind, kind, active=False,
+                                             position=[-60 + 12 * i, 0.5, -80]))
 
     # --- UI ---------------------------------------------------------------------------------------
     P["canvas"] = sb.add("/", "Canvas")
@@ -305,12 +309,8 @@ def build():
     assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
     assets[41] = sb.add(city, "CityTraffic", active=False)
     if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
-        sb.add(assets[41], "NightTaxi",
-               [{"type": "Rigidbody", "mass": 1300},
-                {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
-                {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"},
-                {"type": "MeshRenderer", "mesh": "car_taxi"}],
-               tag="Car", position=[20, 0.4, 80], rotation=[0, 90, 0])
+        sb.add_instance(assets[41], "NightTaxi", "NightTaxi", position=[20, 0.4, 80],
+                        rotation=[0, 90, 0])
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]

@@ -106,7 +106,6 @@ LIFT_LENGTH = 22  # the whole rig stands on the platform before the lift volume 
 LIFT_WIDTH = 6
 # Fail volumes that look like a vehicle parked there.
 LOOK_MESHES = {"parked_car": "car", "parked_truck": "truck"}
-TRAILER_STIFFNESS = 60  # per unit of the trailer's mass
 
 
 def fail_volume(name, kind, centre, size, yaw):
@@ -165,16 +164,8 @@ def trailer(lay):
     s = lay["spawn"]
     back = physics.TRAILER_BEHIND
     pos = [round(s[0] - math.sin(r) * back, 2), s[1], round(s[2] - math.cos(r) * back, 2)]
-    comps = physics.trailer_components()
-    for c in comps:
-        if c["type"] == "ConfigurableJoint":
-            c["connectedBody"] = "/Trucks/Truck0"
-        if c["type"] == "WheelSet":
-            # The wheels' dampers see the trailer's own climb as the springs opening, so on the
-            # rising lift soft springs let go of the platform; these hold it up to 4 m/s.
-            c["stiffness"] = TRAILER_STIFFNESS
-    return obj("Trailer", comps + [{"type": "MeshRenderer", "mesh": "trailer_box"}],
-               position=pos, rotation=[0, lay["yaw"], 0])
+    return scenelib.instance("BoxTrailer", "Trailer", position=pos, rotation=[0, lay["yaw"], 0],
+                             overrides={"#ConfigurableJoint": {"connectedBody": "/Trucks/Truck0"}})
 
 
 def level(index):
@@ -225,11 +216,10 @@ def level(index):
 
 
 def truck(index):
-    return obj("Truck%d" % index, [
-        *physics.truck_components(index),
+    """Truck `index` from its prefab (gen_prefabs.py), with the parking game's behaviour."""
+    return scenelib.instance("Truck%d" % index, "Truck%d" % index, [
         {"type": "Player_Park", "Game": MANAGER},
-        {"type": "MeshRenderer", "mesh": "truck_%d" % index},
-    ], tag="Player", active=False, children=[
+    ], active=False, children=[
         # Child 0: the finish camera that replaces the chase camera once the truck is parked.
         obj("FinishCamera", [{"type": "Camera", "farClip": 300},
                              clips.finish_camera([6, 5, 8], [25, -140, 0], **FINISH_ORBIT)],

@@ -43,6 +43,41 @@ def trailer_components():
     ]
 
 
+# The trailers of the driving scenes, by prefab name: their looks.
+TRAILER_MESHES = {"BoxTrailer": "trailer_box", "TankerTrailer": "trailer_tanker"}
+
+
+def truck_prefab(model):
+    """Truck `model` as it stands in every driving scene: body, boxes, controller, looks. Each
+    scene adds its own driving behaviour and the children its rules place on the truck."""
+    return {"name": "Truck%d" % model, "tag": "Player",
+            "components": truck_components(model) + [
+                {"type": "MeshRenderer", "mesh": "truck_%d" % model}]}
+
+
+def trailer_prefab(kind):
+    """A trailer of `kind` (a TRAILER_MESHES name), uncoupled: scenes give its connected body."""
+    return {"name": kind, "components": trailer_components() + [
+        {"type": "MeshRenderer", "mesh": TRAILER_MESHES[kind]}]}
+
+
+def taxi_prefab():
+    """The night taxi of the city's traffic: a kinematic car on its lane, driven by CarControl."""
+    return {"name": "NightTaxi", "tag": "Car", "components": [
+        {"type": "Rigidbody", "mass": 1300},
+        {"type": "BoxCollider", "size": [1.8, 1.5, 4.4]},
+        {"type": "CarMover", "maxSpeed": 12}, {"type": "CarControl"},
+        {"type": "MeshRenderer", "mesh": "car_taxi"}]}
+
+
+def prefabs():
+    """Every prefab file of assets/prefabs, by name."""
+    out = {"Truck%d" % i: truck_prefab(i) for i in range(len(TRUCK_MASS))}
+    out.update({kind: trailer_prefab(kind) for kind in TRAILER_MESHES})
+    out["NightTaxi"] = taxi_prefab()
+    return out
+
+
 def ground_box(name, centre_xz, top, size_xz, yaw=0, make_obj=None):
     """A static slab whose upper face is at height `top` (metres)."""
     return make_obj(name, [{"type": "BoxCollider", "size": [size_xz[0], 2, size_xz[1]]}],

@@ -26,6 +26,29 @@ def obj(name, components=None, children=None, tag=None, active=None, position=No
     return o
 
 
+def instance(prefab, name, components=None, children=None, tag=None, active=None, position=None,
+             rotation=None, overrides=None, precision=None):
+    """An instance of assets/prefabs/`prefab`.json: its own name, place and flags, `overrides`
+    ({"Path#Class": {field: value}}) and the components and children it adds after the prefab's.
+    Keys that are not given stay out of the file (the prefab's own)."""
+    o = {"prefab": prefab, "name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = _rounded(position, precision)
+    if rotation is not None:
+        o["rotation"] = _rounded(rotation, precision)
+    if overrides:
+        o["overrides"] = overrides
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
 def _rounded(values, precision):
     if precision is None:
         return values

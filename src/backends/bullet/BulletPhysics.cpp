@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/bullet/GroundAwareVehicle.h"
 #include "backends/bullet/WheelRaycaster.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
@@ -564,7 +565,7 @@ void BulletPhysics::buildVehicle(Body& b) {
   // Four times the static load of one wheel.
   v->tuning.m_maxSuspensionForce = 4 * mass * kGravity / static_cast<float>(hubs.size());
   v->raycaster = std::make_unique<WheelRaycaster>(*world_, *b.body, kDynamic, kWheelRayMask);
-  v->vehicle = std::make_unique<btRaycastVehicle>(v->tuning, b.body.get(), v->raycaster.get());
+  v->vehicle = std::make_unique<GroundAwareVehicle>(v->tuning, b.body.get(), *v->raycaster);
   v->vehicle->setCoordinateSystem(0, 1, 2);
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   for (std::size_t i = 0; i < hubs.size(); ++i) {

@@ -101,6 +101,7 @@ struct WheelRayResult : btCollisionWorld::ClosestRayResultCallback {
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
                               btVehicleRaycasterResult& result) {
+  lastHit_ = nullptr;
   WheelRayResult ray(from, to, self_, coupled_);
   ray.m_collisionFilterGroup = group_;
   ray.m_collisionFilterMask = mask_;
@@ -114,7 +115,8 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
   result.m_hitPointInWorld = from.lerp(to, fraction);
   result.m_hitNormalInWorld = (box ? ray.boxNormal : ray.m_hitNormalWorld).normalized();
   result.m_distFraction = fraction;
-  return const_cast<btRigidBody*>(body);
+  lastHit_ = const_cast<btRigidBody*>(body);
+  return lastHit_;
 }
 
 }  // namespace nh

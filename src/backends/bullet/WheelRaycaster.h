@@ -4,6 +4,7 @@
 
 class btDynamicsWorld;
 class btCollisionObject;
+class btRigidBody;
 
 namespace nh {
 
@@ -17,6 +18,8 @@ class WheelRaycaster : public btVehicleRaycaster {
       : world_(world), self_(self), group_(group), mask_(mask) {}
 
   void setCoupled(const btCollisionObject* coupled) { coupled_ = coupled; }
+  // The body the last ray landed on, or null when it hit nothing.
+  btRigidBody* lastHit() const { return lastHit_; }
   void* castRay(const btVector3& from, const btVector3& to,
                 btVehicleRaycasterResult& result) override;
 
@@ -24,6 +27,7 @@ class WheelRaycaster : public btVehicleRaycaster {
   btDynamicsWorld& world_;
   const btCollisionObject& self_;
   const btCollisionObject* coupled_ = nullptr;
+  btRigidBody* lastHit_ = nullptr;
   int group_;
   int mask_;
 };

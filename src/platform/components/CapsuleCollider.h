@@ -15,7 +15,15 @@ class CapsuleCollider : public Collider {
     c.field("isTrigger", &CapsuleCollider::isTrigger)
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height);
+        .field("height", &CapsuleCollider::height)
+        .check([](const CapsuleCollider& k, const FaultReport& fault) {
+          if (!(k.radius > 0)) {
+            fault("radius", "must be above 0 m");
+          } else if (!(k.height >= 2 * k.radius)) {
+            fault("height", "must be at least twice the radius (" + formatFloat(2 * k.radius) +
+                                " m), caps included");
+          }
+        });
   }
 };
 

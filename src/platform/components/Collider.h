@@ -19,7 +19,11 @@ class BoxCollider : public Collider {
   static void describe(ClassBuilder<BoxCollider>& c) {
     c.field("isTrigger", &BoxCollider::isTrigger)
         .field("center", &BoxCollider::center)
-        .field("size", &BoxCollider::size);
+        .field("size", &BoxCollider::size)
+        .check([](const BoxCollider& b, const FaultReport& fault) {
+          if (!(b.size.x > 0 && b.size.y > 0 && b.size.z > 0))
+            fault("size", "every side must be above 0 m");
+        });
   }
 };
 

@@ -22,7 +22,17 @@ class ConfigurableJoint : public Component {
         .field("connectedAnchor", &ConfigurableJoint::connectedAnchor)
         .field("yawLimit", &ConfigurableJoint::yawLimit)
         .field("pitchLimit", &ConfigurableJoint::pitchLimit)
-        .field("rollLimit", &ConfigurableJoint::rollLimit);
+        .field("rollLimit", &ConfigurableJoint::rollLimit)
+        .check([](const ConfigurableJoint& j, const FaultReport& fault) {
+          const Rigidbody* own = j.object() ? j.object()->get<Rigidbody>() : nullptr;
+          if (!own) fault("", "needs a Rigidbody on its own object (the body it couples)");
+          if (own && j.connectedBody == own) fault("connectedBody", "is the joint's own body");
+          const std::pair<const char*, float> limits[] = {
+              {"yawLimit", j.yawLimit}, {"pitchLimit", j.pitchLimit}, {"rollLimit", j.rollLimit}};
+          for (const auto& [name, degrees] : limits) {
+            if (!(degrees >= 0 && degrees <= 180)) fault(name, "must be 0 to 180 degrees");
+          }
+        });
   }
 };
 

@@ -33,7 +33,11 @@ class Rigidbody : public Component {
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("velocity", &Rigidbody::velocity)
         .field("angularVelocity", &Rigidbody::angularVelocity)
-        .field("centerOfMass", &Rigidbody::centerOfMass);
+        .field("centerOfMass", &Rigidbody::centerOfMass)
+        .check([](const Rigidbody& b, const FaultReport& fault) {
+          if (!(b.mass > 0)) fault("mass", "must be above 0 kg");
+          if (!(b.drag >= 0)) fault("drag", "must be 0 or more");
+        });
   }
 };
 

@@ -13,7 +13,10 @@ class SphereCollider : public Collider {
   static void describe(ClassBuilder<SphereCollider>& c) {
     c.field("isTrigger", &SphereCollider::isTrigger)
         .field("center", &SphereCollider::center)
-        .field("radius", &SphereCollider::radius);
+        .field("radius", &SphereCollider::radius)
+        .check([](const SphereCollider& s, const FaultReport& fault) {
+          if (!(s.radius > 0)) fault("radius", "must be above 0 m");
+        });
   }
 };
 

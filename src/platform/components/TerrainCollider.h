@@ -20,7 +20,18 @@ class TerrainCollider : public Collider {
     c.field("columns", &TerrainCollider::columns)
         .field("rows", &TerrainCollider::rows)
         .field("cellSize", &TerrainCollider::cellSize)
-        .field("heights", &TerrainCollider::heights);
+        .field("heights", &TerrainCollider::heights)
+        .check([](const TerrainCollider& t, const FaultReport& fault) {
+          if (t.columns < 2) fault("columns", "must be at least 2");
+          if (t.rows < 2) fault("rows", "must be at least 2");
+          if (!(t.cellSize > 0)) fault("cellSize", "must be above 0 m");
+          if (t.columns < 2 || t.rows < 2) return;
+          const auto want = static_cast<std::size_t>(t.columns) * static_cast<std::size_t>(t.rows);
+          if (t.heights.size() != want) {
+            fault("heights", "needs columns x rows = " + std::to_string(want) + " heights, has " +
+                                 std::to_string(t.heights.size()));
+          }
+        });
   }
 };
 

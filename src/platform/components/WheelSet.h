@@ -22,7 +22,14 @@ class WheelSet : public Component {
         .field("radius", &WheelSet::radius)
         .field("suspensionRest", &WheelSet::suspensionRest)
         .field("stiffness", &WheelSet::stiffness)
-        .field("grip", &WheelSet::grip);
+        .field("grip", &WheelSet::grip)
+        .check([](const WheelSet& w, const FaultReport& fault) {
+          if (w.wheels.empty()) fault("wheels", "needs at least one wheel");
+          if (!(w.radius > 0)) fault("radius", "must be above 0 m");
+          if (!(w.suspensionRest > 0)) fault("suspensionRest", "must be above 0 m");
+          if (!(w.stiffness > 0)) fault("stiffness", "must be above 0");
+          if (!(w.grip >= 0)) fault("grip", "must be 0 or more");
+        });
   }
 };
 

@@ -75,6 +75,10 @@ struct SequenceInfo {
   std::function<Sequence(Component&)> make;
 };
 
+// Reports one fault of a component's loaded values: the field ("" for the component as a whole)
+// and what is wrong with it.
+using FaultReport = std::function<void(const std::string& field, const std::string& what)>;
+
 struct ClassInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -83,6 +87,9 @@ struct ClassInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<SequenceInfo> sequences;
+  // The checks of values beyond their form (ranges, counts that must agree), run by the loader
+  // once every field of the component has been read; null when the class has none.
+  std::function<void(const Component&, const FaultReport&)> check;
 
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
@@ -301,6 +308,14 @@ class ClassBuilder {
   ClassBuilder& sequence(std::string name, Sequence (Base::*fn)()) {
     info_.sequences.push_back(
         {std::move(name), [fn](Component& c) { return (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+
+  // The class's value checks (ClassInfo::check).
+  ClassBuilder& check(void (*fn)(const C&, const FaultReport&)) {
+    info_.check = [fn](const Component& c, const FaultReport& report) {
+      fn(static_cast<const C&>(c), report);
+    };
     return *this;
   }
 

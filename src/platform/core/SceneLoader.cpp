@@ -180,6 +180,7 @@ class Builder {
 
   void assignFields(StagedResolver& resolver) {
     for (const auto& p : pending) {
+      const std::size_t faultsBefore = errors.size();
       resolver.setOwner(p.component->object());
       const ClassInfo& info = p.component->classInfo();
       for (const auto& [key, value] : p.desc->items()) {
@@ -199,6 +200,13 @@ class Builder {
                                   std::to_string(f.minSize) + " elements, has " +
                                   std::to_string(f.size(*p.component)));
         }
+      }
+      // Values are checked against each other only once each has its form: a count that does
+      // not agree with a list that failed to read says nothing new.
+      if (info.check && errors.size() == faultsBefore) {
+        info.check(*p.component, [&](const std::string& field, const std::string& what) {
+          error(p.objectPath, info.name + (field.empty() ? "" : "." + field) + ": " + what);
+        });
       }
     }
   }
@@ -225,10 +233,21 @@ class Builder {
         object[key] = value;  // checked when the object is built
       } else if (key == "overrides") {
         ok = applyOverrides(object, value, path, name) && ok;
+      } else if (key == "components" || key == "children") {
+        // What one scene adds to the prefab (a scene's own behaviour, cameras placed on a truck)
+        // comes after the prefab's own, so the prefab's children keep their positions.
+        if (!value.is_array()) {
+          error(path, "\"" + key + "\" of an instance must be an array (added after the prefab's)");
+          ok = false;
+          continue;
+        }
+        auto& list = object[key];
+        if (list.is_null()) list = nlohmann::json::array();
+        if (list.is_array()) list.insert(list.end(), value.begin(), value.end());
       } else {
         error(path, "unknown key \"" + key +
                         "\" (a prefab instance has prefab, name, tag, active, position, rotation, "
-                        "scale, overrides, comment)");
+                        "scale, overrides, components, children, comment)");
         ok = false;
       }
     }

@@ -43,7 +43,17 @@ class CarMover : public Behaviour {
         .field("turnRate", &CarMover::turnRate)
         .field("lane", &CarMover::lane)
         .field("loop", &CarMover::loop)
-        .field("lookAhead", &CarMover::lookAhead);
+        .field("lookAhead", &CarMover::lookAhead)
+        .check([](const CarMover& m, const FaultReport& fault) {
+          if (!(m.maxSpeed >= 0)) fault("maxSpeed", "must be 0 m/s or more");
+          if (!(m.acceleration >= 0)) fault("acceleration", "must be 0 m/s^2 or more");
+          if (!(m.turnRate >= 0)) fault("turnRate", "must be 0 degrees per second or more");
+          if (!(m.lookAhead >= 0)) fault("lookAhead", "must be 0 m or more");
+          for (std::size_t i = 0; i < m.lane.size(); ++i) {
+            if (!m.lane[i])
+              fault("lane", "element " + std::to_string(i) + ": a lane point cannot be null");
+          }
+        });
   }
 
  private:

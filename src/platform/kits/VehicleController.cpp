@@ -29,6 +29,12 @@ float VehicleController::speedKmh() const {
   return body ? body->velocity.length() * 3.6f : 0.0f;
 }
 
+void VehicleController::checkFields(const VehicleController& v, const FaultReport& fault) {
+  const auto trucks = static_cast<int>(TruckModel::all().size());
+  if (v.model < 0 || v.model >= trucks)
+    fault("model", "must be a truck of the table, 0 to " + std::to_string(trucks - 1));
+}
+
 const TruckModel& VehicleController::truckModel() const {
   return TruckModel::at(model);
 }

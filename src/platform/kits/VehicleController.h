@@ -61,8 +61,9 @@ class VehicleController : public Behaviour {
   void onDestroy() override;
 
   static void describe(ClassBuilder<VehicleController>& c) {
-    c.field("model", &VehicleController::model);
+    c.field("model", &VehicleController::model).check(&VehicleController::checkFields);
   }
+  static void checkFields(const VehicleController& v, const FaultReport& fault);
 
  private:
   Rigidbody* body_ = nullptr;

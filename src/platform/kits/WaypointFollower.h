@@ -20,7 +20,14 @@ class WaypointFollower : public Behaviour {
   static void describe(ClassBuilder<WaypointFollower>& c) {
     c.field("waypoints", &WaypointFollower::waypoints)
         .field("speed", &WaypointFollower::speed)
-        .field("loop", &WaypointFollower::loop);
+        .field("loop", &WaypointFollower::loop)
+        .check([](const WaypointFollower& w, const FaultReport& fault) {
+          if (!(w.speed >= 0)) fault("speed", "must be 0 m/s or more");
+          for (std::size_t i = 0; i < w.waypoints.size(); ++i) {
+            if (!w.waypoints[i])
+              fault("waypoints", "element " + std::to_string(i) + ": a waypoint cannot be null");
+          }
+        });
   }
 
  private:

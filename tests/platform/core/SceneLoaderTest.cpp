@@ -165,6 +165,120 @@ TEST_F(SceneLoaderTest, FaultsAreOneLineEachAndGiveNoScene) {
   }
 }
 
+// Physics values are checked at load like every other field: a body, collider, wheel set, joint
+// or mover the world could not build is one line naming the object and the field, and no scene.
+TEST_F(SceneLoaderTest, PhysicsValuesAreCheckedAtLoad) {
+  // Object /T/P carries the row's components (a Rigidbody first where the row needs one); /T is
+  // a plain body for joints to couple to.
+  auto with = [](const std::string& components) {
+    return R"({"objects": [{"name": "T", "components": [{"type": "Rigidbody"}], "children": [
+        {"name": "P", "components": [)" +
+           components + R"(]}]}]})";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"a mesh index past the last vertex (the first bad one only)",
+       with(R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
+                "triangles": [0, 1, 2, 2, 3, 9]})"),
+       {"bad.json: /T/P: MeshCollider.triangles: element 4: vertex 3 out of range (3 vertices)"}},
+      {"a negative mesh index",
+       with(R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]],
+                "triangles": [0, -1, 2]})"),
+       {"bad.json: /T/P: MeshCollider.triangles: element 1: vertex -1 out of range (3 vertices)"}},
+      {"mesh indexes that are not triples",
+       with(R"({"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0]], "triangles": [0, 1]})"),
+       {"bad.json: /T/P: MeshCollider.triangles: needs vertex index triples, has 2 indexes"}},
+      {"a mesh without triangles",
+       with(R"({"type": "MeshCollider"})"),
+       {"bad.json: /T/P: MeshCollider.triangles: needs vertex index triples, has 0 indexes"}},
+      {"terrain heights that do not number columns x rows",
+       with(R"({"type": "TerrainCollider", "columns": 3, "rows": 2, "heights": [0, 0, 0, 0, 0]})"),
+       {"bad.json: /T/P: TerrainCollider.heights: needs columns x rows = 6 heights, has 5"}},
+      {"a terrain one sample wide and without cells",
+       with(R"({"type": "TerrainCollider", "columns": 1, "rows": 2, "cellSize": 0,
+                "heights": [0, 0]})"),
+       {"bad.json: /T/P: TerrainCollider.columns: must be at least 2",
+        "bad.json: /T/P: TerrainCollider.cellSize: must be above 0 m"}},
+      {"a flat box",
+       with(R"({"type": "BoxCollider", "size": [2, 0, 2]})"),
+       {"bad.json: /T/P: BoxCollider.size: every side must be above 0 m"}},
+      {"a box turned inside out",
+       with(R"({"type": "BoxCollider", "size": [-1, 1, 1]})"),
+       {"bad.json: /T/P: BoxCollider.size: every side must be above 0 m"}},
+      {"a ball without a radius",
+       with(R"({"type": "SphereCollider", "radius": 0})"),
+       {"bad.json: /T/P: SphereCollider.radius: must be above 0 m"}},
+      {"a capsule shorter than its caps",
+       with(R"({"type": "CapsuleCollider", "radius": 0.5, "height": 0.8})"),
+       {"bad.json: /T/P: CapsuleCollider.height: must be at least twice the radius (1 m), caps "
+        "included"}},
+      {"a body of no mass and negative drag",
+       with(R"({"type": "Rigidbody", "mass": 0, "drag": -1})"),
+       {"bad.json: /T/P: Rigidbody.mass: must be above 0 kg",
+        "bad.json: /T/P: Rigidbody.drag: must be 0 or more"}},
+      {"wheels without a radius or springs",
+       with(R"({"type": "WheelSet", "wheels": [[1, 0, 2]], "radius": 0, "suspensionRest": 0,
+                "stiffness": -30, "grip": -1})"),
+       {"bad.json: /T/P: WheelSet.radius: must be above 0 m",
+        "bad.json: /T/P: WheelSet.suspensionRest: must be above 0 m",
+        "bad.json: /T/P: WheelSet.stiffness: must be above 0",
+        "bad.json: /T/P: WheelSet.grip: must be 0 or more"}},
+      {"a wheel set with no wheel",
+       with(R"({"type": "WheelSet"})"),
+       {"bad.json: /T/P: WheelSet.wheels: needs at least one wheel"}},
+      {"a truck past the end of the table",
+       with(R"({"type": "VehicleController", "model": 5})"),
+       {"bad.json: /T/P: VehicleController.model: must be a truck of the table, 0 to 4"}},
+      {"a truck before the table",
+       with(R"({"type": "VehicleController", "model": -1})"),
+       {"bad.json: /T/P: VehicleController.model: must be a truck of the table, 0 to 4"}},
+      {"a joint on an object without a body",
+       with(R"({"type": "ConfigurableJoint", "connectedBody": "/T"})"),
+       {"bad.json: /T/P: ConfigurableJoint: needs a Rigidbody on its own object (the body it "
+        "couples)"}},
+      {"a joint coupled to its own body",
+       with(R"({"type": "Rigidbody"}, {"type": "ConfigurableJoint", "connectedBody": "/T/P"})"),
+       {"bad.json: /T/P: ConfigurableJoint.connectedBody: is the joint's own body"}},
+      {"joint limits beyond half a turn or negative",
+       with(R"({"type": "Rigidbody"}, {"type": "ConfigurableJoint", "connectedBody": "/T",
+                "yawLimit": 200, "rollLimit": -5})"),
+       {"bad.json: /T/P: ConfigurableJoint.yawLimit: must be 0 to 180 degrees",
+        "bad.json: /T/P: ConfigurableJoint.rollLimit: must be 0 to 180 degrees"}},
+      {"a car on a lane with a hole and a negative look-ahead",
+       with(R"({"type": "CarMover", "lane": ["/T", null], "lookAhead": -1, "maxSpeed": -3})"),
+       {"bad.json: /T/P: CarMover.maxSpeed: must be 0 m/s or more",
+        "bad.json: /T/P: CarMover.lookAhead: must be 0 m or more",
+        "bad.json: /T/P: CarMover.lane: element 1: a lane point cannot be null"}},
+      {"a walker walking backwards on a path with a hole",
+       with(R"({"type": "WaypointFollower", "waypoints": [null], "speed": -1})"),
+       {"bad.json: /T/P: WaypointFollower.speed: must be 0 m/s or more",
+        "bad.json: /T/P: WaypointFollower.waypoints: element 0: a waypoint cannot be null"}},
+      {"a list that does not read is not counted again",
+       with(R"({"type": "TerrainCollider", "columns": 2, "rows": 2, "heights": [0, 0, "x", 0]})"),
+       {"bad.json: /T/P: TerrainCollider.heights: element 2: expected a number"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(loadErrors(c.text), c.errors);
+  }
+  // The same values in range load.
+  SceneLoader loader(*engine);
+  auto good = loader.loadText(with(R"({"type": "Rigidbody", "mass": 4000, "drag": 0},
+              {"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0,1,2]},
+              {"type": "TerrainCollider", "columns": 3, "rows": 2, "heights": [0,1,2,0,1,2]},
+              {"type": "CapsuleCollider", "radius": 0.5, "height": 1},
+              {"type": "WheelSet", "wheels": [[1, 0, 2]], "grip": 0},
+              {"type": "ConfigurableJoint", "connectedBody": "/T", "yawLimit": 180,
+               "pitchLimit": 0},
+              {"type": "VehicleController", "model": 4},
+              {"type": "CarMover", "lane": ["/T"], "maxSpeed": 0, "lookAhead": 0})"),
+                              "good.json", "Good", -1);
+  EXPECT_TRUE(good.scene) << (good.errors.empty() ? "" : good.errors.front());
+}
+
 // Objects nested deeper than the loader allows are refused, not followed down the stack.
 TEST_F(SceneLoaderTest, DeepNestingIsRefused) {
   std::string text = R"({"objects": [)";

@@ -1,5 +1,6 @@
 #include "platform/EngineFixture.h"
 #include "platform/components/AudioSource.h"
+#include "platform/components/Camera.h"
 #include "platform/components/Rigidbody.h"
 
 namespace nh::enginetest {
@@ -42,6 +43,30 @@ TEST_F(ScenePrefabs, InstancesAreThePrefabWithTheirOwnNameTransformAndFields) {
   EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+// An instance adds its own components and children after the prefab's: the prefab's children
+// keep their positions (a truck's child 0 stays its child 0), the added ones are checked like any.
+TEST_F(ScenePrefabs, InstancesAddComponentsAndChildrenAfterThePrefabs) {
+  start(R"({"objects": [{"name": "Cameras"}, {"prefab": "Truck", "name": "T",
+      "components": [{"type": "Camera", "farClip": 90}, {"type": "Probe", "note": "added"}],
+      "children": [{"name": "FinishCamera", "components": [{"type": "Camera"}]}]},
+      {"prefab": "Truck", "name": "Plain"}]})");
+  SceneObject& t = at("/T");
+  ASSERT_EQ(t.childCount(), at("/Plain").childCount() + 1);
+  EXPECT_EQ(t.child(0)->name(), at("/Plain").child(0)->name());
+  EXPECT_EQ(t.child(t.childCount() - 1)->name(), "FinishCamera");
+  EXPECT_EQ(t.get<Camera>()->farClip, 90);
+  EXPECT_EQ(probe("/T").note, "truck") << "the prefab's Probe comes first";
+  EXPECT_EQ(t.getAll<Probe>().back()->note, "added");
+  EXPECT_EQ(at("/Plain").get<Camera>(), nullptr) << "added to that instance only";
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+
+  auto faulty = load(R"({"objects": [{"prefab": "Truck", "name": "T",
+      "children": [{"name": "Lamp", "components": [{"type": "SphereCollider", "radius": 0}]}]}]})");
+  EXPECT_FALSE(faulty.scene);
+  EXPECT_EQ(faulty.errors, std::vector<std::string>{
+                               "test.json: /T/Lamp: SphereCollider.radius: must be above 0 m"});
+}
+
 // A faulty instance or prefab gives no scene and one error line naming the instance.
 TEST_F(ScenePrefabs, FaultsAreErrorLinesAtTheInstance) {
   struct Case {
@@ -54,9 +79,11 @@ TEST_F(ScenePrefabs, FaultsAreErrorLinesAtTheInstance) {
        "\"prefab\" must name a file of the prefabs folder (no / or ..)"},
       {R"({"prefab": 3, "name": "T"})",
        "\"prefab\" must name a file of the prefabs folder (no / or ..)"},
-      {R"({"prefab": "Truck", "name": "T", "components": []})",
-       "unknown key \"components\" (a prefab instance has prefab, name, tag, active, position, "
-       "rotation, scale, overrides, comment)"},
+      {R"({"prefab": "Truck", "name": "T", "mesh": "truck"})",
+       "unknown key \"mesh\" (a prefab instance has prefab, name, tag, active, position, "
+       "rotation, scale, overrides, components, children, comment)"},
+      {R"({"prefab": "Truck", "name": "T", "components": {"type": "Camera"}})",
+       "\"components\" of an instance must be an array (added after the prefab's)"},
       {R"({"prefab": "Truck", "name": "T", "overrides": {"Cab#AudioSource": {"clip": "x"}}})",
        "override \"Cab#AudioSource\": prefab \"Truck\" has no AudioSource (no object at that "
        "path)"},
