@@ -323,6 +323,7 @@ const std::vector<Console::CommandEntry>& Console::commandTable() {
       {"get", &Console::get, false},
       {"events", &Console::events, false},
       {"screenshot", &Console::screenshot, false},
+      {"close", &Console::close, false},
       // Last: the recorded session's word, rarely written by hand.
       {"frame", &Console::frame, true},
   }};
@@ -583,6 +584,14 @@ void Console::deletePref(const Words& w, std::ostream&) {
 
 void Console::echo(const Words& w, std::ostream& out) {
   out << w.rest(1) << '\n';
+}
+
+void Console::close(const Words& w, std::ostream&) {
+  if (w.size() != 2 || w[1] != "ad") fail("usage: close ad");
+  if (!adCloser_) {
+    fail("close ad needs a window: run nighthaul with a window or nighthaul --headless --render");
+  }
+  if (auto problem = adCloser_(); !problem.empty()) fail(problem);
 }
 
 void Console::screenshot(const Words& w, std::ostream&) {

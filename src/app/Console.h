@@ -45,6 +45,10 @@ class Console {
   // what went wrong, or "" when the file was written. Without one the word is an error.
   using ScreenshotHandler = std::function<std::string(const std::string& path)>;
   void setScreenshotHandler(ScreenshotHandler handler) { screenshot_ = std::move(handler); }
+  // `close ad` closes the window's interstitial panel through this; it returns what stands in
+  // the way, or "" when the panel closed. Without one the word is an error.
+  using AdCloser = std::function<std::string()>;
+  void setAdCloser(AdCloser closer) { adCloser_ = std::move(closer); }
 
  private:
   class Words;  // a command line split into words (Console.cpp)
@@ -93,6 +97,7 @@ class Console {
   void get(const Words& w, std::ostream& out);
   void events(const Words& w, std::ostream& out);
   void screenshot(const Words& w, std::ostream& out);
+  void close(const Words& w, std::ostream& out);
 
   // Setters (`set WORD ...`).
   void setPref(const Words& w);
@@ -199,6 +204,7 @@ class Console {
   int errors_ = 0;
   bool quit_ = false;
   ScreenshotHandler screenshot_;
+  AdCloser adCloser_;
 };
 
 }  // namespace nh

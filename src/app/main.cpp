@@ -22,6 +22,7 @@
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
 #include "platform/services/SqlitePreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -233,6 +234,9 @@ int main(int argc, char** argv) {
     return finish(console.run(options.script ? scriptFile : demoFile, std::cout));
   }
   console.setScreenshotHandler([&app](const std::string& path) { return app->screenshot(path); });
+  console.setAdCloser([&app] { return app->ui().closeAdNow(); });
+  // A script draws the same pictures at any speed: the UI's clock follows its frames.
+  if (options.headless || options.script) app->ui().followFrames();
   if (options.benchmark) {
     const int status = app->benchmark(std::cout, 600);
     prefs.close();

@@ -86,6 +86,7 @@ class UiScenesTest : public GameFixture {
         EXPECT_EQ(fault, "") << where << e.object->path();
       }
       checkClearOfTouchControls(s, where);
+      checkClearOfTopBanner(s, layer, where);
       for (std::size_t i = 0; i < s.elements().size(); ++i) {
         for (std::size_t j = i + 1; j < s.elements().size(); ++j) {
           const UiElement& a = s.elements()[i];
@@ -96,6 +97,21 @@ class UiScenesTest : public GameFixture {
               << where << a.object->path() << " overlaps " << b.object->path();
         }
       }
+    }
+  }
+
+  // From the loading screen on, the top banner ad runs across the window's top (50 dp of 1.5
+  // reference pixels, scaled with the window): nothing of the screen's own beneath every modal
+  // panel may lie under it, or the banner hides the title, the coins or the pause button.
+  void checkClearOfTopBanner(const UiScreen& s, const std::vector<int>& layer,
+                             const std::string& where) {
+    if (scene() == "loadingscene1" || scene() == "loadingscene") return;  // before the banner
+    const UiRect banner{0, 0, static_cast<float>(s.width()), 75 * s.scale()};
+    for (std::size_t i = 0; i < s.elements().size(); ++i) {
+      const UiElement& e = s.elements()[i];
+      if (layer[i] >= 0 || !draws(e) || e.layout->modal) continue;
+      EXPECT_FALSE(e.rect.overlaps(banner))
+          << where << e.object->path() << " lies under the top banner";
     }
   }
 

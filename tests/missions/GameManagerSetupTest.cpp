@@ -94,7 +94,7 @@ TEST_F(GameManagerSetup, OffroadStartResumesAtTheSavedStage) {
     for (SceneObject* t : g.Trailer) {
       EXPECT_EQ(t->get<ConfigurableJoint>()->connectedBody, g.truck()->get<Rigidbody>());
     }
-    EXPECT_EQ(g.LevelNO[0]->text, "-") << "off-road keeps the scene's text";
+    EXPECT_EQ(g.LevelNO[0]->text, "") << "off-road keeps the scene's blank text";
     EXPECT_EQ(errorsText(), "");
   }
 }

@@ -262,7 +262,8 @@ def build():
         call("TruckMusciStop"), switch(music_on, False), switch(music_off, True)]}])
     sb.add(ui, "MusicOffButton", [{"type": "Button", "onClick": [
         call("TruckMusicPlay"), switch(music_off, False), switch(music_on, True)]}], active=False)
-    level_hud = sb.add(ui, "LevelNumber", [{"type": "Text", "text": "-"}])
+    # Blank until a city level or a lesson sets it: off-road stages show no level number.
+    level_hud = sb.add(ui, "LevelNumber", [{"type": "Text", "text": ""}])
 
     canvas = P["canvas"]
     drag = sb.add(canvas, "DragSteering")
@@ -290,7 +291,7 @@ def build():
         ("Pause", [button("ResumeButton", [call("Resume")]), button("ReplayButton", [replay]),
                    button("HomeButton", [home])]),
         ("WaitOverlay", []),
-        ("Loading", [text("LevelNumber", "-")]),
+        ("Loading", [text("LevelNumber", "")]),
         ("LevelFailed", [button("ReplayButton", [replay]), button("HomeButton", [home])]),
         ("LessonComplete", [button("NextButton", [call("NextM3")]),
                             button("ReplayButton", [replay]), button("HomeButton", [home])]),

@@ -185,9 +185,15 @@ def level_selection(file_name, scene, cls, levels, word, comment):
 
 def garage():
     g = "/Garage#Garage"
-    trucks = [obj("Truck" + str(i), active=(i == 0)) for i in range(len(VEHICLE_PRICES))]
+    # Each display truck stands on the deck (0.3 m) with its origin 0.5 m above its wheels.
+    trucks = [obj("Truck" + str(i), [{"type": "MeshRenderer", "mesh": "truck_%d" % i}],
+                  active=(i == 0), position=[0, 0.8, 0]) for i in range(len(VEHICLE_PRICES))]
     objects = [
-        camera("GarageCamera"),
+        # Looking down a little at the turntable, so the truck shows between the title and its
+        # name plate.
+        obj("GarageCamera", [{"type": "Camera"}, {"type": "AudioListener"}],
+            position=[0, 3.4, -12.5], rotation=[7, 0, 0]),
+        obj("Showroom", [{"type": "MeshRenderer", "mesh": "garage_showroom"}]),
         obj("Garage", [
             {
                 "type": "Garage",
@@ -206,7 +212,9 @@ def garage():
             {"type": "AudioSource", "clip": "click"},
         ]),
         # The display trucks stand on a turntable that the player turns by dragging.
-        obj("Turntable", [{"type": "TouchCameraRotation"}], trucks),
+        obj("Turntable", [{"type": "TouchCameraRotation"},
+                          {"type": "MeshRenderer", "mesh": "turntable"}], trucks,
+            rotation=[0, 215, 0]),
         obj("Canvas", children=[
             text("Coins", "0"),
             text("Price", " "),

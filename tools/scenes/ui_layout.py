@@ -28,6 +28,10 @@ GOLD = [1, 0.83, 0.3, 1]          # coins
 WHITE = [1, 1, 1, 1]
 PALE = [0.8, 0.86, 0.95, 1]
 
+# From the loading screen on, the top banner ad (50 dp, 75 pixels) runs across the window's top:
+# every screen after it keeps its own elements below this line.
+TOP = 80
+
 TITLE = 96
 HEADING = 56
 BUTTON = 44
@@ -109,7 +113,7 @@ def loading_screen():
 
 def main_menu():
     lay = {
-        "/Canvas/TopBar": Entry(rect((0.5, 0), (0, 0), (0, 120), color=PANEL)),
+        "/Canvas/TopBar": Entry(rect((0.5, 0), (0, TOP), (0, 120), color=PANEL)),
         "/Canvas/TopBar/Coins": Entry(label((0, 0.5), (40, 0), (420, 90), font=48, color=GOLD,
                                             align="left", icon="coin", suffix=" coins")),
         "/Canvas/TopBar/RateUs": Entry(btn((1, 0.5), (-660, 0), (220, 84), font=SMALL)),
@@ -168,7 +172,7 @@ def main_menu():
 
 def mode_selection():
     return {
-        "/Canvas/Title": new(label((0.5, 0), (0, 60), (1000, 130), font=TITLE),
+        "/Canvas/Title": new(label((0.5, 0), (0, TOP + 40), (1000, 130), font=TITLE),
                              "Choose a mode", before="Loading"),
         "/Canvas/Offroad": Entry(btn((0.5, 0.5), (-440, -80), (400, 140))),
         "/Canvas/City": Entry(btn((0.5, 0.5), (0, -80), (400, 140))),
@@ -187,9 +191,9 @@ def level_selection(word, levels, title):
     lay = {
         "/Canvas/LevelPanel": Entry(rect()),
         # Beside the level panel, not in it: its children are the level buttons and back.
-        "/Canvas/Title": new(label((0.5, 0), (0, 60), (1200, 130), font=TITLE), title,
+        "/Canvas/Title": new(label((0.5, 0), (0, TOP + 30), (1200, 130), font=TITLE), title,
                              before="LevelPanel"),
-        "/Canvas/Hint": new(label((0.5, 0), (0, 190), (1200, 60), font=SMALL, color=PALE),
+        "/Canvas/Hint": new(label((0.5, 0), (0, TOP + 160), (1200, 60), font=SMALL, color=PALE),
                             "Finish a %s to unlock the next one." % word.lower(),
                             before="LevelPanel"),
         "/Canvas/LevelPanel/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY,
@@ -224,9 +228,9 @@ TRUCKS = [
 
 def garage():
     lay = {
-        "/Canvas/Title": new(label((0.5, 0), (0, 30), (460, 110), font=80), "Garage",
+        "/Canvas/Title": new(label((0.5, 0), (0, TOP + 10), (460, 110), font=80), "Garage",
                              before="Coins"),
-        "/Canvas/Coins": Entry(label((0, 0), (40, 40), (400, 90), font=44, color=GOLD,
+        "/Canvas/Coins": Entry(label((0, 0), (40, TOP + 20), (400, 90), font=44, color=GOLD,
                                      align="left", icon="coin", suffix=" coins")),
         "/Canvas/Previous": Entry(btn((0, 0.5), (60, -60), (140, 180), font=90)),
         "/Canvas/Next": Entry(btn((1, 0.5), (-60, -60), (140, 180), font=90)),
@@ -248,7 +252,9 @@ def garage():
     # Each truck carries its own name plate, so it shows exactly while that truck does.
     for i, (name, figures) in enumerate(TRUCKS):
         lay["/Turntable/Truck%d/Plate" % i] = new(
-            label((0.5, 1), (0, -265), (1100, 150), font=BODY), name + "\n" + figures)
+            # On a see-through card: the turntable's lit rim turns behind it.
+            rect((0.5, 1), (0, -265), (1100, 150), fontSize=BODY, textColor=WHITE,
+                 color=[0.05, 0.07, 0.11, 0.75]), name + "\n" + figures)
     return lay
 
 
@@ -322,40 +328,41 @@ def scene_night():
     ui = "/Canvas/DrivingControls"
     lay = {
         ui: Entry(rect()),
-        ui + "/PauseButton": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, icon="pause",
+        ui + "/PauseButton": Entry(btn((1, 0), (-30, TOP + 10), (220, 100), color=GREY, icon="pause",
                                        back=True, pause=True), text="Pause"),
-        ui + "/MusicOnButton": Entry(btn((1, 0), (-270, 30), (260, 100), font=BODY),
+        ui + "/MusicOnButton": Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY),
                                      text="Music: on"),
-        ui + "/MusicOffButton": Entry(btn((1, 0), (-270, 30), (260, 100), font=BODY, color=GREY),
+        ui + "/MusicOffButton": Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY,
+                                          color=GREY),
                                       text="Music: off"),
         ui + "/HornButton": Entry(horn(), text="Horn"),
-        ui + "/LevelNumber": Entry(label((0, 0), (30, 30), (300, 100), font=52, align="left",
+        ui + "/LevelNumber": Entry(label((0, 0), (30, TOP + 10), (300, 100), font=52, align="left",
                                          color=GOLD, prefix="Level ")),
         "/Canvas/EngineStartButton": Entry(btn((0.5, 0.5), (0, 140), (360, 130), color=GREEN,
                                                font=48), text="Start engine"),
-        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, 30), (120, 120), widget="route")),
+        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route")),
         # The notices stack under the route arrow, within the middle 800 pixels and above the
-        # wheel's reach (560 from the top); the reward and penalty signs stand at the left under
+        # wheel's reach (560 from the top, so they are packed tight under the banner's strip); the reward and penalty signs stand at the left under
         # the level number.
-        "/Canvas/SpeedLimitWarning": Entry(label((0.5, 0), (0, 160), (800, 70), font=42,
+        "/Canvas/SpeedLimitWarning": Entry(label((0.5, 0), (0, TOP + 120), (800, 60), font=40,
                                                  color=WHITE, icon="warning"),
                                            text="Slow down: limit 39 km/h"),
-        "/Canvas/LeftIndicatorHint": Entry(label((0.5, 0), (0, 240), (800, 70), font=38,
+        "/Canvas/LeftIndicatorHint": Entry(label((0.5, 0), (0, TOP + 185), (800, 60), font=38,
                                                  icon="arrow-left"),
                                            text="Switch on the left indicator (Q)"),
-        "/Canvas/RightIndicatorHint": Entry(label((0.5, 0), (0, 240), (800, 70), font=38,
+        "/Canvas/RightIndicatorHint": Entry(label((0.5, 0), (0, TOP + 185), (800, 60), font=38,
                                                   icon="arrow-right"),
                                             text="Switch on the right indicator (E)"),
-        "/Canvas/WrongLaneWarning": Entry(label((0.5, 0), (0, 320), (800, 70), font=38,
+        "/Canvas/WrongLaneWarning": Entry(label((0.5, 0), (0, TOP + 250), (800, 60), font=38,
                                                 icon="warning"),
                                           text="Wrong lane! Keep to your side."),
-        "/Canvas/RewardSign": Entry(label((0, 0), (30, 180), (280, 90), font=44,
+        "/Canvas/RewardSign": Entry(label((0, 0), (30, TOP + 120), (280, 90), font=44,
                                           color=[0.5, 1, 0.55, 1]), text="+ Bonus"),
-        "/Canvas/PenaltySign": Entry(label((0, 0), (30, 280), (280, 90), font=44,
+        "/Canvas/PenaltySign": Entry(label((0, 0), (30, TOP + 220), (280, 90), font=44,
                                            color=[1, 0.5, 0.45, 1]), text="− Penalty"),
-        "/Canvas/DeliveryCompleteImage": Entry(label((0.5, 0), (0, 400), (800, 80), font=60,
+        "/Canvas/DeliveryCompleteImage": Entry(label((0.5, 0), (0, TOP + 315), (800, 65), font=52,
                                                      color=GOLD), text="Delivery complete!"),
-        "/Canvas/OffroadNextStageNotice": Entry(label((0.5, 0), (0, 490), (800, 70),
+        "/Canvas/OffroadNextStageNotice": Entry(label((0.5, 0), (0, TOP + 385), (800, 60),
                                                       font=38),
                                                 text="Stage done: on to the next one"),
         "/Level1/IntroOverlay/SkipButton": Entry(btn((1, 1), (-40, -40), (240, 100),
@@ -405,10 +412,11 @@ def scene_parking():
     lay = {
         ui: Entry(rect()),
         # Its label "II" is the pause sign already.
-        ui + "/Pause": Entry(btn((1, 0), (-30, 30), (220, 100), color=GREY, back=True,
+        ui + "/Pause": Entry(btn((1, 0), (-30, TOP + 10), (220, 100), color=GREY, back=True,
                                  pause=True)),
-        ui + "/MusicOn": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL)),
-        ui + "/MusicOff": Entry(btn((1, 0), (-270, 30), (300, 100), font=SMALL, color=GREY)),
+        ui + "/MusicOn": Entry(btn((1, 0), (-270, TOP + 10), (300, 100), font=SMALL)),
+        ui + "/MusicOff": Entry(btn((1, 0), (-270, TOP + 10), (300, 100), font=SMALL,
+                                    color=GREY)),
         ui + "/Horn": Entry(horn(font=BODY)),
         "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,

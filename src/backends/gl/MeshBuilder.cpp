@@ -20,6 +20,14 @@ void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color, Vec3 emissive
   data_.indices.insert(data_.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
+void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color, Vec3 emissive) {
+  const Vec3 n = cross(b - a, c - a).normalized();
+  const std::uint32_t i = vertex(a, n, color, emissive);
+  vertex(b, n, color, emissive);
+  vertex(c, n, color, emissive);
+  data_.indices.insert(data_.indices.end(), {i, i + 1, i + 2});
+}
+
 void MeshBuilder::box(Vec3 center, Vec3 size, Vec3 color, Vec3 emissive) {
   box(center, size, 0, color, emissive);
 }

@@ -12,6 +12,8 @@ class MeshBuilder {
   void beginPart();
   // a, b, c, d in order around the quad; the normal follows from the winding.
   void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color, Vec3 emissive = {});
+  // One triangle; the normal follows from the winding as for a quad.
+  void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color, Vec3 emissive = {});
   // Axis-aligned box of `size` centred on `center`.
   void box(Vec3 center, Vec3 size, Vec3 color, Vec3 emissive = {});
   // Box turned about +Y by `yawDegrees`.

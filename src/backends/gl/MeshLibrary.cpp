@@ -10,6 +10,8 @@
 #include <string>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/PropMeshes.h"
+#include "backends/gl/VehicleMeshes.h"
 #include "platform/components/MeshCatalog.h"
 
 namespace nh {
@@ -22,11 +24,6 @@ constexpr Vec3 kPavement{0.16f, 0.16f, 0.15f};
 constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
 constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
-constexpr Vec3 kWindowGlow{0.9f, 0.7f, 0.4f};
-constexpr Vec3 kTyre{0.03f, 0.03f, 0.03f};
-constexpr Vec3 kGlass{0.04f, 0.06f, 0.08f};
-constexpr Vec3 kHeadlamp{1.6f, 1.5f, 1.2f};
-constexpr Vec3 kTailLamp{0.9f, 0.05f, 0.03f};
 
 // Small deterministic hash so the city looks the same on every run (0..1).
 float hash01(std::uint32_t a, std::uint32_t b) {
@@ -35,87 +32,6 @@ float hash01(std::uint32_t a, std::uint32_t b) {
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
-void wheel(MeshBuilder& b, float x, float z, float radius) {
-  b.cylinder({x - 0.2f, radius, z}, {x + 0.2f, radius, z}, radius, 10, kTyre);
-}
-
-// A tractor unit, origin at its centre 0.5 m above the ground, facing +Z, 7.5 m long.
-MeshData truck(Vec3 paint) {
-  MeshBuilder b;
-  const float g = -0.5f;                                                   // ground
-  b.box({0, g + 1.0f, -0.5f}, {2.4f, 0.6f, 6.6f}, {0.08f, 0.08f, 0.08f});  // chassis
-  b.box({0, g + 2.3f, 2.0f}, {2.5f, 2.4f, 2.4f}, paint);                   // cab
-  b.box({0, g + 3.7f, 1.6f}, {2.4f, 0.5f, 1.6f}, paint * 0.8f);            // roof fairing
-  b.box({0, g + 2.8f, 3.21f}, {2.2f, 0.9f, 0.02f}, kGlass);                // windscreen
-  b.box({0, g + 1.4f, 3.3f}, {2.5f, 0.5f, 0.3f}, {0.2f, 0.2f, 0.22f});     // bumper
-  for (float side : {-0.9f, 0.9f}) {
-    b.box({side, g + 1.45f, 3.46f}, {0.45f, 0.25f, 0.04f}, {1, 1, 1}, kHeadlamp);
-    b.box({side * 1.2f, g + 1.2f, -3.72f}, {0.25f, 0.2f, 0.04f}, kTailLamp, kTailLamp);
-  }
-  b.box({0, g + 1.3f, -3.2f}, {2.2f, 0.15f, 1.0f}, {0.25f, 0.25f, 0.25f});  // fifth wheel
-  for (float x : {-1.1f, 1.1f}) {
-    for (float z : {2.2f, -1.6f, -2.9f}) wheel(b, x, z, 0.52f);
-  }
-  for (float x : {-1.5f, 1.5f}) b.box({x, g + 1.6f, 2.0f}, {0.15f, 1.2f, 0.6f}, {0.1f, 0.1f, 0.1f});
-  return b.finish();
-}
-
-MeshData trailer(bool tanker) {
-  MeshBuilder b;
-  const float g = -0.5f;
-  if (tanker) {
-    b.cylinder({0, g + 2.3f, -5.8f}, {0, g + 2.3f, 5.6f}, 1.3f, 16, {0.6f, 0.62f, 0.65f});
-    b.box({0, g + 1.0f, 0}, {1.2f, 0.3f, 11.5f}, {0.08f, 0.08f, 0.08f});
-  } else {
-    b.box({0, g + 2.6f, 0}, {2.5f, 3.0f, 12.0f}, {0.55f, 0.52f, 0.45f});
-    b.box({0, g + 1.0f, 0}, {2.3f, 0.3f, 12.0f}, {0.08f, 0.08f, 0.08f});
-    b.box({0, g + 1.2f, -6.05f}, {2.4f, 0.25f, 0.08f}, {0.9f, 0.6f, 0.1f}, {0.3f, 0.2f, 0.02f});
-  }
-  for (float side : {-1.0f, 1.0f}) {
-    b.box({side, g + 1.1f, -6.1f}, {0.25f, 0.2f, 0.04f}, kTailLamp, kTailLamp);
-    for (float z : {-4.6f, -3.3f}) wheel(b, side * 1.05f, z, 0.5f);
-  }
-  return b.finish();
-}
-
-MeshData car(Vec3 paint, float length, float height, bool bus) {
-  MeshBuilder b;
-  const float g = -0.5f;
-  const float w = bus ? 2.5f : 1.8f;
-  b.box({0, g + 0.35f + height * 0.3f, 0}, {w, height * 0.55f, length}, paint);
-  if (bus) {
-    b.box({0, g + 0.35f + height * 0.72f, 0}, {w, height * 0.35f, length - 0.2f}, kGlass,
-          kWindowGlow * 0.35f);
-  } else {
-    b.box({0, g + 0.35f + height * 0.72f, -0.2f}, {w - 0.1f, height * 0.3f, length * 0.5f}, kGlass);
-  }
-  for (float side : {-1.0f, 1.0f}) {
-    b.box({side * (w / 2 - 0.3f), g + 0.7f, length / 2 + 0.01f}, {0.3f, 0.15f, 0.04f}, {1, 1, 1},
-          kHeadlamp);
-    b.box({side * (w / 2 - 0.3f), g + 0.75f, -length / 2 - 0.01f}, {0.3f, 0.15f, 0.04f}, kTailLamp,
-          kTailLamp);
-    for (float z : {length / 2 - 1.0f, -length / 2 + 1.0f})
-      wheel(b, side * (w / 2 - 0.1f), z, 0.35f);
-  }
-  return b.finish();
-}
-
-MeshData pedestrian() {
-  MeshBuilder b;
-  b.box({0, 0.45f, 0}, {0.35f, 0.9f, 0.25f}, {0.12f, 0.12f, 0.2f});  // legs
-  b.box({0, 1.2f, 0}, {0.5f, 0.65f, 0.3f}, {0.75f, 0.7f, 0.1f},
-        {0.15f, 0.14f, 0.0f});                                       // hi-vis coat
-  b.box({0, 1.7f, 0}, {0.25f, 0.28f, 0.25f}, {0.5f, 0.35f, 0.25f});  // head
-  return b.finish();
-}
-
-void streetLamp(MeshBuilder& b, Vec3 base, Vec3 towardRoad) {
-  b.box(base + Vec3{0, 3.5f, 0}, {0.18f, 7.0f, 0.18f}, {0.12f, 0.12f, 0.13f});
-  const Vec3 head = base + Vec3{0, 7.0f, 0} + towardRoad * 1.2f;
-  b.box(head, {0.7f, 0.2f, 0.7f}, {1, 0.9f, 0.7f}, kLampGlow * 2.0f);
-  b.light(head - Vec3{0, 0.3f, 0}, kLampGlow, 22.0f);
 }
 
 // Road centre lines of the city grid (metres): streets along Z at these X, and along X at these Z.
@@ -164,37 +80,6 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, const std::vector<Me
   }
 }
 
-void building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t seed) {
-  const float tint = 0.06f + 0.05f * hash01(seed, 1);
-  const Vec3 wall{tint, tint * 0.95f, tint * 0.9f};
-  b.box(center + Vec3{0, size.y / 2, 0}, size, wall);
-  // Lit windows: a grid of 3 m floors and 3.5 m bays, about a third of them lit.
-  const int floors = std::max(1, static_cast<int>(size.y / 3.0f) - 1);
-  for (int face = 0; face < 4; ++face) {
-    const bool alongX = face < 2;
-    const float sign = (face % 2 == 0) ? 1.0f : -1.0f;
-    const float width = alongX ? size.x : size.z;
-    const int bays = std::max(1, static_cast<int>(width / 3.5f) - 1);
-    for (int f = 0; f < floors; ++f) {
-      for (int k = 0; k < bays; ++k) {
-        const float h = hash01(seed * 31u + static_cast<std::uint32_t>(face),
-                               static_cast<std::uint32_t>(f * 97 + k));
-        if (h > 0.33f) continue;
-        const float u = -width / 2 + 3.5f * (static_cast<float>(k) + 1.0f);
-        const float y = 3.0f * (static_cast<float>(f) + 1.0f);
-        const Vec3 glow = kWindowGlow * (0.5f + h * 1.2f);
-        if (alongX) {
-          const Vec3 c = center + Vec3{u, y, sign * (size.z / 2 + 0.05f)};
-          b.box(c, {1.6f, 1.4f, 0.05f}, glow * 0.3f, glow);
-        } else {
-          const Vec3 c = center + Vec3{sign * (size.x / 2 + 0.05f), y, u};
-          b.box(c, {0.05f, 1.4f, 1.6f}, glow * 0.3f, glow);
-        }
-      }
-    }
-  }
-}
-
 MeshData cityStreets() {
   MeshBuilder b;
   // Lamps first, so the road strips can bake their pools of light.
@@ -204,14 +89,14 @@ MeshData cityStreets() {
     int n = 0;
     for (float z = kCityZ0 + 10; z < kCityZ1 - 10; z += 36, ++n) {
       const float s = (n % 2 == 0) ? 1.0f : -1.0f;
-      streetLamp(lampPosts, {x + s * (kRoadHalfWidth + 1.0f), 0, z}, {-s, 0, 0});
+      PropMeshes::streetLamp(lampPosts, {x + s * (kRoadHalfWidth + 1.0f), 0, z}, {-s, 0, 0});
     }
   }
   for (float z : kStreetsZ) {
     int n = 0;
     for (float x = kCityX0 + 28; x < kCityX1 - 10; x += 36, ++n) {
       const float s = (n % 2 == 0) ? 1.0f : -1.0f;
-      streetLamp(lampPosts, {x, 0, z + s * (kRoadHalfWidth + 1.0f)}, {0, 0, -s});
+      PropMeshes::streetLamp(lampPosts, {x, 0, z + s * (kRoadHalfWidth + 1.0f)}, {0, 0, -s});
     }
   }
   lamps = lampPosts.data().lights;
@@ -261,8 +146,13 @@ MeshData cityStreets() {
           lz1 = bz0 + (bz1 - bz0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
         }
         const float height = 8.0f + 30.0f * hash01(seed, static_cast<std::uint32_t>(l + 11));
-        building(b, {(lx0 + lx1) / 2, 0.07f, (lz0 + lz1) / 2}, {lx1 - lx0, height, lz1 - lz0},
-                 seed * 17u + static_cast<std::uint32_t>(l));
+        const auto lot = seed * 17u + static_cast<std::uint32_t>(l);
+        // Low buildings are shops, tall ones offices, the rest flats.
+        const auto kind = height < 14   ? PropMeshes::Building::Shop
+                          : height > 28 ? PropMeshes::Building::Office
+                                        : PropMeshes::Building::Flats;
+        PropMeshes::building(b, {(lx0 + lx1) / 2, 0.07f, (lz0 + lz1) / 2},
+                             {lx1 - lx0, height, lz1 - lz0}, lot, kind);
       }
     }
   }
@@ -375,7 +265,7 @@ MeshData parkingLot(int index) {
   MeshBuilder posts;
   for (float x : {-half + 3, half - 3}) {
     for (float z = -half + 5; z < half; z += 25) {
-      streetLamp(posts, {x, 0, z}, {x < 0 ? 1.0f : -1.0f, 0, 0});
+      PropMeshes::streetLamp(posts, {x, 0, z}, {x < 0 ? 1.0f : -1.0f, 0, 0});
     }
   }
   lamps = posts.data().lights;
@@ -426,6 +316,48 @@ MeshData liftPlatform() {
   return b.finish();
 }
 
+// The garage: a dark hall with a lit floor around the turntable, a back wall with light strips and
+// lamps over the truck (its point lights), in world coordinates around the origin.
+MeshData garageShowroom() {
+  MeshBuilder b;
+  const Vec3 floor{0.09f, 0.09f, 0.1f};
+  for (int i = -6; i < 6; ++i) {
+    for (int j = -4; j < 6; ++j) {
+      const float x = 4.0f * static_cast<float>(i), z = 4.0f * static_cast<float>(j);
+      // Lighter tiles toward the middle, where the lamps fall.
+      const float d = std::hypot(x + 2, z + 2) / 20.0f;
+      const Vec3 c = floor * (1.6f - std::min(d, 1.0f)) * (((i + j) & 1) ? 1.0f : 0.85f);
+      b.quad({x, 0, z}, {x, 0, z + 4}, {x + 4, 0, z + 4}, {x + 4, 0, z}, c);
+    }
+  }
+  const Vec3 wall{0.07f, 0.075f, 0.09f};
+  b.box({0, 5, 24.5f}, {48, 10, 1}, wall);
+  for (float x : {-24.5f, 24.5f}) b.box({x, 5, 8}, {1, 10, 34}, wall);
+  for (float y : {1.2f, 6.5f}) {
+    b.box({0, y, 23.9f}, {40, 0.15f, 0.1f}, {0.3f, 0.5f, 0.9f}, {0.25f, 0.45f, 0.9f});
+  }
+  // Above the camera's view, lighting the truck from above and in front.
+  for (float x : {-6.0f, 0.0f, 6.0f}) {
+    b.box({x, 11.0f, 0.0f}, {1.6f, 0.15f, 0.6f}, {1, 0.95f, 0.85f}, {1.6f, 1.5f, 1.3f});
+    b.light({x, 8.0f, -1.0f}, {1.0f, 0.95f, 0.85f}, 16.0f);
+  }
+  b.light({0, 4.0f, -6.0f}, {0.7f, 0.7f, 0.75f}, 14.0f);  // fill light from the viewer's side
+  return b.finish();
+}
+
+// The turntable's deck, 11 m across and 0.3 m high, with a lit rim.
+MeshData turntable() {
+  MeshBuilder b;
+  b.cylinder({0, 0, 0}, {0, 0.3f, 0}, 5.5f, 40, {0.16f, 0.16f, 0.18f});
+  b.cylinder({0, 0.3f, 0}, {0, 0.31f, 0}, 4.6f, 40, {0.12f, 0.12f, 0.13f});
+  for (int k = 0; k < 24; ++k) {
+    const float t = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 24;
+    b.box({5.45f * std::sin(t), 0.2f, 5.45f * std::cos(t)}, {0.25f, 0.08f, 0.5f},
+          t * 180 / std::numbers::pi_v<float>, {1, 0.7f, 0.2f}, {1.0f, 0.6f, 0.15f});
+  }
+  return b.finish();
+}
+
 MeshData ring(float radius, float thickness, Vec3 color) {
   MeshBuilder b;
   constexpr int kSegments = 24;
@@ -467,27 +399,6 @@ MeshData simpleCylinder() {
   return b.finish();
 }
 
-MeshData lampMesh() {
-  MeshBuilder b;
-  streetLamp(b, {0, 0, 0}, {0, 0, 1});
-  return b.finish();
-}
-
-MeshData cone() {
-  MeshBuilder b;
-  b.box({0, 0.02f, 0}, {0.5f, 0.04f, 0.5f}, {0.1f, 0.1f, 0.1f});
-  b.cylinder({0, 0.04f, 0}, {0, 0.7f, 0}, 0.15f, 8, {0.9f, 0.3f, 0.02f}, {0.15f, 0.05f, 0});
-  b.cylinder({0, 0.35f, 0}, {0, 0.45f, 0}, 0.16f, 8, {0.9f, 0.9f, 0.9f}, {0.2f, 0.2f, 0.2f});
-  return b.finish();
-}
-
-MeshData sign() {
-  MeshBuilder b;
-  b.box({0, 1.2f, 0}, {0.1f, 2.4f, 0.1f}, {0.3f, 0.3f, 0.3f});
-  b.box({0, 2.6f, 0}, {1.2f, 0.8f, 0.05f}, {0.1f, 0.3f, 0.7f}, {0.05f, 0.12f, 0.3f});
-  return b.finish();
-}
-
 const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() {
   static const std::map<std::string, std::function<MeshData()>, std::less<>> kBuilders{
       {"city_streets", cityStreets},
@@ -499,45 +410,8 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
-      {"truck",
-       [] {
-         return truck({0.5f, 0.05f, 0.04f});
-       }},
-      {"truck_0",
-       [] {
-         return truck({0.5f, 0.05f, 0.04f});
-       }},  // red
-      {"truck_1",
-       [] {
-         return truck({0.05f, 0.15f, 0.5f});
-       }},  // blue
-      {"truck_2",
-       [] {
-         return truck({0.6f, 0.6f, 0.62f});
-       }},  // white
-      {"truck_3",
-       [] {
-         return truck({0.6f, 0.4f, 0.02f});
-       }},  // orange
-      {"truck_4",
-       [] {
-         return truck({0.05f, 0.3f, 0.1f});
-       }},  // green
-      {"trailer_box", [] { return trailer(false); }},
-      {"trailer_tanker", [] { return trailer(true); }},
-      {"car",
-       [] {
-         return car({0.3f, 0.3f, 0.35f}, 4.3f, 1.5f, false);
-       }},
-      {"car_taxi",
-       [] {
-         return car({0.75f, 0.55f, 0.02f}, 4.6f, 1.5f, false);
-       }},
-      {"bus",
-       [] {
-         return car({0.1f, 0.3f, 0.55f}, 11.0f, 3.0f, true);
-       }},
-      {"pedestrian", pedestrian},
+      {"garage_showroom", garageShowroom},
+      {"turntable", turntable},
       {"checkpoint_outer",
        [] {
          return ring(5.0f, 0.5f, {1.0f, 0.75f, 0.1f});
@@ -550,9 +424,6 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"wrong_lane_outline", [] { return wrongLane(true); }},
       {"box", simpleBox},
       {"cylinder", simpleCylinder},
-      {"street_lamp", lampMesh},
-      {"traffic_cone", cone},
-      {"road_sign", sign},
   };
   return kBuilders;
 }
@@ -561,6 +432,8 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
 
 std::optional<MeshData> MeshLibrary::build(std::string_view name) {
   if (!MeshCatalog::known(name)) return std::nullopt;
+  if (auto m = VehicleMeshes::build(name)) return m;
+  if (auto m = PropMeshes::build(name)) return m;
   const auto& b = builders();
   auto it = b.find(name);
   if (it == b.end()) return std::nullopt;

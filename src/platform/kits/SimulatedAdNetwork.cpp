@@ -53,6 +53,7 @@ struct SimulatedAdNetwork::State {
   bool fill = true;
   int liveInterstitials = 0;
   int interstitialShows = 0;  // every show since the network was made
+  double lastShowAt = 0;      // seconds on the clock
   int nextBannerId = 0;
   // Banner view objects still held, keyed by creation number so that iteration is oldest first.
   std::map<int, BannerRecord> banners;
@@ -87,6 +88,7 @@ class SimulatedAdNetwork::Interstitial final : public InterstitialAd {
     if (!state || !state->completed(load_)) return;
     state->add("interstitial-show " + slotWord(slot_));
     ++state->interstitialShows;
+    state->lastShowAt = state->now();
     // A shown ad is used up; only a new load makes it ready again.
     load_.reset();
   }
@@ -191,6 +193,10 @@ int SimulatedAdNetwork::liveInterstitials() const {
 
 int SimulatedAdNetwork::liveBanners() const {
   return static_cast<int>(state_->banners.size());
+}
+
+double SimulatedAdNetwork::lastInterstitialShowTime() const {
+  return state_->lastShowAt;
 }
 
 int SimulatedAdNetwork::interstitialShows() const {

@@ -69,6 +69,8 @@ class SimulatedAdNetwork : public AdSdk {
   int liveBanners() const;
   // Interstitials shown so far; a window shows its ad panel each time this grows.
   int interstitialShows() const;
+  // When the newest interstitial showed, in seconds on the network's clock (0 before any).
+  double lastInterstitialShowTime() const;
   // Status of the newest banner view object still held at `position`.
   BannerStatus bannerStatus(AdPosition position) const;
   // Every banner view object still held, oldest first.

@@ -282,11 +282,17 @@ bool UiSystem::focusLost() {
 // ---------------------------------------------------------------------------------
 
 void UiSystem::update(double realSeconds) {
-  if (realSeconds > 0) clock_ += realSeconds;
+  if (realSeconds > 0 && !followFrames_) clock_ += realSeconds;
+  checkAds();
+}
+
+void UiSystem::followFrames() {
+  followFrames_ = true;
   checkAds();
 }
 
 void UiSystem::checkAds() {
+  if (followFrames_) clock_ = std::max(clock_, engine_.time().unscaledTime);
   if (engine_.activeScene() != scene_) {
     // Every object the pointers named has ended with its scene.
     scene_ = engine_.activeScene();
@@ -299,7 +305,9 @@ void UiSystem::checkAds() {
     adsSeen_ = shows;
     if (!adOpen_) {
       adOpen_ = true;
-      adOpenedAt_ = clock_;
+      // A script may run many frames between two looks; the ad counts from its own show.
+      adOpenedAt_ =
+          followFrames_ ? std::min(clock_, engine_.adNetwork().lastInterstitialShowTime()) : clock_;
       hover_ = pressed_ = nullptr;
     }
   }
@@ -310,6 +318,19 @@ bool UiSystem::closeAd() {
   adOpen_ = false;
   adPressed_ = false;
   return true;
+}
+
+std::string UiSystem::closeAdNow() {
+  checkAds();
+  if (!adOpen_) return "no advertisement shows";
+  adOpen_ = false;
+  adPressed_ = false;
+  return {};
+}
+
+int UiSystem::adSecondsLeft() const {
+  if (!adOpen_ || adClosable()) return 0;
+  return std::max(1, static_cast<int>(std::ceil(kAdCloseDelay - (clock_ - adOpenedAt_))));
 }
 
 UiRect UiSystem::adCloseRect() const {
@@ -504,9 +525,11 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   }
   const auto* text = e.object->get<Text>();
   const UiColor iconInk = sprite ? toUi(sprite->color) : ink;
+  // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
+  const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
     drawText(l.prefix + text->text + l.suffix, px, inner, l.align, ink, l.icon, iconInk);
-  } else if (l.icon != UiIcon::None) {
+  } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
              iconInk);
@@ -569,8 +592,7 @@ void UiSystem::drawAd(float scale) {
   const UiRect close = adCloseRect();
   const bool ready = adClosable();
   list_.rect(close.x, close.y, close.w, close.h, ready ? kAdButton : kAdButtonWaiting);
-  const int wait = static_cast<int>(std::ceil(kAdCloseDelay - (clock_ - adOpenedAt_)));
-  drawText(ready ? "Close" : "Close in " + std::to_string(std::max(wait, 1)), small, close,
+  drawText(ready ? "Close" : "Close in " + std::to_string(adSecondsLeft()), small, close,
            UiAlign::Center, withAlpha(kAdText, ready ? 1.0f : 0.6f));
 }
 

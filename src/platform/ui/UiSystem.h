@@ -46,9 +46,13 @@ struct UiHud {
 //
 // The window's loop calls, per frame: the input events; `update` with the real seconds passed;
 // `Engine::runFrame` unless `framesPaused()`; then `build` for the renderer.
+//
+// The UI's clock (the ad's close delay, captions, blinking lamps) counts real time while a person
+// plays. A scripted run follows the frames' clock instead (`followFrames`), so the same script
+// draws the same pictures at any speed.
 class UiSystem {
  public:
-  static constexpr double kAdCloseDelay = 2;  // seconds of real time before an ad can be closed
+  static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
 
   explicit UiSystem(Engine& engine);
 
@@ -84,11 +88,20 @@ class UiSystem {
 
   // --- time and ads -----------------------------------------------------------------------------
   void update(double realSeconds);
+  // From now on the clock is the engine's frame clock (unscaled time) and `update` only looks
+  // for new ads; an interstitial counts from the moment the network showed it.
+  void followFrames();
   // True while an interstitial shows: the game's frames wait, as on a phone.
   bool framesPaused() const { return adOpen_; }
   bool adClosable() const { return adOpen_ && clock_ - adOpenedAt_ >= kAdCloseDelay; }
   // Closes the interstitial when its close button is active; false otherwise.
   bool closeAd();
+  // A script's close: closes the interstitial that shows, whatever its delay. Returns what
+  // stands in the way ("" when it closed).
+  std::string closeAdNow();
+  // Whole seconds left before the close button is active, as the button shows them (0 when
+  // active or when no interstitial shows).
+  int adSecondsLeft() const;
 
   // --- what is shown ----------------------------------------------------------------------------
   UiHud hud();
@@ -126,7 +139,8 @@ class UiSystem {
   UiFont font_;
   UiDrawList list_;
   int width_ = 1280, height_ = 720;
-  double clock_ = 0;  // seconds of real time
+  double clock_ = 0;  // seconds: real time, or the frame clock once following frames
+  bool followFrames_ = false;
   const SceneObject* hover_ = nullptr;
   const SceneObject* pressed_ = nullptr;
   const SceneObject* focus_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "backends/gl/MeshLibrary.h"
 #include "platform/EngineFixture.h"
@@ -44,8 +46,12 @@ TEST(MeshLibraryTest, EveryCatalogNameBuildsAWellFormedMesh) {
 // Faces wind so that the geometric normal of each triangle agrees with its vertex normals: the
 // renderer culls back faces, so a flipped face would vanish.
 TEST(MeshLibraryTest, TrianglesFaceTheirNormals) {
-  for (std::string_view name : {"truck_0", "trailer_tanker", "bus", "box", "offroad_hills",
-                                "parking_lot_3", "checkpoint_outer"}) {
+  for (std::string_view name :
+       {"truck_0",           "truck_1",    "truck_4",   "trailer_tanker", "bus",
+        "car_pickup_2",      "walker_4",   "box",       "offroad_hills",  "parking_lot_3",
+        "checkpoint_outer",  "road_strip", "crosswalk", "traffic_signal", "sign_give_way",
+        "sign_direction",    "barrier",    "tree",      "building_shop",  "building_office",
+        "building_warehouse"}) {
     SCOPED_TRACE(std::string(name));
     auto mesh = MeshLibrary::build(name);
     ASSERT_TRUE(mesh);
@@ -62,6 +68,67 @@ TEST(MeshLibraryTest, TrianglesFaceTheirNormals) {
     EXPECT_GT(total, 0);
     EXPECT_EQ(flipped, 0);
   }
+}
+
+// Pieces stand where the scenes put them: a vehicle's wheels on the road 0.5 m below its origin
+// (the body's centre in the physics), every street piece and walker on its origin. A piece that
+// floated or sank would show as soon as it was placed.
+TEST(MeshLibraryTest, PiecesStandOnTheGround) {
+  const struct {
+    std::string_view prefix;
+    float groundY;  // metres, in the mesh's own space
+  } kRows[] = {
+      {"truck", -0.5f}, {"trailer_", -0.5f}, {"car", -0.5f},     {"bus", -0.5f},
+      {"walker_", 0},   {"pedestrian", 0},   {"road_", 0},       {"crosswalk", 0.03f},
+      {"pavement", 0},  {"kerb", 0},         {"street_lamp", 0}, {"traffic_", 0},
+      {"sign_", 0},     {"barrier", 0},      {"tree", 0},        {"building_", 0},
+  };
+  int checked = 0;
+  for (std::string_view name : MeshCatalog::names()) {
+    for (const auto& row : kRows) {
+      if (!name.starts_with(row.prefix)) continue;
+      SCOPED_TRACE(std::string(name));
+      auto mesh = MeshLibrary::build(name);
+      ASSERT_TRUE(mesh);
+      // Painted lines lie a hair above the road they mark.
+      const float tolerance = name.starts_with("road_") ? 0.031f : 0.001f;
+      EXPECT_NEAR(mesh->boundsMin.y, row.groundY, tolerance);
+      ++checked;
+      break;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+// Each truck is told apart by its outline, not only its paint; the car kinds by their length;
+// the paints of one kind by colour alone.
+TEST(MeshLibraryTest, VehiclesLookDistinct) {
+  auto outline = [](std::string_view name) {
+    auto m = MeshLibrary::build(name);
+    EXPECT_TRUE(m) << name;
+    return m ? std::tuple{m->vertices.size(), std::lround(m->boundsMax.y * 10),
+                          std::lround(m->boundsMax.z * 10)}
+             : std::tuple<std::size_t, long, long>{};
+  };
+  for (int a = 0; a < 5; ++a) {
+    for (int b = a + 1; b < 5; ++b) {
+      EXPECT_NE(outline("truck_" + std::to_string(a)), outline("truck_" + std::to_string(b)))
+          << "truck_" << a << " and truck_" << b << " share their outline";
+    }
+  }
+  EXPECT_NE(outline("trailer_box"), outline("trailer_tanker"));
+  std::vector<float> lengths;
+  for (std::string_view kind : {"car_sedan", "car_hatch", "car_van", "car_pickup"}) {
+    auto m = MeshLibrary::build(kind);
+    ASSERT_TRUE(m);
+    for (float l : lengths)
+      EXPECT_GT(std::abs(l - (m->boundsMax.z - m->boundsMin.z)), 0.2f) << kind;
+    lengths.push_back(m->boundsMax.z - m->boundsMin.z);
+  }
+  auto red = MeshLibrary::build("car_hatch_1"), blue = MeshLibrary::build("car_hatch_2");
+  ASSERT_TRUE(red && blue);
+  ASSERT_EQ(red->vertices.size(), blue->vertices.size());
+  EXPECT_NE(red->vertices.front().color.x, blue->vertices.front().color.x);
 }
 
 TEST(MeshLibraryTest, UnknownNamesBuildNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/MemoryPreferenceStore.h"
 #include "platform/ui/UiFixture.h"
 
 namespace nh::uitest {
@@ -244,6 +247,33 @@ TEST_F(UiSystemTest, AnInterstitialCoversTheWindowStopsFramesAndClosesAfterTwoSe
   EXPECT_FALSE(ui->framesPaused());
 }
 
+// A scripted run follows the frames: the close delay counts the frames' time from the ad's own
+// show, however many frames ran before the UI looked and however long the machine took, and a
+// script closes the ad at once.
+TEST_F(UiSystemTest, FollowingFramesTheAdCountsFramesFromItsShowAndAScriptClosesIt) {
+  show(kMenu);
+  ui->followFrames();
+  showInterstitial(*engine);
+  advance(1.5);     // the script's frames, before anything is drawn
+  ui->update(5.0);  // a slow machine: real time does not count
+  EXPECT_TRUE(ui->framesPaused());
+  EXPECT_FALSE(ui->adClosable());
+  EXPECT_EQ(ui->adSecondsLeft(), 1);
+  advance(0.6);
+  ui->update(0);
+  EXPECT_TRUE(ui->adClosable());
+  EXPECT_EQ(ui->adSecondsLeft(), 0);
+  EXPECT_EQ(ui->closeAdNow(), "");
+  EXPECT_FALSE(ui->framesPaused());
+  // The next one closes for a script before its button is active; with none showing it says so.
+  showInterstitial(*engine);
+  ui->update(0);
+  EXPECT_EQ(ui->adSecondsLeft(), 2);
+  EXPECT_EQ(ui->closeAdNow(), "");
+  EXPECT_FALSE(ui->framesPaused());
+  EXPECT_EQ(ui->closeAdNow(), "no advertisement shows");
+}
+
 TEST_F(UiSystemTest, TheAdPanelIsDrawnOverEverythingAndMarked) {
   show(kMenu);
   const std::size_t plain = ui->build(1920, 1080).quads.size();
@@ -261,6 +291,66 @@ TEST_F(UiSystemTest, TheAdPanelIsDrawnOverEverythingAndMarked) {
     glyphs += list.quads[i].texture == UiTexture::Atlas;
   }
   EXPECT_GT(glyphs, 13u + 7u);
+}
+
+// A store that cannot save says so through its notice, which the test sets.
+class NoticeStore : public MemoryPreferenceStore {
+ public:
+  explicit NoticeStore(std::shared_ptr<const std::string> line) : line_(std::move(line)) {}
+  std::string notice() const override { return *line_; }
+
+ private:
+  std::shared_ptr<const std::string> line_;
+};
+
+// While progress is not saved the window says so in a strip across its top, over the screen's own
+// elements (the locked button in the top-right corner) but under an interstitial; once the store
+// saves again the strip goes.
+TEST_F(UiSystemTest, TheSaveFailureStripShowsAcrossTheTopUntilSaved) {
+  auto notice = std::make_shared<std::string>();
+  configure = [notice](EngineConfig& c) { c.prefs = std::make_unique<NoticeStore>(notice); };
+  restart();
+  show(kMenu);
+  auto strip = [&](const UiDrawList& list) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < list.quads.size(); ++i) {
+      const UiQuad& q = list.quads[i];
+      if (q.texture == UiTexture::None && q.corners[0].x == 0 && q.corners[0].y == 0 &&
+          q.corners[2].x == 1920 && q.corners[2].y < 100 && q.color.r > 0.4f && q.color.g < 0.2f) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  };
+  EXPECT_FALSE(strip(ui->build(1920, 1080)));
+  *notice = "Progress could not be saved: the disk is full";
+  const UiDrawList& list = ui->build(1920, 1080);
+  const auto at = strip(list);
+  ASSERT_TRUE(at);
+  const float bottom = list.quads[*at].corners[2].y;
+  std::size_t glyphs = 0, beneath = 0;
+  for (std::size_t i = 0; i < list.quads.size(); ++i) {
+    const UiQuad& q = list.quads[i];
+    if (i > *at && q.texture == UiTexture::Atlas && q.corners[2].y <= bottom + 1) ++glyphs;
+    // The locked button's face in the top-right corner.
+    if (i < *at && q.corners[0].x > 1000 && q.corners[0].y == 0 && q.corners[2].x == 1920) {
+      ++beneath;
+    }
+  }
+  EXPECT_GE(glyphs, 37u) << "the notice's letters (all but its spaces), drawn over the strip";
+  EXPECT_GE(beneath, 1u) << "the strip lies over the screen's own elements";
+  showInterstitial(*engine);
+  const UiDrawList& covered = ui->build(1920, 1080);
+  const auto under = strip(covered);
+  ASSERT_TRUE(under);
+  bool coverAfter = false;
+  for (std::size_t i = *under + 1; i < covered.quads.size(); ++i) {
+    const UiQuad& q = covered.quads[i];
+    coverAfter |= q.corners[0].y == 0 && q.corners[2].x == 1920 && q.corners[2].y == 1080;
+  }
+  EXPECT_TRUE(coverAfter) << "the interstitial is drawn over the strip";
+  ASSERT_EQ(ui->closeAdNow(), "");
+  notice->clear();
+  EXPECT_FALSE(strip(ui->build(1920, 1080)));
 }
 
 TEST_F(UiSystemTest, DisplayedBannersAreMarkedRectanglesAndHiddenOnesAreNot) {
