@@ -10,6 +10,7 @@
 #include "backends/audio/SoundPlacement.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/kits/VehicleController.h"
@@ -26,8 +27,13 @@ constexpr int kChannels = 32;         // to start with; doubled when all are bus
 constexpr double kTickSeconds = 0.4;  // relay clicks on and off: 0.8 s a blink
 // The engine under the music and prompts: its loudest is this share of full volume.
 constexpr float kEngineLevel = 0.55f;
-// A crash: this much speed lost (km/h) within one frame, at this rate (km/h per second) or more;
-// hard braking stays well below it (about 20 km/h a second).
+// A crash, where the physics reports contacts: a knock that changes the truck's speed by this
+// much (m/s) in one step; a kerb's bump or the trailer's tug stays below it. One crash sound
+// per knock: the next waits this long (seconds of real time).
+constexpr float kCrashImpact = 1.5f;
+constexpr double kCrashGap = 0.6;
+// Without contacts: this much speed lost (km/h) within one frame, at this rate (km/h per second)
+// or more; hard braking stays well below it (about 20 km/h a second).
 constexpr float kCrashDrop = 8;
 constexpr float kCrashRate = 120;
 // Air brakes sound when the truck comes to rest (below 1 km/h) after going at least this fast.
@@ -250,14 +256,21 @@ void SdlMixerAudio::updateTruck(double now) {
     nextTick_ = -1;
   }
 
-  // Crash and air brakes from the speed's history.
+  // Crash from the physics' contacts (else from the speed's history), and air brakes.
   if (truck) {
-    if (lastSpeedTime_ >= 0 && now > lastSpeedTime_) {
+    const PhysicsWorld& physics = engine_->physics();
+    const Rigidbody* body = truck->object()->get<Rigidbody>();
+    bool crash = false;
+    if (physics.reportsImpacts()) {
+      crash = body && physics.impactSpeed(*body) >= kCrashImpact && now >= lastCrash_ + kCrashGap;
+    } else if (lastSpeedTime_ >= 0 && now > lastSpeedTime_) {
       const float drop = lastSpeed_ - speed;
-      if (drop >= kCrashDrop && drop / static_cast<float>(now - lastSpeedTime_) >= kCrashRate) {
-        playEffect(-1, "collision", 1);
-        ++crashes_;
-      }
+      crash = drop >= kCrashDrop && drop / static_cast<float>(now - lastSpeedTime_) >= kCrashRate;
+    }
+    if (crash) {
+      playEffect(-1, "collision", 1);
+      ++crashes_;
+      lastCrash_ = now;
     }
     topSpeedSinceStop_ = std::max(topSpeedSinceStop_, speed);
     if (speed < 1 && topSpeedSinceStop_ >= kBrakeFrom) {

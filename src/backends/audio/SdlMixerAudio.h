@@ -28,7 +28,8 @@ class VehicleController;
 // panned to its side. The game's listener volume and the player's master volume multiply every
 // channel. The current truck has its own sounds: the engine (its pitch follows speed and
 // throttle), the indicator relay while an indicator blinks, air brakes when it comes to a stop and
-// a crash when it loses speed at once.
+// a crash when it knocks into something (from the physics' contacts; where the physics reports
+// none, when it loses speed at once).
 //
 // Clips are files "<clips>/<name>.ogg", each read once. Without an audio device the game goes on
 // silent after one message; a clip that cannot be read is reported once and stays silent.
@@ -112,6 +113,7 @@ class SdlMixerAudio : public AudioOutput {
   double nextTick_ = -1;
   double lastSpeedTime_ = -1;
   float lastSpeed_ = 0;
+  double lastCrash_ = -1e9;  // seconds of real time
   float topSpeedSinceStop_ = 0;
   int ticks_ = 0, brakes_ = 0, crashes_ = 0;
 };

@@ -883,6 +883,7 @@ void BulletPhysics::step(double seconds) {
     glides.push_back({&b, from, to});
   }
   applyDrive(h);
+  impacts_.clear();
   for (int i = 1; i <= kSubsteps; ++i) {
     const btScalar t = btScalar(i) / kSubsteps;
     if (i == kSubsteps) {
@@ -895,6 +896,7 @@ void BulletPhysics::step(double seconds) {
       g.b->body->setWorldTransform(at);
     }
     world_->stepSimulation(btScalar(h), 0, btScalar(h));
+    measureImpacts();
   }
   writeBack(h);
   measureOverlaps();
@@ -972,6 +974,31 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
   }
 };
 }  // namespace
+
+void BulletPhysics::measureImpacts() {
+  btDispatcher& d = *world_->getDispatcher();
+  for (int m = 0; m < d.getNumManifolds(); ++m) {
+    const btPersistentManifold& manifold = *d.getManifoldByIndexInternal(m);
+    btScalar impulse = 0;  // N s; volumes have no contact response, so theirs stay 0
+    for (int k = 0; k < manifold.getNumContacts(); ++k) {
+      impulse += manifold.getContactPoint(k).getAppliedImpulse();
+    }
+    if (impulse <= 0) continue;
+    for (const btCollisionObject* o : {manifold.getBody0(), manifold.getBody1()}) {
+      // Only rigid bodies carry a Body as their user pointer (a volume's ghost does not).
+      const auto* rigid = btRigidBody::upcast(o);
+      if (!rigid || rigid->getInvMass() <= 0) continue;
+      const auto* body = static_cast<const Body*>(rigid->getUserPointer());
+      if (!body || !body->rb || body->kinematic) continue;
+      impacts_[body->rb] += static_cast<float>(impulse * rigid->getInvMass());
+    }
+  }
+}
+
+float BulletPhysics::impactSpeed(const Rigidbody& body) const {
+  auto it = impacts_.find(&body);
+  return it == impacts_.end() ? 0.0f : it->second;
+}
 
 void BulletPhysics::measureOverlaps() {
   std::vector<Pair> now;

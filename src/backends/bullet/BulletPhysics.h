@@ -56,6 +56,8 @@ class BulletPhysics : public PhysicsWorld {
   // the body.
   const std::vector<ColliderPair>& overlaps() const override { return overlapPairs_; }
 
+  bool reportsImpacts() const override { return true; }
+  float impactSpeed(const Rigidbody& body) const override;
   Vec3 velocity(const Rigidbody& body) const override;
   void setVelocity(Rigidbody& body, Vec3 metresPerSecond) override;
   // Places `o` (world space) keeping its velocity; a truck's coupled trailer comes along keeping
@@ -122,6 +124,10 @@ class BulletPhysics : public PhysicsWorld {
   std::vector<Component*> dirty_;  // in hook order, so rebuilds run the same way every time
   std::vector<Pair> pairs_;        // overlaps after the last step
   std::vector<ColliderPair> overlapPairs_;
+  // Contact impulses over mass (m/s) that each body took in the last step, summed over its
+  // substeps.
+  std::unordered_map<const Rigidbody*, float> impacts_;
+  void measureImpacts();
   std::uint64_t nextOrder_ = 1;
 };
 

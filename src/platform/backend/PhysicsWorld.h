@@ -57,6 +57,16 @@ class PhysicsWorld : public EngineSystem {
   // next overlaps are those of the new place.
   virtual void teleport(SceneObject& object, Vec3 position, Quat rotation) = 0;
 
+  // Whether impactSpeed() reports what solid contacts did; a backend that solves no contacts
+  // says no, and the game judges a crash some other way.
+  virtual bool reportsImpacts() const { return false; }
+  // The speed change (m/s) that solid contacts (walls, kerbs, other bodies; never trigger
+  // volumes) gave `body` in the last step: their impulses over its mass. 0 when none.
+  virtual float impactSpeed(const Rigidbody& body) const {
+    (void)body;
+    return 0;
+  }
+
   // The Rigidbody that owns `collider`: that of its object, else of the nearest ancestor; null
   // for a static collider.
   static Rigidbody* owningBody(const Collider& collider);

@@ -7,6 +7,7 @@
 
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/audio/SoundPlacement.h"
+#include "backends/bullet/BulletPhysics.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
@@ -186,6 +187,36 @@ TEST_F(SdlMixerAudioTest, TheTruckSoundsFollowItsSpeedIndicatorsAndStops) {
   truck.stopEngine();
   audio->update();
   EXPECT_FALSE(audio->enginePlaying());
+}
+
+// Where the physics reports contacts the crash is a knock, not a speed drop: a truck dropped onto
+// the ground crashes once as it lands and is quiet at rest; a sudden stop with no contact (as a
+// hard brake reads) plays nothing.
+TEST_F(SdlMixerAudioTest, WithContactsTheCrashIsAKnockNotASpeedDrop) {
+  EngineConfig config;
+  config.physics = std::make_unique<BulletPhysics>();
+  auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
+  SdlMixerAudio& audio = *owned;
+  config.audio = std::move(owned);
+  Engine engine(std::move(config));
+  SceneLoader loader(engine);
+  auto result = loader.loadText(R"({"objects": [
+    {"name": "Ear", "components": [{"type": "AudioListener"}]},
+    {"name": "Ground", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [100, 2, 100]}]},
+    {"name": "Truck", "position": [0, 3, 0], "components": [{"type": "Rigidbody", "mass": 9000},
+      {"type": "BoxCollider", "size": [2.5, 3, 7]}, {"type": "VehicleController"}]}]})",
+                                "crash.json", "Crash", -1);
+  ASSERT_TRUE(result.scene) << result.errors.front();
+  engine.runScene(std::move(result.scene));
+  ASSERT_TRUE(audio.hasDevice()) << messages_.str();
+  auto& truck = *engine.activeScene()->find("/Truck")->get<VehicleController>();
+  for (int i = 0; i < 120; ++i) engine.runFrame();  // 2 s: the fall, the landing, at rest
+  EXPECT_EQ(audio.crashesPlayed(), 1);
+  truck.setSpeedOverride(40);
+  engine.runFrame();
+  truck.setSpeedOverride(0);
+  engine.runFrame();
+  EXPECT_EQ(audio.crashesPlayed(), 1);
 }
 
 TEST(SoundPlacementTest, FallOffAndSide) {
