@@ -132,6 +132,10 @@ void BM_MissionSceneLoads(benchmark::State& state) {
       if (i == 99) after100 = residentKb();
     }
   }
+  // The scene each load left running: a refused load would measure nothing.
+  if (Scene* scene = engine->activeScene()) {
+    state.counters["objects"] = static_cast<double>(scene->objectCount());
+  }
   state.counters["rss_after_100_kb"] = static_cast<double>(after100);
   state.counters["rss_after_1000_kb"] = static_cast<double>(residentKb());
 }

@@ -9,8 +9,10 @@
 #include "frontend/Garage.h"
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
+#include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/components/SphereCollider.h"
 #include "platform/kits/TruckModel.h"
 #include "platform/kits/VehicleController.h"
 
@@ -79,7 +81,8 @@ TEST_F(ScenePhysics, DearerTrucksOfTheGarageAreStrongerAndFaster) {
 }
 
 // A truck at its top speed moves under a metre per step, so no volume at least a metre thick is
-// skipped: every trigger volume of every scene is, both ways across.
+// skipped: every trigger volume of every scene is, both ways across (boxes) or through its middle
+// (balls, capsules).
 TEST_F(ScenePhysics, EveryTriggerVolumeOfEverySceneIsAtLeastAMetreThick) {
   EXPECT_LT(TruckModel::at(4).topSpeedKmh / 3.6f * 0.02f, 1.0f);
   int volumes = 0;
@@ -97,6 +100,18 @@ TEST_F(ScenePhysics, EveryTriggerVolumeOfEverySceneIsAtLeastAMetreThick) {
         ++volumes;
         EXPECT_GE(std::fabs(box->size.x * scale.x), 1) << o.path();
         EXPECT_GE(std::fabs(box->size.z * scale.z), 1) << o.path();
+      }
+      // Balls and upright capsules are as thick as they are wide, whatever way they are crossed.
+      const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
+      for (SphereCollider* ball : o.getAll<SphereCollider>()) {
+        if (!ball->isTrigger) continue;
+        ++volumes;
+        EXPECT_GE(2 * ball->radius * std::max(across, std::fabs(scale.y)), 1) << o.path();
+      }
+      for (CapsuleCollider* capsule : o.getAll<CapsuleCollider>()) {
+        if (!capsule->isTrigger) continue;
+        ++volumes;
+        EXPECT_GE(2 * capsule->radius * across, 1) << o.path();
       }
     });
   }

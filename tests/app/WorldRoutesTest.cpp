@@ -100,8 +100,34 @@ struct Level {
   SceneObject* spawn;
 };
 
+// Whether a truck on the route at `p` would run into the solid box `b`: a kerb, a wall or a
+// building rising over the road at `p` within the truck's half width and its 4 m of height.
+bool blocks(const Box& b, Vec3 p) {
+  const Vec3 l = b.local(p);
+  if (std::fabs(l.x) > b.half.x + kHalfTruckWidth || std::fabs(l.z) > b.half.z + kHalfTruckWidth) {
+    return false;
+  }
+  const float top = b.centre.y + b.half.y, bottom = b.centre.y - b.half.y;  // upright boxes
+  return top > p.y + 0.1f && bottom < p.y + 4;
+}
+
 class WorldRoutes : public GameFixture {
  protected:
+  // Checks that the route keeps the truck's half width clear of every solid static collider
+  // that rises over the road (kerbs, walls, buildings).
+  static void checkClear(const Level& level, const Route& route,
+                         const std::vector<Surface>& ground) {
+    SCOPED_TRACE(level.name);
+    const std::vector<Vec3> path = along(route);
+    for (const Surface& s : ground) {
+      if (s.lift) continue;
+      const auto hit =
+          std::find_if(path.begin(), path.end(), [&](Vec3 p) { return blocks(s.box, p); });
+      EXPECT_EQ(hit, path.end()) << "the route runs into " << s.box.object->path() << " at "
+                                 << (hit == path.end() ? Vec3{} : *hit);
+    }
+  }
+
   // Checks one level's route against its spawn, the ground and its volumes; `volumesRoot` holds
   // the volumes the route must pass through (tags "Fail" and "DL" it must keep clear of).
   void checkLevel(const Level& level, SceneObject& volumesRoot, const Route& route,
@@ -154,7 +180,8 @@ class WorldRoutes : public GameFixture {
 
 const std::vector<std::string> kNone;
 
-// The city levels and the school lessons.
+// The city levels and the school lessons; the city's routes also keep clear of its kerbs,
+// walls and buildings.
 TEST_F(WorldRoutes, EveryCityLevelAndLessonIsDrivenFromItsSpawnThroughItsVolumes) {
   load("scene_night");
   GameManager& g = *behaviour<GameManager>();
@@ -167,7 +194,9 @@ TEST_F(WorldRoutes, EveryCityLevelAndLessonIsDrivenFromItsSpawnThroughItsVolumes
     SceneObject* root = g.Level[L];
     const Route* route = root->get<Route>();
     ASSERT_NE(route, nullptr) << root->path();
-    checkLevel({root->path(), root, g.Pos[citySpawn[L]]}, *root, *route, ground, kNone);
+    const Level level{root->path(), root, g.Pos[citySpawn[L]]};
+    checkLevel(level, *root, *route, ground, kNone);
+    checkClear(level, *route, ground);
   }
   ASSERT_EQ(g.levelM3.size(), g.Pos2.size());
   for (std::size_t m = 0; m < g.levelM3.size(); ++m) {
@@ -175,6 +204,43 @@ TEST_F(WorldRoutes, EveryCityLevelAndLessonIsDrivenFromItsSpawnThroughItsVolumes
     const Route* route = root->get<Route>();
     ASSERT_NE(route, nullptr) << root->path();
     checkLevel({root->path(), root, g.Pos2[m]}, *root, *route, ground, kNone);
+  }
+}
+
+// Every point the city places a truck or a trailer at (spawns, and the re-placements of the
+// refinery and fill-point endings) stands on the road, clear of kerbs and walls, and each
+// trailer point stands on the hitch of the truck point it goes with.
+TEST_F(WorldRoutes, EveryCityPlacementStandsOnTheRoadWithItsTrailerOnTheHitch) {
+  load("scene_night");
+  GameManager& g = *behaviour<GameManager>();
+  const std::vector<Surface> ground = surfaces(*engine->activeScene());
+  std::vector<const SceneObject*> points(g.Pos.begin(), g.Pos.end());
+  points.insert(points.end(), g.pos_Triler.begin(), g.pos_Triler.end());
+  points.insert(points.end(), g.Post_Extra.begin(), g.Post_Extra.end());
+  for (const SceneObject* p : points) {
+    SCOPED_TRACE(p->path());
+    EXPECT_TRUE(onSurface(ground, p->position())) << "not on the ground";
+    for (const Surface& s : ground) {
+      EXPECT_FALSE(!s.lift && blocks(s.box, p->position() - Vec3{0, 0.5f, 0}))
+          << "stands in " << s.box.object->path();
+    }
+  }
+  constexpr float kHitch = 11;  // metres from a truck's origin back to its trailer's
+  // (truck point, trailer point): the city levels' spawns and the re-placement pairs.
+  std::vector<std::pair<const SceneObject*, const SceneObject*>> rigs = {
+      {g.Pos[0], g.pos_Triler[0]},         // levels 0, 1 and 3
+      {g.Pos[0], g.pos_Triler[2]},         // level 2's tanker
+      {g.Pos[0], g.pos_Triler[3]},         // level 4
+      {g.Post_Extra[1], g.Post_Extra[0]},  // the refinery's filling bay
+      {g.Post_Extra[2], g.Post_Extra[3]},  // the fill point
+      {g.Post_Extra[4], g.Post_Extra[5]},  // the refinery's night bay
+  };
+  for (std::size_t L = 5; L <= 9; ++L) rigs.emplace_back(g.Pos[L - 3], g.pos_Triler[L - 1]);
+  for (const auto& [truck, trailer] : rigs) {
+    SCOPED_TRACE(truck->path() + " with " + trailer->path());
+    const Vec3 hitch = truck->position() - truck->forward() * kHitch;
+    EXPECT_LT(Vec3::distance(hitch, trailer->position()), 0.05f);
+    EXPECT_GT(Vec3::dot(truck->forward(), trailer->forward()), 0.999f);
   }
 }
 

@@ -51,6 +51,7 @@ import physics  # noqa: E402
 import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
+import world_city  # noqa: E402
 import world_school  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -165,18 +166,36 @@ class SceneBuilder:
 
 # --- the city -------------------------------------------------------------------------------------
 
-# City truck spawn points Pos[0..6] (Pos[1] is not used by any level) and their yaw in degrees.
+# City truck spawn points Pos[0..6] (Pos[1] is not used by any level) and their yaw in degrees:
+# each stands at the start of its levels' route, in the right-hand lane.
+def _city_spawn(level):
+    (x, z), yaw = routes.city_start(level)
+    return [x, physics.RIDE_HEIGHT, z], yaw
+
+
 CITY_TRUCK_SPAWNS = [
-    ([0, 0.5, 0], 0),        # 0: the depot gate, start of levels 0..4
-    ([40, 0.5, 0], 0),       # 1: second depot lane
-    ([120, 0.5, 200], 90),   # 2: level 5, fuel depot road
-    ([-150, 0.5, 260], 180),  # 3: level 6, warehouse quarter
-    ([260, 0.5, -120], 270),  # 4: level 7, harbour road
-    ([-220, 0.5, -180], 0),   # 5: level 8, quarry road
-    ([300, 0.5, 420], 90),    # 6: level 9, refinery road
+    _city_spawn(0),           # 0: the depot gate on the main road, start of levels 0..4
+    ([43, 0.5, 0], 0),        # 1: second depot lane
+    _city_spawn(5),           # 2: level 5, fuel depot road
+    _city_spawn(6),           # 3: level 6, warehouse quarter
+    _city_spawn(7),           # 4: level 7, harbour road
+    _city_spawn(8),           # 5: level 8, quarry road
+    _city_spawn(9),           # 6: level 9, refinery road
 ]
-# pos_Triler[0..8]: which truck spawn each stands behind, and the lane offset in x.
-CITY_TRAILER_SPAWNS = [(0, 0), (1, 0), (0, -6), (0, 6), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0)]
+# pos_Triler[0..8]: the truck spawn each stands behind, on its hitch (levels 2 and 4 take 2 and 3
+# behind Pos[0], whichever trailer they couple).
+CITY_TRAILER_SPAWNS = [0, 1, 0, 0, 2, 3, 4, 5, 6]
+# Post_Extra truck points by index (1: the refinery's filling bay for level 4; 2: beside the
+# fuel depot's fill point, level 5; 4: the refinery's night bay, level 9); the trailer points 0, 3
+# and 5 stand behind them.
+CITY_EXTRA_TRUCK_POINTS = {1: ([490, 0.5, 337], 90), 2: ([-135, 0.5, 343], 270),
+                           4: ([490, 0.5, 352], 90)}
+
+
+def _aim(eye, target):
+    """A camera's place and rotation looking from `eye` at `target` (world metres)."""
+    return {"position": eye, "rotation": world_city.look_at(eye, target)}
+
 
 # On the yard's spine, facing north, 70 m apart.
 LESSON_TRUCK_SPAWNS = [([world_school.NB_LANE, 0.5, -200 + 70 * m], 0) for m in range(LESSONS)]
@@ -303,10 +322,14 @@ def build():
     P["city"] = sb.add("/", "City")
     city = P["city"]
     sb.add(city, "Streets", [{"type": "MeshRenderer", "mesh": "city_streets"}])
+    world_city.build(sb)
     traffic_lessons = sb.add(city, "LessonTraffic",
                              comment="parked and slow cars of the school lessons")
     assets[19] = sb.add(city, "TrafficSignals", active=False, position=[-260, 0, 0])
-    assets[37] = sb.add(city, "TankerRouteSigns", active=False, position=[200, 0, 300])
+    assets[37] = sb.add(city, "TankerRouteSigns", active=False, children=[
+        obj("Sign%d" % k, [{"type": "MeshRenderer", "mesh": "road_sign"}], position=p,
+            rotation=[0, yaw, 0])
+        for k, (p, yaw) in enumerate([([208, 0.15, 260], 180), ([348, 0.15, 400], 0)])])
     assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
     assets[41] = sb.add(city, "CityTraffic", active=False)
     if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
@@ -316,32 +339,38 @@ def build():
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]
     pos_trailer = []
-    for j, (truck, dx) in enumerate(CITY_TRAILER_SPAWNS):
+    for j, truck in enumerate(CITY_TRAILER_SPAWNS):
         p, yaw = CITY_TRUCK_SPAWNS[truck]
-        q = spawn_behind(p, yaw, 11)
-        q[0] += dx
+        q = spawn_behind(p, yaw, physics.TRAILER_BEHIND)
         pos_trailer.append(sb.add(city + "/Spawns", "TrailerSpawn%d" % j, position=q,
                                   rotation=[0, yaw, 0]))
     city00 = sb.add("/", "CityAmbience", [{"type": "AudioSource", "clip": "city_night_loop"}],
                     comment="street lights and city sound; off on the off-road route")
     main_part = sb.add("/", "MainRouteProps", active=False)
-    gas = sb.add("/", "GasStation", position=[60, 0, -40])
+    gas = sb.add("/", "GasStation", position=[80, 0, 10])
     assets[10] = sb.add("/", "DeliveryEffects", active=False,
                         children=[obj("Celebration", active=False)])
     assets[43] = sb.add("/", "FinishCelebration", active=False)
 
     # The refinery on the city's east edge: visited by city levels 4 and 9.
     refinery = sb.add("/", "Refinery")
-    assets[34] = sb.add(refinery, "FlareStacks", active=False, position=[470, 0, 340])
-    assets[36] = sb.add(refinery, "TankerQueue", active=False, position=[430, 0, 300])
-    assets[38] = sb.add(refinery, "ExitGateOpen", active=False, position=[440, 0, 280])
-    assets[39] = sb.add(refinery, "ExitGateClosed", position=[440, 0, 280])
+    # Its gate stands on the refinery road (z 340) at x 440; the filling bays lie beyond the grid.
+    assets[34] = sb.add(refinery, "FlareStacks", active=False, position=[512, 0, 338])
+    assets[36] = sb.add(refinery, "TankerQueue", active=False, position=[500, 0, 310])
+    assets[38] = sb.add(refinery, "ExitGateOpen", active=False, position=[455, 0, 330])
+    assets[39] = sb.add(refinery, "ExitGateClosed", position=[455, 0, 330])
     assets[44] = sb.add(refinery, "CutsceneCamera",
                         [camera(), {"type": "CutscenePlayer", "duration": 17, "enabled": False}],
-                        active=False, position=[420, 18, 260], rotation=[20, 40, 0])
+                        active=False, position=[455, 18, 300],
+                        rotation=world_city.look_at([455, 18, 300], [490, 1, 340]))
     sb.add(refinery, "ExtraPoints")
-    extra = [([440, 0.5, 290], 180), ([440, 0.5, 305], 180), ([-140, 0.5, 300], 90),
-             ([-152, 0.5, 300], 90), ([440, 0.5, 250], 180), ([440, 0.5, 262], 180)]
+    # Re-placement pairs (truck point, trailer point): (1, 0), (2, 3), (4, 5); each trailer point
+    # stands on its truck point's hitch, so the rig stays coupled when it is moved.
+    extra = [None] * 6
+    for truck_i, trailer_i in ((1, 0), (2, 3), (4, 5)):
+        p, yaw = CITY_EXTRA_TRUCK_POINTS[truck_i]
+        extra[truck_i] = (p, yaw)
+        extra[trailer_i] = (spawn_behind(p, yaw, physics.TRAILER_BEHIND), yaw)
     P["post_extra"] = [sb.add(refinery + "/ExtraPoints", "Point%d" % i, position=p,
                               rotation=[0, yaw, 0]) for i, (p, yaw) in enumerate(extra)]
 
@@ -357,68 +386,68 @@ def build():
                          "enabled": False}], position=[0, 0.5, 30])
     assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[6, 0, 34])
     assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()], position=[-12, 4, 20],
-                       rotation=[5, 35, 0])
+                       rotation=world_city.look_at([-12, 4, 20], [8, 2, 32]))
     assets[3] = sb.add(lv[0], "ShowroomSet", [{"type": "Animator", "enabled": False}],
                        children=[obj("ShutterFrame", children=[
                            obj("Shutter", [{"type": "Animator", "enabled": False}])]),
                            obj("Turntable", [{"type": "Animator"}])], position=[0, 0, 30])
     assets[42] = sb.add(lv[0], "IntroOverlay", active=False,
                         children=[button("SkipButton", [call("Skip")], label="SKIP")])
-    # L1, the loading yard.
+    # L1, the loading yard: the gate of the yard road (x -80) and the crane beside it.
     assets[5] = sb.add(lv[1], "YardGate", [{"type": "Animator", "enabled": False}],
-                       position=[-80, 0, 120])
+                       position=[-80, 0, 150])
     assets[6] = sb.add(lv[1], "LoadingCrane", children=[
-        obj("CraneTower"), obj("CraneArm", [{"type": "Animator"}])], position=[-90, 0, 140])
-    assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()], position=[-60, 12, 100],
-                       rotation=[15, -40, 0])
+        obj("CraneTower"), obj("CraneArm", [{"type": "Animator"}])], position=[-95, 0, 200])
+    assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()],
+                       **_aim([-60, 12, 120], [-90, 4, 185]))
     assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
-                       position=[-85, 6, 130], rotation=[10, 20, 0])
-    assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-100, 0, 220])
-    # L2, the convoy.
+                       **_aim([-84, 6, 182], [-95, 3, 200]))
+    assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-195, 0, 343])
+    # L2, the convoy: the view over the city on the way north at x 200.
     assets[12] = sb.add(lv[2], "CityViewCamera", [camera()], active=False,
-                        position=[60, 30, 160], rotation=[30, 180, 0])
+                        **_aim([230, 35, 215], [203, 0, 255]))
     assets[13] = sb.add(lv[2], "ConvoyIntroCamera", [camera()], active=False,
-                        position=[10, 8, -20], rotation=[10, 0, 0])
-    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[0, 0.5, 40])
-    # L3, the diner.
-    assets[15] = sb.add(lv[3], "DinerNeonSign", active=False, position=[-40, 6, 330])
-    assets[16] = sb.add(lv[3], "DinerIntroCamera", [camera()], position=[-30, 10, 300],
-                        rotation=[15, 200, 0])
+                        **_aim([12, 8, -25], [3, 1, 40]))
+    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[3, 0.5, 40])
+    # L3, the diner on the north side of z 260, west of the main road.
+    assets[15] = sb.add(lv[3], "DinerNeonSign", active=False, position=[-40, 6, 270])
+    assets[16] = sb.add(lv[3], "DinerIntroCamera", [camera()],
+                        **_aim([-15, 10, 240], [-40, 4, 270]))
     assets[17] = sb.add(lv[3], "DinerViewCamera", [camera()], active=False,
-                        position=[-50, 5, 320], rotation=[5, 90, 0])
+                        **_aim([-60, 5, 250], [-40, 3, 268]))
     assets[18] = sb.add(lv[3], "IntroTitle", active=False)
-    # L4, the refinery run.
+    # L4, the refinery run: the intro looks at the rig at the depot gate.
     assets[20] = sb.add(lv[4], "IntroTitle", active=False)
     assets[21] = sb.add(lv[4], "RefineryIntroCamera", [camera()], active=False,
-                        position=[20, 15, 30], rotation=[20, 60, 0])
-    # L5, the fuel depot: child 0 is its intro camera.
-    sb.add(lv[5], "IntroCamera", [camera()], position=[100, 14, 180], rotation=[20, 120, 0])
+                        **_aim([18, 12, 25], [3, 1, -3]))
+    # L5, the fuel depot: child 0 is its intro camera; the fill point on z 340 at x -120.
+    sb.add(lv[5], "IntroCamera", [camera()], **_aim([110, 14, 180], [130, 1, 197]))
     assets[45] = sb.add(lv[5], "IntroTitle")
     assets[22] = sb.add(lv[5], "FillPointCamera", [camera()], active=False,
-                        position=[-130, 6, 310], rotation=[15, 250, 0])
+                        **_aim([-120, 6, 325], [-135, 2, 343]))
     assets[25] = sb.add(lv[5], "FuelHose", [{"type": "Animator", "enabled": False}],
-                        position=[-146, 2, 304])
+                        position=[-130, 2, 352])
     sb.add(lv[5], "FillingCutscene", [{"type": "CutscenePlayer", "duration": 11,
                                        "enabled": False}])
-    # L6, the warehouse.
-    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[-180, 8, 300])
+    # L6, the warehouse at the south end of the quarry road's tunnel.
+    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[-235, 8, -100])
     assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False}],
-                        position=[-200, 0, 320])
-    assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()], position=[-140, 20, 230],
-                        rotation=[25, 200, 0])
+                        position=[-223, 0, -92])
+    assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()],
+                        **_aim([-135, 20, 440], [-153, 1, 420]))
     # L7, the harbour.
-    assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()], position=[240, 25, -150],
-                        rotation=[25, 300, 0])
-    assets[30] = sb.add(lv[7], "HarbourCranes", active=False, position=[320, 0, -200])
+    assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()],
+                        **_aim([420, 25, -95], [400, 1, -117]))
+    assets[30] = sb.add(lv[7], "HarbourCranes", active=False, position=[320, 0, -225])
     # L8, the quarry.
-    assets[31] = sb.add(lv[8], "QuarryDust", active=False, position=[-240, 0, -260])
-    assets[32] = sb.add(lv[8], "QuarryIntroCamera", [camera()], position=[-200, 18, -210],
-                        rotation=[20, 330, 0])
+    assets[31] = sb.add(lv[8], "QuarryDust", active=False, position=[-190, 0, -225])
+    assets[32] = sb.add(lv[8], "QuarryIntroCamera", [camera()],
+                        **_aim([-200, 18, -245], [-217, 1, -220]))
     assets[33] = sb.add(lv[8], "MidRouteCamera", [camera()], active=False,
-                        position=[-230, 12, -100], rotation=[15, 180, 0])
+                        **_aim([-200, 12, 20], [-217, 1, 0]))
     # L9, the refinery night delivery.
-    assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()], position=[280, 20, 400],
-                        rotation=[20, 100, 0])
+    assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()],
+                        **_aim([80, 20, 500], [60, 1, 477]))
 
     # --- the school yard --------------------------------------------------------------------------
     P["school"] = sb.add("/", "School")

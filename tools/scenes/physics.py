@@ -70,11 +70,45 @@ def taxi_prefab():
         {"type": "MeshRenderer", "mesh": "car_taxi"}]}
 
 
+def _car_volume(name, size, components=None):
+    """The "Car" rule's trigger volume of a car, `size` metres."""
+    return {"name": name, "tag": "Car", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": size}] + list(components or [])}
+
+
+# Cars that stand or crawl in the rules' traffic, by prefab name: the object whose collider the
+# "Car" rule meets is the car's body itself, or sits `depth` levels under it (a bus's body, a
+# sedan's body on its chassis).
+CAR_KINDS = {
+    "TrafficCar": {"depth": 0, "mesh": "car"},
+    "TrafficBus": {"depth": 1, "mesh": "bus"},
+    "TrafficSedan": {"depth": 2, "mesh": "car"},
+}
+
+
+def traffic_car_prefab(kind):
+    spec = CAR_KINDS[kind]
+    looks = {"type": "MeshRenderer", "mesh": spec["mesh"]}
+    if spec["depth"] == 0:
+        return _car_volume(kind, [2.4, 2, 5.5], [{"type": "Rigidbody", "mass": 1400}, looks])
+    inner = _car_volume("Body", [2.4, 2.2, 6])
+    for i in reversed(range(spec["depth"] - 1)):
+        inner = {"name": "Chassis%d" % i, "children": [inner]}
+    return {"name": kind, "components": [{"type": "Rigidbody", "mass": 1800}, looks],
+            "children": [inner]}
+
+
+def traffic_car_kind(depth):
+    """The prefab of a traffic car whose "Car" volume sits `depth` levels under its body."""
+    return next((k for k, v in CAR_KINDS.items() if v["depth"] == depth), None)
+
+
 def prefabs():
     """Every prefab file of assets/prefabs, by name."""
     out = {"Truck%d" % i: truck_prefab(i) for i in range(len(TRUCK_MASS))}
     out.update({kind: trailer_prefab(kind) for kind in TRAILER_MESHES})
     out["NightTaxi"] = taxi_prefab()
+    out.update({kind: traffic_car_prefab(kind) for kind in CAR_KINDS})
     return out
 
 

@@ -8,6 +8,8 @@ volumes, kerbs and walls.
 """
 import math
 
+import world_city
+
 MAX_GAP = 20  # metres between neighbouring points (the game allows up to 25)
 REACH = 12  # metres: the route arrow moves on to the next point within this distance
 
@@ -31,34 +33,43 @@ def _flat(corners_xz, y=0):
     return [[x, y, z] for x, z in corners_xz]
 
 
-# City level index L -> the corners of its route in x, z (metres, on the road at y 0). Levels 0..4
-# start at the depot gate (Pos[0], facing north); 5..9 at their own spawns.
+# City level index L -> its way along the street centre lines (x, z), corner by corner; the truck
+# drives it in the right-hand lane (world_city.right_lane). Levels 0..4 start at the depot gate
+# (Pos[0], x 0 facing north); 5..9 at their own spawns. Turns at the underpass (x 0, z 150) and
+# at the quarry tunnel (x -220, z -40) are walled off, and routes keep east of the school yard.
 CITY = [
-    # L0: the showroom up the main road, through the underpass, to the depot yard.
-    [(0, 0), (0, 300)],
-    # L1: north, then west into the 30 km/h yard road, the delivery marker at its end.
-    [(0, 0), (0, 30), (-50, 70), (-50, 212), (-90, 220), (-100, 220)],
-    # L2: the convoy: the city view on the road north at x 60, then east to the tank farm.
-    [(0, 0), (0, 40), (60, 80), (60, 250), (200, 250)],
-    # L3: the diner: up the main road, west along its front past the view, then the car park.
-    [(0, 0), (0, 315), (-45, 315), (-45, 420), (-120, 420)],
-    # L4: the refinery run: up the main road and east along z 330 to the refinery gate.
-    [(0, 0), (0, 330), (440, 330)],
+    # L0: the showroom up the main road, through the underpass, east and north to the depot yard.
+    [(0, 0), (0, 340), (120, 340), (120, 480), (190, 480)],
+    # L1: north, west, then up the 30 km/h yard road past the crane to the delivery marker.
+    [(0, 0), (0, 60), (-80, 60), (-80, 340), (-200, 340)],
+    # L2: the convoy: east along z 60, the city view on the way north at x 200, the tank farm.
+    [(0, 0), (0, 60), (200, 60), (200, 420), (340, 420)],
+    # L3: the diner: up the main road, west along its front past the view, north to the car park.
+    [(0, 0), (0, 260), (-80, 260), (-80, 420), (-150, 420)],
+    # L4: the refinery run: east, up x 120, east along the refinery road to its gate.
+    [(0, 0), (0, 60), (120, 60), (120, 340), (440, 340)],
     # L5: the fuel depot: east out of the depot road, north, then west to the fill point.
-    [(120, 200), (160, 200), (160, 300), (-165, 300)],
-    # L6: the warehouse: south out of its quarter, round the block, north to the door.
-    [(-150, 260), (-150, 220), (-200, 220), (-200, 300), (-200, 335)],
-    # L7: the harbour: west past the crossing, south, along the slow harbour road to the cranes.
-    [(260, -120), (240, -120), (240, -160), (330, -160), (330, -210)],
-    # L8: the quarry: up the quarry road past the mid-route view, back south to the quarry floor.
-    [(-220, -180), (-220, -100), (-200, -100), (-200, -255), (-240, -255)],
-    # L9: the refinery night delivery: east along the refinery road, south to the gate.
-    [(300, 420), (440, 420), (440, 330)],
+    [(130, 200), (200, 200), (200, 340), (-120, 340)],
+    # L6: the warehouse: south down x -150, west, south through the quarry road tunnel to its door.
+    [(-150, 420), (-150, 60), (-220, 60), (-220, -100)],
+    # L7: the harbour: west along z -120, south, east along the slow harbour road to the cranes.
+    [(400, -120), (120, -120), (120, -200), (330, -200)],
+    # L8: the quarry: up the quarry road past the mid-route view, east, south, west to its floor.
+    [(-220, -220), (-220, 60), (-150, 60), (-150, -200), (-195, -200)],
+    # L9: the refinery night delivery: east along z 480, south down x 340, east to the gate.
+    [(60, 480), (340, 480), (340, 340), (440, 340)],
 ]
 
 
 def city(level):
-    return component(_flat(CITY[level]))
+    return component(_flat(world_city.right_lane(CITY[level])))
+
+
+def city_start(level):
+    """Where level `level`'s truck starts and its heading in degrees (0 north, 90 east)."""
+    lane = world_city.right_lane(CITY[level])
+    (x0, z0), (x1, z1) = lane[0], lane[1]
+    return [x0, z0], round(math.degrees(math.atan2(x1 - x0, z1 - z0))) % 360
 
 
 # A lesson's way through the school yard (tools/scenes/world_school.py), in the lanes' middles:

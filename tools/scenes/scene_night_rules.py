@@ -18,6 +18,7 @@ Where things are, by the truck's route:
                                     developer's reset volume ("test") off the route
 """
 
+import physics
 import routes
 import world_school as yard
 
@@ -65,13 +66,22 @@ def _walker(scene, parent, name, start, end):
     return w
 
 
+def _traffic_car(scene, parent, name, position, yaw, depth, mesh):
+    """An instance of the traffic car prefab whose "Car" volume is `depth` under its body."""
+    kind = physics.traffic_car_kind(depth)
+    over = {} if physics.CAR_KINDS[kind]["mesh"] == mesh else {"#MeshRenderer": {"mesh": mesh}}
+    return scene.add_instance(parent, kind, name, position=position, rotation=[0, yaw, 0],
+                              overrides=over)
+
+
 def _car_on_itself(scene, parent, name, position, yaw=0, mesh="car"):
-    return _vol(scene, parent, name, "Car", position, [2.4, 2, 5.5], [0, yaw, 0],
-                [{"type": "Rigidbody", "mass": 1400}, {"type": "MeshRenderer", "mesh": mesh}])
+    return _traffic_car(scene, parent, name, position, yaw, 0, mesh)
 
 
 def _car_on_ancestor(scene, parent, name, position, yaw=0, depth=1, mesh="car"):
     """A car whose physics body sits `depth` levels above the tagged collider."""
+    if physics.traffic_car_kind(depth):
+        return _traffic_car(scene, parent, name, position, yaw, depth, mesh)
     rig = scene.add(parent, name, [{"type": "Rigidbody", "mass": 1800},
                                    {"type": "MeshRenderer", "mesh": mesh}], position=position,
                     rotation=[0, yaw, 0])
@@ -99,39 +109,48 @@ def _mid(a, b):
 
 # --- city levels ------------------------------------------------------------------------------
 
+def _across(scene, parent, name, tag, x, z, heading, along=6, across=8, y=1, height=6):
+    """A volume across a lane at (x, z) for a truck heading `heading` degrees (0 north, 90 east):
+    `along` metres deep in the direction of travel, `across` wide."""
+    size = [across, height, along] if heading in (0, 180) else [along, height, across]
+    return _vol(scene, parent, name, tag, [x, y, z], size)
+
+
 def _city(scene):
     lv = scene.paths["levels"]
-    # L0, the showroom: out of the showroom and north up the main road to the depot yard.
-    _vol(scene, lv[0], "Finish", "Finish", [0, 1, 300], [14, 6, 8])
-    _vol(scene, lv[0], "FailRoadworks", "Fail", [14, 1, 180], [6, 4, 20])
-    # L1, the loading yard: the yard road is a 30 km/h street, delivery at the marker.
-    _vol(scene, lv[1], "YardSpeedLimit", "SpeedLimit", [-50, 1, 140], [12, 6, 120])
-    _vol(scene, lv[1], "Finish", "Finish", [-100, 1, 220], [12, 6, 10])
-    _vol(scene, lv[1], "FailCanal", "Fail", [-120, 0, 160], [10, 4, 60])
-    # L2, the convoy with the tanker: the city view halfway, then the tank farm.
-    _vol(scene, lv[2], "CityView", "Camview_L3", [60, 1, 150], [14, 6, 6])
-    _vol(scene, lv[2], "Finish", "Finish", [200, 1, 250], [14, 6, 10])
-    # L3, the diner: the restaurant view as the truck pulls in, then the car park behind.
-    _vol(scene, lv[3], "DinerView", "cam_restrntview", [-45, 1, 315], [14, 6, 6])
-    _vol(scene, lv[3], "Finish", "Finish", [-120, 1, 420], [14, 6, 10])
-    _vol(scene, lv[3], "FailKerb", "Fail", [-60, 1, 360], [4, 4, 30])
+    # Each level's volumes in the order its route passes them (routes.CITY); a level's last
+    # volume stands 5 m before its route's end, so a truck rolling in touches it.
+    # L0, the showroom: north up the main road past the roadworks in the oncoming lane.
+    _vol(scene, lv[0], "FailRoadworks", "Fail", [-3.5, 1, 240], [3, 4, 16])
+    _across(scene, lv[0], "Finish", "Finish", 185, 477, 90)
+    # L1, the loading yard: the yard road is a 30 km/h street, the canal beside it.
+    _vol(scene, lv[1], "YardSpeedLimit", "SpeedLimit", [-77, 1, 240], [12, 6, 160])
+    _vol(scene, lv[1], "FailCanal", "Fail", [-96, 0, 230], [6, 4, 140])
+    _across(scene, lv[1], "Finish", "Finish", -195, 343, 270)
+    # L2, the convoy with the tanker: the city view on x 200, then the tank farm.
+    _across(scene, lv[2], "CityView", "Camview_L3", 203, 250, 0)
+    _across(scene, lv[2], "Finish", "Finish", 335, 417, 90)
+    # L3, the diner: the restaurant view as the truck passes its front, then the car park.
+    _across(scene, lv[3], "DinerView", "cam_restrntview", -45, 263, 270)
+    _vol(scene, lv[3], "FailKerb", "Fail", [-120, 1, 411], [20, 4, 3])
+    _across(scene, lv[3], "Finish", "Finish", -145, 423, 270)
     # L4 and L9, the refinery: the gate volume starts the filling cutscene (the level's end).
     for root in (lv[4], lv[9]):
-        _vol(scene, root, "RefineryGate", "oilrefinary", [440, 1, 330], [14, 6, 6])
-    _vol(scene, lv[4], "FailPipeline", "Fail", [470, 1, 300], [6, 4, 40])
+        _across(scene, root, "RefineryGate", "oilrefinary", 435, 337, 90)
+    _vol(scene, lv[4], "FailPipeline", "Fail", [440, 1, 325], [40, 4, 4])
     # L5, the fuel depot: the fill point ends the level.
-    _vol(scene, lv[5], "FillPoint", "L6_fillpoint", [-165, 1, 300], [10, 6, 8])
+    _across(scene, lv[5], "FillPoint", "L6_fillpoint", -115, 343, 270)
     # L6, the warehouse: the door opens as the truck nears it, the finish is inside.
-    _vol(scene, lv[6], "DoorApproach", "L7_dooropen", [-200, 1, 300], [14, 6, 6])
-    _vol(scene, lv[6], "Finish", "Finish", [-200, 1, 335], [12, 6, 8])
-    # L7, the harbour: a slow harbour road, the finish under the cranes.
-    _vol(scene, lv[7], "HarbourSpeedLimit", "SpeedLimit", [290, 1, -160], [60, 6, 12])
-    _vol(scene, lv[7], "Finish", "Finish", [330, 1, -210], [14, 6, 10])
-    _vol(scene, lv[7], "FailQuayEdge", "Fail", [345, 0, -240], [60, 4, 6])
+    _across(scene, lv[6], "DoorApproach", "L7_dooropen", -223, -80, 180)
+    _across(scene, lv[6], "Finish", "Finish", -223, -95, 180)
+    # L7, the harbour: a slow harbour road along the quay, the finish under the cranes.
+    _vol(scene, lv[7], "HarbourSpeedLimit", "SpeedLimit", [270, 1, -203], [100, 6, 12])
+    _vol(scene, lv[7], "FailQuayEdge", "Fail", [280, 0, -214], [80, 4, 4])
+    _across(scene, lv[7], "Finish", "Finish", 325, -203, 90)
     # L8, the quarry: the mid-route view on the way up, the finish at the quarry floor.
-    _vol(scene, lv[8], "MidRouteView", "L9_Cam_Midview", [-220, 1, -110], [14, 6, 6])
-    _vol(scene, lv[8], "Finish", "Finish", [-240, 1, -255], [14, 6, 10])
-    _vol(scene, lv[8], "FailQuarryRim", "Fail", [-270, 0, -230], [6, 4, 50])
+    _across(scene, lv[8], "MidRouteView", "L9_Cam_Midview", -217, 0, 0)
+    _vol(scene, lv[8], "FailQuarryRim", "Fail", [-180, 0, -212], [40, 4, 4])
+    _across(scene, lv[8], "Finish", "Finish", -190, -197, 270)
 
 
 def _streets(scene):
@@ -139,19 +158,20 @@ def _streets(scene):
     tunnels = scene.add(city, "Tunnels")
     _vol(scene, tunnels, "MainRoadUnderpass", "Tunnel0", [0, 3, 150], [12, 8, 50])
     _vol(scene, tunnels, "QuarryRoadTunnel", "Tunnel0", [-220, 3, -40], [12, 8, 60])
+    # Walkers on the crossings that world_city.py paints, kerb to kerb.
     crossings = scene.add(city, "Pedestrians")
     _walker(scene, crossings, "MainRoadWalker", [-8, 0, 100], [8, 0, 100])
-    _walker(scene, crossings, "YardWalker", [-58, 0, 200], [-42, 0, 200])
+    _walker(scene, crossings, "YardWalker", [-88, 0, 200], [-72, 0, 200])
     _walker(scene, crossings, "HarbourWalker", [250, 0, -128], [250, 0, -112])
     # Hold zones at the junctions where the cross traffic queues.
     holds = scene.add(city, "TrafficHolds")
-    for i, p in enumerate([[0, 1, 60], [120, 1, 200], [-150, 1, 230]]):
+    for i, p in enumerate([[0, 1, 60], [200, 1, 200], [-150, 1, 60]]):
         _vol(scene, holds, "Hold%d" % i, None, p, [10, 4, 10], components=[{"type": "traffic"}])
-    # City traffic (Assets[41], shown in every city level): cars with their body on themselves
-    # or on the rig above them.
+    # City traffic (Assets[41], shown in every city level): a car parked in the eastbound lane
+    # west of the main road and a bus in the southbound lane of x 120.
     traffic = scene.paths["assets"][41]
-    _car_on_itself(scene, traffic, "Hatchback", [-6, 0.5, 60], 90)
-    _car_on_ancestor(scene, traffic, "CityBus", [118, 0.6, 190], 0, mesh="bus")
+    _car_on_itself(scene, traffic, "Hatchback", [-40, 0.5, 57], 90)
+    _car_on_ancestor(scene, traffic, "CityBus", [117, 0.6, 215], 180, mesh="bus")
     # School traffic (trafficc: shown in the school, hidden in city mode).
     lessons = scene.manager["trafficc"]
     _car_on_itself(scene, lessons, "ParkedVan", [yard.SB_LANE, 0.5, -190], 180)

@@ -902,6 +902,23 @@ void BulletPhysics::step(double seconds) {
   measureOverlaps();
 }
 
+namespace {
+// m/s: the mean velocity, at their contacts, of the bodies under a vehicle's grounded wheels (0
+// on static ground or in the air).
+btVector3 groundVelocity(const btRaycastVehicle& v) {
+  btVector3 sum(0, 0, 0);
+  int n = 0;
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    const btWheelInfo::RaycastInfo& ray = v.getWheelInfo(i).m_raycastInfo;
+    if (!ray.m_isInContact || !ray.m_groundObject) continue;
+    const auto* under = static_cast<const btRigidBody*>(ray.m_groundObject);
+    sum += under->getVelocityInLocalPoint(ray.m_contactPointWS - under->getCenterOfMassPosition());
+    ++n;
+  }
+  return n > 0 ? sum / btScalar(n) : sum;
+}
+}  // namespace
+
 void BulletPhysics::writeBack(double substep) {
   for (auto& bp : bodies_) {
     Body& b = *bp;
@@ -913,9 +930,12 @@ void BulletPhysics::writeBack(double substep) {
     }
     if (b.frozen) continue;
     btRigidBody& body = *b.body;
-    // Drag, the game's brake: once per engine step, after the forces.
+    // Drag, the game's brake: once per engine step, after the forces. A vehicle brakes against
+    // what its wheels stand on, so a truck held by drag on a rising lift rises with it instead of
+    // sinking onto its frame.
     const float drag = std::max(0.0f, b.rb->drag);
-    btVector3 vel = body.getLinearVelocity() / (1 + drag * 0.02f);
+    const btVector3 ground = b.vehicle ? groundVelocity(*b.vehicle->vehicle) : btVector3(0, 0, 0);
+    btVector3 vel = ground + (body.getLinearVelocity() - ground) / (1 + drag * 0.02f);
     btVector3 spin = body.getAngularVelocity();
     if (!vel.fuzzyZero() && vel.length() > kMaxSpeed) vel *= kMaxSpeed / vel.length();
     if (spin.length() > kMaxSpin) spin *= kMaxSpin / spin.length();
@@ -925,7 +945,8 @@ void BulletPhysics::writeBack(double substep) {
     // this point already holds the springs' push against the next substep's gravity, which would
     // show a truck at rest rising at 5 cm/s.
     btVector3 moved =
-        (body.getWorldTransform().getOrigin() - b.before) / btScalar(substep) / (1 + drag * 0.02f);
+        ground + ((body.getWorldTransform().getOrigin() - b.before) / btScalar(substep) - ground) /
+                     (1 + drag * 0.02f);
     if (moved.length() > kMaxSpeed) moved *= kMaxSpeed / moved.length();
     const btTransform owner = b.ownerFromBody();
     const Vec3 p = nhv(owner.getOrigin());

@@ -188,6 +188,58 @@ TEST(Bodies, ATeleportIntoAWallResolvesWithoutAnExplosion) {
   EXPECT_GT(truck->up().y, 0.99f);
 }
 
+// A value the game writes that is not a number never reaches the world: the body keeps moving
+// on its own motion, nothing else is disturbed, and no position anywhere turns into NaN.
+TEST(Bodies, NonFiniteValuesWrittenByTheGameLeaveTheWorldSound) {
+  struct Case {
+    const char* name;
+    std::function<void(World&, SceneObject* truck, SceneObject* lift)> write;
+  } cases[] = {
+      {"a velocity of NaN",
+       [](World&, SceneObject* t, SceneObject*) {
+         t->get<Rigidbody>()->velocity = {NAN, 0, 0};
+       }},
+      {"an angular velocity of infinity",
+       [](World&, SceneObject* t, SceneObject*) {
+         t->get<Rigidbody>()->angularVelocity = {0, INFINITY, 0};
+       }},
+      {"a NaN drag and mass",
+       [](World&, SceneObject* t, SceneObject*) {
+         t->get<Rigidbody>()->drag = NAN;
+         t->get<Rigidbody>()->mass = NAN;
+       }},
+      {"a truck placed at NaN",
+       [](World&, SceneObject* t, SceneObject*) {
+         t->setPosition({NAN, 0, 0});
+       }},
+      // An animation gone wrong: the platform under the truck sent to NaN.
+      {"a kinematic deck moved to NaN",
+       [](World&, SceneObject*, SceneObject* lift) {
+         lift->setPosition({0, NAN, 0});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.ground();
+    SceneObject* lift = w.root("Lift", {0, -0.25f, 20});
+    w.add<Rigidbody>(lift)->isKinematic = true;
+    w.add<BoxCollider>(lift)->size = {6, 0.5f, 12};
+    SceneObject* truck = w.truck(0, {0, TruckModel::kRideHeight, 20});
+    SceneObject* other = ball(w, {10, 0.5f, 0});
+    w.run(1);
+    c.write(w, truck, lift);
+    w.run(2);
+    for (SceneObject* o : {truck, other}) {
+      const Vec3 p = o->position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << o->path();
+      const Vec3 v = w.physics->velocityOf(*o);
+      EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << o->path();
+    }
+    EXPECT_NEAR(other->position().y, 0.5f, 0.05f) << "a body elsewhere is not disturbed";
+  }
+}
+
 TEST(Bodies, AxisValuesOutOfRangeAreClamped) {
   World w;
   w.ground();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "backends/bullet/WorldFixture.h"
 
@@ -74,18 +75,23 @@ TEST(GroundAwareVehicle, ATrailerRidesTheRisingLiftOnAllItsWheels) {
   EXPECT_LT(ride.settledDrift, 0.02f);
 }
 
-// A truck's own wheels likewise, every truck of the table, on its springs alone (driving drag).
+// A truck's own wheels likewise, every truck of the table: rolling free on its springs alone,
+// and held by the drag of 20 that the lift's volume sets. Drag brakes against the deck the wheels
+// stand on: before, it braked the truck's climb too and the truck sank onto its frame.
 TEST(GroundAwareVehicle, EveryTruckRidesTheRisingLiftOnAllItsWheels) {
-  for (int model = 0; model < static_cast<int>(TruckModel::all().size()); ++model) {
-    SCOPED_TRACE(model);
-    World w;
-    w.ground();
-    SceneObject* lift = platform(w, {6, 0.5f, 12});
-    SceneObject* truck = w.truck(model);
-    const Ride ride = rideTheLift(w, truck, lift, 0);
-    EXPECT_EQ(ride.leastWheels, 4);
-    EXPECT_LT(ride.worstDrift, 0.12f) << "bounced on its springs";
-    EXPECT_LT(ride.settledDrift, 0.02f);
+  for (const float drag : {0.01f, 20.0f}) {
+    for (int model = 0; model < static_cast<int>(TruckModel::all().size()); ++model) {
+      SCOPED_TRACE("truck " + std::to_string(model) + ", drag " + std::to_string(drag));
+      World w;
+      w.ground();
+      SceneObject* lift = platform(w, {6, 0.5f, 12});
+      SceneObject* truck = w.truck(model);
+      truck->get<Rigidbody>()->drag = drag;
+      const Ride ride = rideTheLift(w, truck, lift, 0);
+      EXPECT_EQ(ride.leastWheels, 4);
+      EXPECT_LT(ride.worstDrift, 0.12f) << "bounced on its springs";
+      EXPECT_LT(ride.settledDrift, 0.02f);
+    }
   }
 }
 

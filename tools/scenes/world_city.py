@@ -1,0 +1,233 @@
+"""The night city of the mission scene: its street grid, the lanes trucks drive, kerbs, blocks of
+buildings, the tunnels, the places the levels visit, signals and crossings (the street lamps are
+drawn with the grid by the renderer's `city_streets` mesh).
+
+Called once from the city section of gen_scene_night.py (`build(scene)`, builder API at the top
+of that file); routes.py takes its lanes from `right_lane`.
+
+The grid is the one the renderer's `city_streets` mesh draws (src/backends/gl/MeshLibrary.cpp):
+two-lane roads 12 m wide whose centre lines run along z at STREETS_X and along x at STREETS_Z,
+a pavement block between them and buildings set 4 m back from the kerb. Here the same blocks get
+their colliders: each block's pavement is a kerb 0.15 m high, each building a static box. Trucks
+drive on the right, 3 m from the centre line. Places that the levels visit stand outside the
+grid's blocks or on its edges, where no drawn building stands (the refinery east of x 460, the
+harbour quay and the quarry south of z -240), or as props at the kerb of their block.
+"""
+import math
+
+# Street centre lines (metres), the same as the renderer's city grid.
+STREETS_X = [-300, -220, -150, -80, 0, 40, 120, 200, 260, 340, 420]
+STREETS_Z = [-200, -120, -40, 60, 150, 200, 260, 340, 420, 480]
+X0, X1, Z0, Z1 = -340, 460, -240, 520  # the grid's edges
+ROAD_HALF = 6.0  # metres from the centre line to the kerb
+LANE = 3.0  # metres from the centre line to the middle of the right-hand lane
+KERB = 0.15  # metres: height of a pavement over the road
+BUILDING_INSET = 4.0  # metres from the kerb to a building's wall
+# Streets at x -300 and west of x -260 belong to the school yard; city routes keep east of them.
+
+
+def _right(d):
+    """The unit vector to the right of direction `d` (x, z), y up and +z north."""
+    return (d[1], -d[0])
+
+
+def right_lane(centre):
+    """The corners of a way along street centre lines (x, z), moved into the right-hand lane.
+
+    Each leg runs along one street; at a corner the lane point is where the two legs' lanes meet.
+    """
+    dirs = []
+    for a, b in zip(centre, centre[1:]):
+        n = math.dist(a, b)
+        dirs.append(((b[0] - a[0]) / n, (b[1] - a[1]) / n))
+    out = []
+    for i, p in enumerate(centre):
+        before = _right(dirs[i - 1]) if i > 0 else None
+        after = _right(dirs[i]) if i < len(dirs) else None
+        if before is None or after is None or before == after:
+            r = after or before
+            out.append((p[0] + LANE * r[0], p[1] + LANE * r[1]))
+        else:  # a square corner: both offsets apply
+            out.append((p[0] + LANE * (before[0] + after[0]), p[1] + LANE * (before[1] + after[1])))
+    return [(round(x, 3), round(z, 3)) for x, z in out]
+
+
+def lane_point(x, z, heading):
+    """A point in the right-hand lane of the street through (x, z) for a truck heading
+    `heading` degrees (0 north, 90 east)."""
+    r = math.radians(heading)
+    d = (math.sin(r), math.cos(r))
+    s = _right(d)
+    return [round(x + LANE * s[0], 3), round(z + LANE * s[1], 3)]
+
+
+def look_at(eye, target):
+    """Euler degrees [pitch, yaw, 0] for a camera at `eye` looking at `target` (pitch down > 0)."""
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+# --- the renderer's building lots, so every drawn building has its collider ------------------
+
+def _hash01(a, b):
+    """The renderer's deterministic hash (32-bit arithmetic), 0..1."""
+    m = 0xFFFFFFFF
+    h = ((a * 0x9E3779B1) & m) ^ (((b + 0x7F4A7C15) & m) * 0x85EBCA77 & m)
+    h ^= h >> 15
+    h = (h * 0x2C1B3C6D) & m
+    h ^= h >> 12
+    return (h & 0xFFFFFF) / 0xFFFFFF
+
+
+def blocks():
+    """Each block between the streets: (i, j, x0, x1, z0, z1), the pavement's edges in metres."""
+    xs = [X0] + STREETS_X + [X1]
+    zs = [Z0] + STREETS_Z + [Z1]
+    out = []
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            x0, x1 = xs[i] + ROAD_HALF, xs[i + 1] - ROAD_HALF
+            z0, z1 = zs[j] + ROAD_HALF, zs[j + 1] - ROAD_HALF
+            if x1 - x0 < 4 or z1 - z0 < 4:
+                continue
+            out.append((i, j, x0, x1, z0, z1))
+    return out
+
+
+def buildings(block):
+    """The buildings the renderer draws on a block: (centre x, centre z, size x, height, size z)."""
+    i, j, x0, x1, z0, z1 = block
+    bx0, bx1 = x0 + BUILDING_INSET, x1 - BUILDING_INSET
+    bz0, bz1 = z0 + BUILDING_INSET, z1 - BUILDING_INSET
+    if bx1 - bx0 < 6 or bz1 - bz0 < 6:
+        return []
+    seed = i * 131 + j * 7 + 3
+    lots = 2 if max(bx1 - bx0, bz1 - bz0) > 50 else 1
+    along_x = (bx1 - bx0) >= (bz1 - bz0)
+    out = []
+    for lot in range(lots):
+        t0, t1 = lot / lots, (lot + 1) / lots
+        lx0, lx1, lz0, lz1 = bx0, bx1, bz0, bz1
+        gap_before = 2.0 if lot > 0 else 0.0
+        gap_after = 2.0 if lot + 1 < lots else 0.0
+        if along_x:
+            lx0 = bx0 + (bx1 - bx0) * t0 + gap_before
+            lx1 = bx0 + (bx1 - bx0) * t1 - gap_after
+        else:
+            lz0 = bz0 + (bz1 - bz0) * t0 + gap_before
+            lz1 = bz0 + (bz1 - bz0) * t1 - gap_after
+        height = 8.0 + 30.0 * _hash01(seed, lot + 11)
+        out.append(((lx0 + lx1) / 2, (lz0 + lz1) / 2, lx1 - lx0, height, lz1 - lz0))
+    return out
+
+
+# --- building the scene objects -----------------------------------------------------------------
+
+def _static_box(scene, parent, name, centre, size, mesh=None, yaw=0, comment=None):
+    """A solid box standing on the ground (`centre` is the middle of its foot, y its base)."""
+    comps = [{"type": "BoxCollider", "center": [0, size[1] / 2, 0], "size": list(size)}]
+    if mesh:
+        comps.append({"type": "MeshRenderer", "mesh": mesh})
+    return scene.add(parent, name, comps, position=centre, rotation=[0, yaw, 0] if yaw else None,
+                     comment=comment)
+
+
+def _prop(scene, parent, name, mesh, centre, size, yaw=0, solid=True):
+    """A drawn box or cylinder of `size` metres (the unit mesh scaled), standing on the ground."""
+    comps = [{"type": "MeshRenderer", "mesh": mesh}]
+    if solid:
+        comps.append({"type": "BoxCollider"})
+    return scene.add(parent, name, comps,
+                     position=[centre[0], centre[1] + size[1] / 2, centre[2]],
+                     rotation=[0, yaw, 0] if yaw else None, scale=list(size))
+
+
+def _blocks(scene, root):
+    """Kerbed pavements and the buildings on them, one object per block."""
+    grid = scene.add(root, "Blocks", comment="the city_streets mesh draws them; these collide")
+    for b in blocks():
+        i, j, x0, x1, z0, z1 = b
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        block = scene.add(grid, "Block%d_%d" % (i, j), [
+            {"type": "BoxCollider", "center": [0, KERB / 2 - 0.5, 0],
+             "size": [x1 - x0, KERB + 1, z1 - z0]}], position=[cx, 0, cz])
+        for k, (bx, bz, sx, h, sz) in enumerate(buildings(b)):
+            scene.add(block, "Building%d" % k, [
+                {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [sx, h, sz]}],
+                position=[round(bx - cx, 3), KERB, round(bz - cz, 3)])
+
+
+def _tunnels(scene, root):
+    """The walls and decks the renderer draws at the main road's underpass (x 0, z 150) and the
+    quarry road's tunnel (x -220, z -40)."""
+    t = scene.add(root, "TunnelWalls")
+    for x in (-9, 9):
+        _static_box(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), [x, 0, 150],
+                    [1.2, 7, 8])
+    for x in (-228, -212):
+        _static_box(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"),
+                    [x, 0, -40], [1.0, 7, 40])
+
+
+def _signals(scene, root):
+    """Traffic signals at the corners of the junctions the levels turn at: a pole and its head."""
+    s = scene.add(root, "Signals")
+    for k, (x, z) in enumerate(SIGNALLED_JUNCTIONS):
+        for c, (sx, sz) in enumerate(((1, 1), (-1, -1))):
+            p = [x + sx * (ROAD_HALF + 3), KERB, z + sz * (ROAD_HALF + 3)]
+            sig = scene.add(s, "Junction%d_%d" % (k, c), position=p,
+                            rotation=[0, 180 if sz > 0 else 0, 0])
+            scene.add(sig, "Pole", [{"type": "MeshRenderer", "mesh": "cylinder"},
+                                    {"type": "BoxCollider"}], position=[0, 2.5, 0],
+                      scale=[0.25, 5, 0.25])
+            scene.add(sig, "Head", [{"type": "MeshRenderer", "mesh": "road_sign"}],
+                      position=[0, 2.0, 0])
+
+
+def _places(scene, root):
+    """The places of the levels beyond the grid's edges: the refinery's tanks east of it, the
+    harbour quay's containers and the quarry's spoil heaps south of it."""
+    p = scene.add(root, "Places")
+    refinery = scene.add(p, "RefineryTanks")
+    for k, (x, z) in enumerate([(500, 380), (525, 380), (500, 295), (525, 295)]):
+        _prop(scene, refinery, "Tank%d" % k, "cylinder", [x, 0, z], [16, 14, 16])
+    _static_box(scene, p, "RefineryFence", [470, 0, 305], [2, 2, 40], mesh=None,
+                comment="south of the gate; the gate road runs at z 337")
+    quay = scene.add(p, "HarbourQuay")
+    for k, x in enumerate(range(230, 360, 30)):
+        _prop(scene, quay, "Container%d" % k, "box", [x, 0, -232], [12, 2.6, 2.5])
+    quarry = scene.add(p, "QuarrySpoil")
+    for k, x in enumerate((-200, -170, -140)):
+        _prop(scene, quarry, "Heap%d" % k, "box", [x, 0, -232], [14, 4, 8])
+
+
+def _crossings(scene, root):
+    """Zebra stripes where the walkers cross (the walkers themselves are rule content)."""
+    c = scene.add(root, "Crossings")
+    for k, (x, z, along_x) in enumerate(CROSSINGS):
+        for s in range(-2, 3):
+            off = s * 2.2
+            pos = [x + (0 if along_x else off), 0.01, z + (off if along_x else 0)]
+            size = [10, 0.02, 1] if along_x else [1, 0.02, 10]
+            scene.add(c, "Crossing%d_%d" % (k, s + 2), [{"type": "MeshRenderer", "mesh": "box"}],
+                      position=pos, scale=size)
+
+
+# Junctions with signals (x, z of the crossing centre lines): where the levels turn.
+SIGNALLED_JUNCTIONS = [(0, 60), (0, 340), (120, 340), (-80, 60), (200, 60), (-80, 340),
+                       (120, 60), (200, 200), (-150, 60), (-220, 60), (120, -120), (340, 340)]
+# Walkers' crossings: (x, z, stripes along x).
+CROSSINGS = [(0, 100, True), (-80, 200, True), (250, -120, False)]
+
+
+def build(scene):
+    """Adds the city's world under /City/World."""
+    root = scene.add(scene.paths["city"], "World")
+    _blocks(scene, root)
+    _tunnels(scene, root)
+    _signals(scene, root)
+    _places(scene, root)
+    _crossings(scene, root)
+    return root
