@@ -993,7 +993,7 @@ std::string Console::getChaseCamera(const Words& w) {
 std::string Console::getRoute(const Words& w) {
   arity(w, 2, "get route");
   Scene* scene = engine_.activeScene();
-  const Route* route = scene ? Route::firstActive(*scene) : nullptr;
+  const Route* route = scene ? Route::firstActive(*scene, engine_.prefs()) : nullptr;
   if (!route) return "none";
   std::string out;
   for (const Vec3& p : route->points) {

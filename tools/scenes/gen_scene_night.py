@@ -7,9 +7,10 @@ Layout, in world units (metres), y up, +z north:
   city      around the origin, x -340..500, z -300..600 (streets, ten level areas, the refinery on
             the east edge at x 450)
   school    west of the city, x -465..-345, z -235..210: the yard of tools/scenes/world_school.py
-  off-road  east of the city, x 1200..2300: an eleven-stage route from the quarry track to the
-            river crossing; stage s starts at /Offroad/Spawns/Stage<s>Truck and ends at the finish
-            volume /Offroad/Route/FinishStage<s+1> (which stands where stage s+1 starts)
+  off-road  east of the city, x 1200..4900, z 100..700 (tools/scenes/world_offroad.py): an
+            eleven-stage dirt track over hills and a river ford; stage s starts at
+            /Offroad/Spawns/Stage<s>Truck and ends at the finish volume
+            /Offroad/Route/FinishStage<s+1>, 20 m before stage s+1's spawn
 Every root sits at the origin, so a child's position below is its world position, except inside
 the trucks and the chase rig, whose children are placed relative to them.
 
@@ -52,6 +53,7 @@ import routes  # noqa: E402
 import scenelib  # noqa: E402
 import ui_layout  # noqa: E402
 import world_city  # noqa: E402
+import world_offroad  # noqa: E402
 import world_school  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -202,13 +204,15 @@ LESSON_TRUCK_SPAWNS = [([world_school.NB_LANE, 0.5, -200 + 70 * m], 0) for m in 
 
 
 def offroad_point(s):
-    """Start of off-road stage s (0..10); s = 11 is the end of the route."""
-    return [1200 + 100 * s, 2 + 1.5 * s, 200 + 80 * math.sin(s * 0.8)]
+    """Stage s's spawn (0..10) on the off-road track; s = 11 is the end of the last stage."""
+    if s >= OFFROAD_STAGES:
+        return world_offroad.finish(OFFROAD_STAGES - 1)[0]
+    return world_offroad.spawn(s)[0]
 
 
 def offroad_yaw(s):
-    a, b = offroad_point(s), offroad_point(s + 1)
-    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+    """The way stage s's spawn faces, along the track."""
+    return world_offroad.spawn(min(s, OFFROAD_STAGES - 1))[2]
 
 
 def build():
@@ -494,39 +498,36 @@ def build():
     # --- the off-road area ------------------------------------------------------------------------
     P["offroad"] = sb.add("/", "Offroad", active=False)
     off = P["offroad"]
-    sb.add(off, "Terrain", [{"type": "MeshRenderer", "mesh": "offroad_hills"}])
-    if has_class("src/behaviours/BehavioursClasses.cpp", "Scrollwater"):
-        sb.add(off, "RiverWater", [{"type": "MeshRenderer", "mesh": "river_plane"},
-                                   {"type": "Scrollwater", "scrollSpeed": 0.05}],
-               position=[1750, 0, 330], scale=[600, 1, 40])
+    world_offroad.add_terrain(sb, off, obj)
+    world_offroad.river_water(sb, off, has_class("src/behaviours/BehavioursClasses.cpp",
+                                                  "Scrollwater"))
     sb.add(off, "Route")
     P["offroad_finishes"] = []
     for s in range(OFFROAD_STAGES):
         tag = "FinishOffroad" if s == 0 else "FinishOffroad%d" % s
+        centre, yaw = world_offroad.finish(s)
         P["offroad_finishes"].append(
             sb.add(off + "/Route", "FinishStage%d" % (s + 1), [volume([14, 6, 6])], tag=tag,
-                   position=offroad_point(s + 1), rotation=[0, offroad_yaw(s), 0]))
+                   position=centre, rotation=[0, yaw, 0]))
     sb.add(off, "Spawns")
     pos1, pos_trailer1 = [], []
-    offroad_spawns = []
     for s in range(OFFROAD_STAGES):
         # A stage starts just past the previous finish volume, so that volume stays behind.
-        yaw = offroad_yaw(s)
-        start = spawn_behind(offroad_point(s), yaw, -20)
-        pos1.append(sb.add(off + "/Spawns", "Stage%dTruck" % s, position=start,
+        truck, trailer, yaw = world_offroad.spawn(s)
+        pos1.append(sb.add(off + "/Spawns", "Stage%dTruck" % s, position=truck,
                            rotation=[0, yaw, 0]))
-        offroad_spawns.append((start, yaw))
-        pos_trailer1.append(sb.add(off + "/Spawns", "Stage%dTrailer" % s,
-                                   position=spawn_behind(start, yaw, 11), rotation=[0, yaw, 0]))
+        pos_trailer1.append(sb.add(off + "/Spawns", "Stage%dTrailer" % s, position=trailer,
+                                   rotation=[0, yaw, 0]))
+    # Each stage's way, counted while the saved stage is that stage.
+    sb.add(off, "Stages")
+    for s in range(OFFROAD_STAGES):
+        sb.add(off + "/Stages", "Stage%d" % s, [routes.offroad(s)])
 
     # --- the levels' routes, on their roots ---------------------------------------------------------
     for L, root in enumerate(lv):
         sb.add_component(root, routes.city(L))
     for m, root in enumerate(P["lessons"]):
         sb.add_component(root, routes.lesson(m))
-    offroad_way = [sb.get(pos1[0])["position"]] + [offroad_point(s)
-                                                    for s in range(1, OFFROAD_STAGES + 1)]
-    sb.add_component(off + "/Route", routes.offroad(offroad_way))
 
     # --- the manager's references -----------------------------------------------------------------
     P["assets"] = assets
@@ -552,12 +553,10 @@ def build():
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
 
-    # --- static ground: the city's streets, a pad under each off-road stage's spawn ---------------
-    sb.add("/", "Ground", comment="collision only; the drawn streets and hills are meshes")
+    # --- static ground: the city's streets (the off-road ground is its terrain) ------------------
+    sb.add("/", "Ground", comment="collision only; the drawn streets are a mesh")
     sb.get("/Ground")["children"] = [
-        physics.ground_box("CityStreets", [50, 150], 0, [1000, 1000], make_obj=obj)] + [
-        physics.spawn_pad("Stage%dPad" % s, p, yaw, obj) for s, (p, yaw) in
-        enumerate(offroad_spawns)]
+        physics.ground_box("CityStreets", [50, 150], 0, [1000, 1000], make_obj=obj)]
     clips.add_mission_clips(sb)
     return sb.scene()
 
@@ -566,8 +565,7 @@ def main():
     scene = build()
     ui_layout.apply("scene_night.json", scene["objects"])
     with open(OUT, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+        f.write(scenelib.dumps(scene))
     print("wrote", os.path.relpath(OUT, ROOT))
 
 

@@ -9,6 +9,7 @@ volumes, kerbs and walls.
 import math
 
 import world_city
+import world_offroad
 
 MAX_GAP = 20  # metres between neighbouring points (the game allows up to 25)
 REACH = 12  # metres: the route arrow moves on to the next point within this distance
@@ -135,7 +136,9 @@ def lesson(m):
     return component(_flat(rounded(LESSONS[m])))
 
 
-def offroad(points):
-    """One route through all eleven stages: each stage starts on it and ends at the next
-    stage's start, so the arrow picks up from where a stage's truck stands."""
-    return component(points)
+def offroad(stage):
+    """Off-road stage `stage`'s way along the track's centre line, from its spawn to its finish
+    volume; it counts while "LevelOkay" holds the stage being driven (the key is missing, and
+    reads 0, on the first stage)."""
+    return {"type": "Route", "points": world_offroad.stage_route(stage, MAX_GAP), "reach": REACH,
+            "stageKey": "LevelOkay", "stage": stage}

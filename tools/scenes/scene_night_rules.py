@@ -14,13 +14,15 @@ Where things are, by the truck's route:
                                     turn starts, stop lines, the signal, speed and "DL" zones, the
                                     lesson's finish
   off-road (/Offroad)               the generator's eleven finish volumes; here a checkpoint
-                                    halfway along every stage, a river fail volume and the
-                                    developer's reset volume ("test") off the route
+                                    halfway along every stage, fail volumes in the river's deep
+                                    water either side of the ford and the developer's reset
+                                    volume ("test") off the route
 """
 
 import physics
 import routes
 import world_school as yard
+import world_offroad
 
 MANAGER = "/GameManager#GameManager"
 
@@ -267,17 +269,16 @@ def _l3_cutscene(scene):
 
 def _offroad(scene):
     off = scene.paths["offroad"]
-    finishes = scene.paths["offroad_finishes"]
-    starts = scene.manager["Pos1"]
     cps = scene.add(off, "Checkpoints")
-    for s, (start, finish) in enumerate(zip(starts, finishes)):
-        a = scene.get(start)
-        b = scene.get(finish)
-        yaw = a.get("rotation", [0, 0, 0])[1]
-        _checkpoint(scene, cps, "Stage%dCheckpoint" % s, _mid(a["position"], b["position"]), yaw)
-    _vol(scene, off, "RiverFail", "Fail", [1750, 0, 360], [600, 4, 20])
-    # The developer's route reset: off the route, behind the quarry start.
-    _vol(scene, off, "RouteReset", "test", [1150, 1, 60], [6, 6, 6])
+    for s in range(len(scene.manager["Pos1"])):
+        where, yaw = world_offroad.midway(s)
+        _checkpoint(scene, cps, "Stage%dCheckpoint" % s, [round(v, 3) for v in where],
+                    round(yaw, 3))
+    # The deep water either side of the ford.
+    for name, centre, yaw, size in world_offroad.river_fail_volumes():
+        _vol(scene, off, name, "Fail", centre, size, rotation=[0, round(yaw, 3), 0])
+    # The developer's route reset: off the route, beside the quarry start.
+    _vol(scene, off, "RouteReset", "test", world_offroad.beside_start(), [6, 6, 6])
 
 
 def add_rule_content(scene):

@@ -1,4 +1,18 @@
 """Small builders of scene-file JSON shared by the scene generators (format: docs/scene-format.md)."""
+import json
+import re
+
+# An array of more than this many plain numbers (heightfields, meshes) goes on one line.
+_LONG = 16
+_NUMBERS = re.compile(r"\[(?:\s*-?[0-9][0-9.eE+-]*,){%d,}\s*-?[0-9][0-9.eE+-]*\s*\]" % _LONG)
+
+
+def dumps(scene):
+    """The scene as the committed files hold it: one key or element a line, long lists of
+    numbers on one line each."""
+    text = json.dumps(scene, indent=1)
+    return _NUMBERS.sub(lambda m: "[" + ", ".join(m.group(0)[1:-1].split()).replace(",,", ",")
+                        + "]", text) + "\n"
 
 
 def obj(name, components=None, children=None, tag=None, active=None, position=None,

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "backends/gl/MeshLibrary.h"
+#include "backends/gl/TerrainMesh.h"
 #include "platform/components/Camera.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
@@ -359,16 +360,19 @@ GlRenderer::GpuMesh* GlRenderer::upload(MeshData data) {
   return m.release();
 }
 
-GlRenderer::GpuMesh* GlRenderer::mesh(const std::string& name) {
-  auto it = meshes_.find(name);
+GlRenderer::GpuMesh* GlRenderer::mesh(const std::string& name, const SceneObject* owner) {
+  // A heightfield's mesh is built from its own samples: one entry per distinct terrain.
+  const std::string key = owner ? TerrainMesh::key(name, *owner) : name;
+  auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.get();
-  auto built = MeshLibrary::build(name);
+  auto built =
+      key != name ? std::optional(TerrainMesh::buildFor(*owner)) : MeshLibrary::build(name);
   if (!built) {
-    meshes_[name] = nullptr;
+    meshes_[key] = nullptr;
     return nullptr;
   }
   GpuMesh* m = upload(std::move(*built));
-  meshes_[name].reset(m);
+  meshes_[key].reset(m);
   return m;
 }
 
@@ -613,7 +617,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
       const Vec3 scale = worldScale(o);
       const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
       if (mr && mr->enabled()) {
-        if (GpuMesh* m = mesh(mr->mesh.name)) {
+        if (GpuMesh* m = mesh(mr->mesh.name, &o)) {
           const float b = (driven && driven->object() == &o) ? brake : 0.0f;
           add(m, model, scale, {1, 1, 1, b});
           for (const auto& l : m->data.lights) {

@@ -18,6 +18,7 @@ namespace nh {
 
 class Engine;
 class Scene;
+class SceneObject;
 
 // Counts of the last frame drawn.
 struct FrameStats {
@@ -80,7 +81,8 @@ class GlRenderer {
     bool translucent;
   };
 
-  GpuMesh* mesh(const std::string& name);
+  // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared).
+  GpuMesh* mesh(const std::string& name, const SceneObject* owner = nullptr);
   GpuMesh* upload(MeshData data);
   void ensureTarget(int width, int height);
   void drawBatches(std::vector<Batch>& batches, bool translucent);

@@ -11,6 +11,7 @@
 
 #include "backends/gl/MeshBuilder.h"
 #include "backends/gl/PropMeshes.h"
+#include "backends/gl/TerrainMesh.h"
 #include "backends/gl/VehicleMeshes.h"
 #include "platform/components/MeshCatalog.h"
 
@@ -410,6 +411,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
+      {TerrainMesh::kName, TerrainMesh::placeholder},  // the real one: GlRenderer, per object
       {"garage_showroom", garageShowroom},
       {"turntable", turntable},
       {"checkpoint_outer",

@@ -10,6 +10,8 @@ const std::vector<std::string_view>& MeshCatalog::names() {
       "city_streets", "offroad_hills", "river_plane", "parking_lot_1", "parking_lot_2",
       "parking_lot_3", "parking_lot_4", "parking_lot_5", "lift_platform", "garage_showroom",
       "turntable",
+      // built from the object's own TerrainCollider
+      "terrain",
       // vehicles and people
       "truck", "truck_0", "truck_1", "truck_2", "truck_3", "truck_4", "trailer_box",
       "trailer_tanker", "car", "car_taxi", "bus", "car_sedan", "car_sedan_0", "car_sedan_1",

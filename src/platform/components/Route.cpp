@@ -4,14 +4,18 @@
 #include <limits>
 
 #include "platform/core/Scene.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace nh {
 
-const Route* Route::firstActive(Scene& scene) {
+const Route* Route::firstActive(Scene& scene, const PreferenceStore& prefs) {
   const Route* found = nullptr;
-  scene.forEachObject([&found](SceneObject& o) {
+  scene.forEachObject([&found, &prefs](SceneObject& o) {
     if (found || o.destroyed() || !o.activeInHierarchy()) return;
-    if (const Route* r = o.get<Route>(); r && r->enabled() && !r->points.empty()) found = r;
+    const Route* r = o.get<Route>();
+    if (!r || !r->enabled() || r->points.empty()) return;
+    if (!r->stageKey.empty() && prefs.getInt(r->stageKey) != r->stage) return;
+    found = r;
   });
   return found;
 }

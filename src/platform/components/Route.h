@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -7,25 +8,33 @@
 
 namespace nh {
 
+class PreferenceStore;
 class Scene;
 
 // A level's way through the world: world points in driving order, from the level's spawn to the
 // volume that ends it, on the road and at most 25 m apart. It sits on the level's root, so it is
 // active exactly while its level is. The driving view's route arrow points from the current
 // truck to the first point it has not yet come within `reach` metres of; past the last point the
-// arrow goes away.
+// arrow goes away. A route of one stage of a chain of stages that share their objects (the
+// off-road stages) names the preference key that holds the stage being driven and its stage;
+// it counts only while the key holds that stage (a missing key reads 0).
 class Route : public Component {
  public:
   std::vector<Vec3> points;
-  float reach = 15;  // metres
+  float reach = 15;      // metres
+  std::string stageKey;  // empty: the route counts whenever its object is active
+  int stage = 0;
 
   static void describe(ClassBuilder<Route>& c) {
-    c.field("points", &Route::points, 1).field("reach", &Route::reach);
+    c.field("points", &Route::points, 1)
+        .field("reach", &Route::reach)
+        .field("stageKey", &Route::stageKey)
+        .field("stage", &Route::stage);
   }
 
-  // The first enabled route in scene order whose object is active in the hierarchy and that has
-  // points, or nullptr.
-  static const Route* firstActive(Scene& scene);
+  // The first enabled route in scene order whose object is active in the hierarchy, that has
+  // points and whose stage, if it has one, is the one `prefs` holds; or nullptr.
+  static const Route* firstActive(Scene& scene, const PreferenceStore& prefs);
 
   // The index of the point the arrow starts at for a truck at `at`: the one after the point
   // nearest to it on the ground (so a truck placed halfway along, as an off-road stage is, is

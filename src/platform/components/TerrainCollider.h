@@ -8,19 +8,24 @@ namespace nh {
 
 // A heightfield for off-road ground: `columns` x `rows` samples `cellSize` apart, centred on the
 // object, heights (metres, row by row along +Z, each row along +X) above the object's origin.
-// Always static.
+// Always static. `surface` gives each sample's kind of ground for its looks only (the physics
+// ignores it): 0 grass, 1 a dirt track, 2 a river bed; empty is all grass.
 class TerrainCollider : public Collider {
  public:
+  enum Surface : int { kGrass = 0, kTrack = 1, kRiverBed = 2 };
+
   int columns = 2;
   int rows = 2;
   float cellSize = 1;  // metres
   std::vector<float> heights;
+  std::vector<int> surface;
 
   static void describe(ClassBuilder<TerrainCollider>& c) {
     c.field("columns", &TerrainCollider::columns)
         .field("rows", &TerrainCollider::rows)
         .field("cellSize", &TerrainCollider::cellSize)
         .field("heights", &TerrainCollider::heights)
+        .field("surface", &TerrainCollider::surface)
         .check([](const TerrainCollider& t, const FaultReport& fault) {
           if (t.columns < 2) fault("columns", "must be at least 2");
           if (t.rows < 2) fault("rows", "must be at least 2");
@@ -30,6 +35,10 @@ class TerrainCollider : public Collider {
           if (t.heights.size() != want) {
             fault("heights", "needs columns x rows = " + std::to_string(want) + " heights, has " +
                                  std::to_string(t.heights.size()));
+          }
+          if (!t.surface.empty() && t.surface.size() != want) {
+            fault("surface", "needs none or columns x rows = " + std::to_string(want) +
+                                 " kinds, has " + std::to_string(t.surface.size()));
           }
         });
   }

@@ -345,7 +345,7 @@ std::optional<float> UiSystem::routeDegrees() {
   VehicleController* truck = engine_.vehicles().current();
   Scene* scene = engine_.activeScene();
   if (!truck || !truck->object() || !scene) return std::nullopt;
-  const Route* route = Route::firstActive(*scene);
+  const Route* route = Route::firstActive(*scene, engine_.prefs());
   const Vec3 at = truck->object()->position();
   if (route != route_) {
     route_ = route;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/EngineFixture.h"
 #include "platform/components/Route.h"
 
 namespace nh {
@@ -26,6 +29,48 @@ TEST(RouteTest, ArrowStartsPastTheNearestPointSoALaterStageIsNotSentBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(route.startIndex(c.at), c.expected);
+  }
+}
+
+class RouteStages : public enginetest::EngineFixture {};
+
+// Stages that share their objects each carry a route that counts only while the preference key
+// holds their stage; the first counting route in scene order is the active one.
+TEST_F(RouteStages, AStageRouteCountsOnlyWhileItsStageIsSaved) {
+  struct Case {
+    const char* what;
+    std::optional<int> saved;  // "Stage" in the store; none: the key is missing
+    bool withPlainRoute;       // an unstaged route stands before the stages
+    float expectedX;           // x of the active route's only point; -1: none
+  };
+  const std::vector<Case> cases = {
+      {"a missing key reads stage 0", std::nullopt, false, 0},
+      {"the saved stage's route, past the earlier stages'", 2, false, 2},
+      {"a stage no route has: none", 7, false, -1},
+      {"an unstaged route counts whenever its object is active", 2, true, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    if (c.saved) engine->prefs().setInt("Stage", *c.saved);
+    std::string objects;
+    if (c.withPlainRoute) {
+      objects += R"({"name": "Plain", "components": [{"type": "Route", "points": [[99, 0, 0]]}]},)";
+    }
+    for (int s = 0; s < 3; ++s) {
+      objects += R"({"name": "S)" + std::to_string(s) +
+                 R"(", "components": [{"type": "Route", "stageKey": "Stage", "stage": )" +
+                 std::to_string(s) + R"(, "points": [[)" + std::to_string(s) + R"(, 0, 0]]}]},)";
+    }
+    objects.pop_back();
+    run(R"({"objects": [)" + objects + "]}");
+    const Route* r = Route::firstActive(*engine->activeScene(), engine->prefs());
+    if (c.expectedX < 0) {
+      EXPECT_EQ(r, nullptr);
+    } else {
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->points.front().x, c.expectedX);
+    }
   }
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "backends/gl/MeshData.h"
+
+namespace nh {
+
+class SceneObject;
+class TerrainCollider;
+
+// The drawn surface of a heightfield: the very samples the physics drives on, coloured by each
+// sample's kind of ground, at night. A MeshRenderer names it "terrain" on the object that carries
+// the TerrainCollider.
+class TerrainMesh {
+ public:
+  static constexpr const char* kName = "terrain";
+
+  // The mesh of `terrain`, in its object's space (centred on the object, as the collider is).
+  static MeshData build(const TerrainCollider& terrain);
+  // What "terrain" gives without a heightfield to build from: a flat 2 m square.
+  static MeshData placeholder();
+  // The cache key of the mesh drawn for `name` on `owner`: `name` itself, except for "terrain"
+  // on an object with a TerrainCollider, whose key names its heights (equal heights, equal key).
+  static std::string key(const std::string& name, const SceneObject& owner);
+  // The mesh for a key that `key` made from `name` on `owner`.
+  static MeshData buildFor(const SceneObject& owner);
+};
+
+}  // namespace nh
