@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name = json["scene"].get<std::string>();
   }
   nh::SceneLoader loader(*engine);
+  // The game's trucks, trailers and traffic cars are reachable as instances, as in its scenes.
+  loader.setPrefabsDir(NH_ASSETS_DIR "/prefabs");
   auto result = loader.loadText(text, "fuzz.json", name, engine->scenes().buildIndexOf(name));
   if (!result.scene) return 0;
   engine->runScene(std::move(result.scene));
