@@ -258,6 +258,45 @@ TEST_F(OffroadDrive, EveryStageStandsOnTheTrackFromSpawnToFinish) {
   }
 }
 
+// The river is crossed once on the whole track, at a ford under its scrolling water that is
+// shallow enough for a truck to drive through (its wheels are half a metre high).
+TEST_F(OffroadDrive, TheTrackFordsTheRiverOnceUnderItsWater) {
+  start(0);
+  const SceneObject& water = at("/Offroad/RiverWater");
+  EXPECT_NE(water.getByClass("Scrollwater"), nullptr);
+  const Vec3 half = water.localScale() * 0.5f;       // a unit square, scaled
+  const float surface = water.position().y + 0.05f;  // the plane stands 5 cm over its object
+  auto depth = [&](Vec3 p) {
+    const Vec3 l = water.rotation().inverse().rotate(p - water.position());
+    if (std::fabs(l.x) > half.x || std::fabs(l.z) > half.z) return 0.0f;
+    return std::max(0.0f, surface - p.y);
+  };
+  std::vector<int> fords;
+  float deepest = 0;
+  for (int s = 0; s < kStages; ++s) {
+    float d = 0;
+    for (const Vec3& p :
+         dense(at("/Offroad/Stages/Stage" + std::to_string(s)).get<Route>()->points)) {
+      d = std::max(d, depth(p));
+    }
+    if (d > 0.05f) fords.push_back(s);
+    deepest = std::max(deepest, d);
+  }
+  ASSERT_EQ(fords.size(), 1u) << "the track meets the water on more than one stage, or none";
+  EXPECT_GT(deepest, 0.2f) << "no water over the ford";
+  EXPECT_LT(deepest, 0.5f) << "too deep to drive through";
+}
+
+// Once the last stage is driven the chain starts again: the saved end (11) gives stage 0's
+// spawn and route.
+TEST_F(OffroadDrive, AfterTheLastStageStageZerosRouteLeadsOn) {
+  start(11);
+  GameManager& game = *behaviour<GameManager>();
+  ASSERT_TRUE(waitForControls(game));
+  EXPECT_EQ(activeRoute().object()->path(), "/Offroad/Stages/Stage0");
+  EXPECT_LT(flatDistance(activeRoute().points.front(), game.Player[0]->position()), 1.5f);
+}
+
 class OffroadStages : public OffroadDrive, public ::testing::WithParamInterface<int> {};
 
 // Stage s from the scene's start: the controls come, truck 0 and its coupled trailer stand on
