@@ -588,9 +588,9 @@ void Console::echo(const Words& w, std::ostream& out) {
 
 void Console::close(const Words& w, std::ostream&) {
   if (w.size() != 2 || w[1] != "ad") fail("usage: close ad");
-  if (!adCloser_) {
-    fail("close ad needs a window: run nighthaul with a window or nighthaul --headless --render");
-  }
+  // Without a window no ad panel shows (headless runs never wait for ads): a recorded session
+  // replays there too.
+  if (!adCloser_) return;
   if (auto problem = adCloser_(); !problem.empty()) fail(problem);
 }
 

@@ -70,6 +70,10 @@ void PlayerSession::clicked(std::string_view objectPath) {
   if (recorder_) recorder_->command("click", objectPath);
 }
 
+void PlayerSession::adClosed() {
+  if (recorder_) recorder_->command("close", "ad");
+}
+
 bool PlayerSession::saveSettings() {
   audio_->setMasterVolume(settings_.masterVolume);
   input_->setBindings(settings_.keys);

@@ -57,6 +57,8 @@ class PlayerSession {
   void frameDone(double seconds);
   // A button the player clicked on screen (the UI's hit test), recorded before it runs.
   void clicked(std::string_view objectPath);
+  // The player closed the window's interstitial; recorded as `close ad`.
+  void adClosed();
 
   Settings& settings() { return settings_; }
   // Writes the settings (call when the player changed one: the window mode, its size).

@@ -69,6 +69,9 @@ void WindowApp::setSession(PlayerSession* session) {
   ui_->setUseListener([session](const SceneObject& button, UiUse use) {
     if (session && use == UiUse::Click) session->clicked(button.path());
   });
+  ui_->setAdCloseListener([session] {
+    if (session) session->adClosed();
+  });
 }
 
 void WindowApp::toggleFullscreen() {

@@ -766,6 +766,23 @@ TEST(Console, ScriptsRunToTheEndOrQuitAndReportErrorsInTheStatus) {
   EXPECT_EQ(failing.console.errorCount(), 12);
 }
 
+// `close ad` closes the window's ad panel through its closer; without a window there is no panel
+// and the word does nothing, so a recorded session replays headless as well.
+TEST(Console, CloseAdGoesToTheWindowAndIsQuietWithoutOne) {
+  Session s;
+  std::ostringstream out;
+  EXPECT_TRUE(s.console.execute("close ad", out));
+  EXPECT_FALSE(s.console.execute("close add", out));
+  int closes = 0;
+  s.console.setAdCloser([&closes] { return ++closes == 1 ? "" : "no advertisement shows"; });
+  EXPECT_TRUE(s.console.execute("close ad", out));
+  EXPECT_FALSE(s.console.execute("close ad", out));
+  expectOutput(out.str(),
+               "error: ~usage: close ad\n"
+               "error: ~no advertisement shows\n");
+  EXPECT_EQ(closes, 2);
+}
+
 TEST(Console, ExecuteReportsEachCommand) {
   Session s;
   std::ostringstream out;

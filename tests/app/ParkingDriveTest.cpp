@@ -184,7 +184,18 @@ TEST_F(ParkingDrive, TheLiftCarriesTruckAndTrailerUpToTheDeck) {
   engine->input().setAxis("Horizontal", 0);
   const Vec3 truckAt = truck.position(), trailerAt = trailer.position();
   const float bottom = platform.position().y;
-  engine->advance(4.9);  // the hold lasts 5 s
+  // Metres each of the rig's bodies moves up or down against the deck during the rise: its
+  // springs give a few centimetres to the lift's push; more is a body sinking onto its frame or
+  // leaving the deck.
+  float truckSway = 0, trailerSway = 0;
+  for (int frames = 0; frames < kFps * 49 / 10; ++frames) {  // the hold lasts 5 s
+    engine->runFrames(1);
+    const float deck = platform.position().y - bottom;
+    truckSway = std::max(truckSway, std::fabs(truck.position().y - truckAt.y - deck));
+    trailerSway = std::max(trailerSway, std::fabs(trailer.position().y - trailerAt.y - deck));
+  }
+  EXPECT_LT(truckSway, 0.12f);
+  EXPECT_LT(trailerSway, 0.12f);
   EXPECT_EQ(body.drag, 20);
   EXPECT_NEAR(platform.position().y - bottom, 8, 0.01);
   const Vec3 truckFrom = truckAt, trailerFrom = trailerAt;

@@ -72,5 +72,32 @@ TEST_F(WindowAppUiTest, TheGameWaitsWhileAnInterstitialShows) {
   EXPECT_EQ(times.size(), 1u) << out.str();  // the same game time on every frame
 }
 
+// A scripted run: the close button's count follows the script's frames, whatever the machine's
+// speed, and `close ad` closes the panel.
+TEST_F(WindowAppUiTest, AScriptCountsTheAdDelayInFramesAndClosesIt) {
+  app->ui().followFrames();
+  Console console(*engine, engine->adNetwork());
+  console.setAdCloser([this] { return app->ui().closeAdNow(); });
+  std::ostringstream out;
+  const auto run = [&](const char* line) {
+    const bool ok = console.execute(line, out);
+    app->draw(0);  // the window looks, as a screenshot does
+    return ok;
+  };
+  ASSERT_TRUE(run("boot"));
+  ASSERT_TRUE(run("advance 2"));
+  ASSERT_TRUE(run("call AdManager ShowInterstitial"));
+  ASSERT_TRUE(app->ui().framesPaused());
+  EXPECT_EQ(app->ui().adSecondsLeft(), 2);
+  ASSERT_TRUE(run("advance 1.5"));
+  EXPECT_EQ(app->ui().adSecondsLeft(), 1);
+  ASSERT_TRUE(run("advance 0.6"));
+  EXPECT_TRUE(app->ui().adClosable());
+  EXPECT_TRUE(run("close ad")) << out.str();
+  EXPECT_FALSE(app->ui().framesPaused());
+  EXPECT_FALSE(run("close ad"));
+  EXPECT_NE(out.str().find("no advertisement shows"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace nh

@@ -388,7 +388,8 @@ def scene_night():
                               icon="coin"), "+500 coins")})))
     lay.update(_under(p + "/Pause", _driving_panel(
         "Paused", [("ResumeButton", "Resume", {"color": GREEN, "back": True}), replay, home])))
-    lay.update(_under(p + "/WaitOverlay", {"": Entry(modal(DIALOG)), "/Title": new(
+    # As big as the pause panel it covers, so none of its buttons sticks out dimmed beside it.
+    lay.update(_under(p + "/WaitOverlay", {"": Entry(modal(END_PANEL)), "/Title": new(
         label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING), "Please wait...")}))
     lay.update(_under(p + "/Loading", {
         "": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
@@ -423,7 +424,7 @@ def scene_parking():
                                                  color=GOLD)),
         "/Canvas/FailurePicture": Entry(rect((0.5, 0.5), (0, -120), (300, 300))),
         "/Canvas/FailurePicture/Picture": Entry(rect(icon="warning")),
-        "/Canvas/Wait": Entry(modal(DIALOG)),
+        "/Canvas/Wait": Entry(modal(END_PANEL)),  # over the pause panel, as big
         "/Canvas/Wait/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),
         "/Canvas/Loading": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Canvas/Loading/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),

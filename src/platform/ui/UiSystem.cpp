@@ -317,6 +317,7 @@ bool UiSystem::closeAd() {
   if (!adClosable()) return false;
   adOpen_ = false;
   adPressed_ = false;
+  if (adListener_) adListener_();
   return true;
 }
 

@@ -68,6 +68,9 @@ class UiSystem {
   void setUseListener(std::function<void(const SceneObject& button, UiUse use)> listener) {
     listener_ = std::move(listener);
   }
+  // Told when the player closes an interstitial (its button, Enter or Escape); a script's
+  // closeAdNow is not told.
+  void setAdCloseListener(std::function<void()> listener) { adListener_ = std::move(listener); }
   // Whether the driving screen shows: a pause button can be pressed.
   bool driving() const;
 
@@ -153,6 +156,7 @@ class UiSystem {
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
   std::function<void(const SceneObject&, UiUse)> listener_;
+  std::function<void()> adListener_;
   std::size_t routeNext_ = 0;
 };
 

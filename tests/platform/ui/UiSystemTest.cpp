@@ -217,6 +217,8 @@ void showInterstitial(Engine& engine) {
 
 TEST_F(UiSystemTest, AnInterstitialCoversTheWindowStopsFramesAndClosesAfterTwoSeconds) {
   show(kMenu);
+  int closes = 0;  // the player's closes, as a recording learns of them
+  ui->setAdCloseListener([&closes] { ++closes; });
   EXPECT_FALSE(ui->framesPaused());
   showInterstitial(*engine);
   ui->update(0);
@@ -235,6 +237,7 @@ TEST_F(UiSystemTest, AnInterstitialCoversTheWindowStopsFramesAndClosesAfterTwoSe
   ui->pointerDown(close.x + 5, close.y + 5);
   ui->pointerUp(close.x + 5, close.y + 5);
   EXPECT_FALSE(ui->framesPaused());
+  EXPECT_EQ(closes, 1) << "the early tap closed nothing";
   tap("/Canvas/Play");
   EXPECT_EQ(count("/Game"), 1);
   // The panel says what it is, over the whole window.
@@ -245,6 +248,11 @@ TEST_F(UiSystemTest, AnInterstitialCoversTheWindowStopsFramesAndClosesAfterTwoSe
   ui->update(2.5);
   ui->navigate(UiNav::Back);  // Escape or B closes it once the close button is active
   EXPECT_FALSE(ui->framesPaused());
+  EXPECT_EQ(closes, 2);
+  showInterstitial(*engine);
+  ui->update(0);
+  EXPECT_EQ(ui->closeAdNow(), "");
+  EXPECT_EQ(closes, 2) << "a script's close is its own line already";
 }
 
 // A scripted run follows the frames: the close delay counts the frames' time from the ad's own
