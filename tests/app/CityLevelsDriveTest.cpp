@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Route.h"
+#include "platform/kits/CarMover.h"
 #include "platform/kits/VehicleController.h"
 #include "state/Drag.h"
 #include "state/PrefKeys.h"
@@ -147,6 +149,9 @@ struct CityLevel {
   int level;
   double limit;
 };
+void PrintTo(const CityLevel& c, std::ostream* os) {
+  *os << "city level index " << c.level << " within " << c.limit << " s";
+}
 const CityLevel kLevels[] = {
     {0, 150},  // the showroom: the finish, 12 s to the panel
     {1, 150},  // the loading yard: a 30 km/h yard road
@@ -159,6 +164,18 @@ const CityLevel kLevels[] = {
     {8, 170},  // the quarry: a mid-route view that keeps the controls
     {9, 170},  // the refinery night delivery: 17 s from the gate to the panel
 };
+
+// Metres from `p` to the closed way through `lane`'s waypoints, on the ground.
+float offLane(const CarMover& car, Vec3 p) {
+  float best = 1e9f;
+  for (std::size_t i = 0; i < car.lane.size(); ++i) {
+    const Vec3 a = car.lane[i]->position(), b = car.lane[(i + 1) % car.lane.size()]->position();
+    const Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+    const float t = std::clamp(Vec3::dot(ap, ab) / std::max(1e-3f, Vec3::dot(ab, ab)), 0.0f, 1.0f);
+    best = std::min(best, flat(ap - ab * t));
+  }
+  return best;
+}
 
 class CityLevelsDrive : public GameFixture, public ::testing::WithParamInterface<CityLevel> {
  protected:
@@ -230,6 +247,13 @@ TEST_P(CityLevelsDrive, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
     if (o.compareTag("Okay1") || o.compareTag("Car")) driver.movers.push_back({&o, o.position()});
   });
 
+  std::vector<const CarMover*> cars;
+  for (Behaviour* b : engine->behaviours()) {
+    const auto* car = dynamic_cast<const CarMover*>(b);
+    if (car && !car->lane.empty() && car->object()->activeInHierarchy()) cars.push_back(car);
+  }
+  float carsOffLane = 0;  // metres, the worst of any traffic car
+
   std::vector<std::string> touched;
   float worstGap = 0;
   bool speedFailure = false;
@@ -241,6 +265,9 @@ TEST_P(CityLevelsDrive, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
     const auto gap = world().hitchGap(*trailer.get<ConfigurableJoint>());
     worstGap = std::max(worstGap, gap ? *gap : 1e9f);
     speedFailure = speedFailure || body.drag == drag::kHold;
+    for (const CarMover* car : cars) {
+      carsOffLane = std::max(carsOffLane, offLane(*car, car->object()->position()));
+    }
     ASSERT_FALSE(failedPanel.activeInHierarchy())
         << "failed at " << truck.position() << " after " << frames / kFps << " s";
   }
@@ -250,6 +277,7 @@ TEST_P(CityLevelsDrive, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
   EXPECT_TRUE(touched.empty()) << touched.front();
   EXPECT_FALSE(speedFailure);
   EXPECT_LT(worstGap, 0.3f) << "the trailer came off the hitch";
+  EXPECT_LT(carsOffLane, 1.5f) << "a traffic car left its lane";
   EXPECT_EQ(prefs().getInt(keys::TotalCash), cash + 500);
   EXPECT_EQ(prefs().getInt(keys::numbered(keys::UnlockLevelPrefix, c.level)), keys::kFlagSet);
   EXPECT_EQ(driver.next + 1, driver.route.size()) << "ended before the route's last leg";

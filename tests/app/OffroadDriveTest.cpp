@@ -99,7 +99,9 @@ class Ground {
   // (each cell cut along one diagonal, read here as bilinear, which agrees within millimetres on
   // ground this smooth).
   Sample at(float x, float z) const {
-    for (const auto& [o, t] : tiles_) {
+    for (const Tile& tile : tiles_) {
+      const SceneObject* o = tile.object;
+      const TerrainCollider* t = tile.terrain;
       const float half = static_cast<float>(t->columns - 1) * t->cellSize / 2;
       const float lx = (x - o->position().x + half) / t->cellSize;
       const float lz = (z - o->position().z + half) / t->cellSize;
@@ -111,12 +113,14 @@ class Ground {
       const int j = std::min(static_cast<int>(lz), t->rows - 2);
       const float fx = lx - static_cast<float>(i), fz = lz - static_cast<float>(j);
       auto h = [&](int a, int b) {
-        return t->heights[static_cast<std::size_t>(b * t->columns + a)];
+        return t->heights[static_cast<std::size_t>(b) * static_cast<std::size_t>(t->columns) +
+                          static_cast<std::size_t>(a)];
       };
       const float y = (h(i, j) * (1 - fx) + h(i + 1, j) * fx) * (1 - fz) +
                       (h(i, j + 1) * (1 - fx) + h(i + 1, j + 1) * fx) * fz;
       const int ni = static_cast<int>(std::lround(lx)), nj = static_cast<int>(std::lround(lz));
-      const auto k = static_cast<std::size_t>(nj * t->columns + ni);
+      const std::size_t k = static_cast<std::size_t>(nj) * static_cast<std::size_t>(t->columns) +
+                            static_cast<std::size_t>(ni);
       return {true, o->position().y + y,
               k < t->surface.size() ? t->surface[k] : TerrainCollider::kGrass};
     }
@@ -376,6 +380,7 @@ Slope steepest(const std::vector<std::vector<Vec3>>& routes) {
 // without stalling.
 TEST_F(OffroadDrive, TruckAndTrailerClimbTheSteepestSlopeFromRest) {
   std::vector<std::vector<Vec3>> routes;
+  routes.reserve(kStages);
   start(0);
   for (int s = 0; s < kStages; ++s) {
     routes.push_back(at("/Offroad/Stages/Stage" + std::to_string(s)).get<Route>()->points);

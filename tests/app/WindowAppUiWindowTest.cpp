@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "app/Console.h"
 #include "app/WindowApp.h"
 #include "backends/gl/GlRenderer.h"
+#include "frontend/Garage.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {
@@ -70,6 +74,48 @@ TEST_F(WindowAppUiTest, TheGameWaitsWhileAnInterstitialShows) {
   std::set<std::string> times;
   for (std::string line; std::getline(lines, line);) times.insert(line);
   EXPECT_EQ(times.size(), 1u) << out.str();  // the same game time on every frame
+}
+
+// The garage shows the selected truck on its turntable, between the title and the name plate,
+// and turns it: the red truck 0 first, the blue truck 1 after Next.
+TEST_F(WindowAppUiTest, TheGarageShowsTheSelectedTruckTurning) {
+  load("Garage");
+  advance(0.5);
+  struct Count {
+    int red = 0, blue = 0;
+  };
+  // The truck's band of the window, rows 150..450 of 720 and the middle half across.
+  const auto look = [&](std::vector<std::uint8_t>* keep = nullptr) {
+    app->draw(1.0 / 60);
+    const auto rgba = app->renderer().readPixels(1280, 720);
+    if (keep) *keep = rgba;
+    Count c;
+    for (int y = 150; y < 450; ++y) {
+      for (int x = 320; x < 960; ++x) {
+        const std::size_t k =
+            (static_cast<std::size_t>(719 - y) * 1280 + static_cast<std::size_t>(x)) * 4;
+        const int r = rgba[k], g = rgba[k + 1], b = rgba[k + 2];
+        if (r > 40 && r > 2 * g && r > 2 * b) ++c.red;
+        if (b > 40 && b > 2 * r && b > g + 20) ++c.blue;
+      }
+    }
+    return c;
+  };
+  std::vector<std::uint8_t> before, after;
+  const Count first = look(&before);
+  EXPECT_GT(first.red, 3000) << "truck 0's red cab";
+  advance(2);
+  look(&after);
+  long changed = 0;
+  for (std::size_t k = 0; k < before.size(); k += 4) {
+    changed += std::abs(before[k] - after[k]) + std::abs(before[k + 2] - after[k + 2]) > 30;
+  }
+  EXPECT_GT(changed, 2000) << "the turntable turns the truck";
+  behaviour<Garage>()->Next();  // as the Next button does
+  advance(0.1);
+  const Count second = look();
+  EXPECT_LT(second.red, first.red / 10) << "truck 0 is put away";
+  EXPECT_GT(second.blue, first.blue + 3000) << "truck 1's blue cab";
 }
 
 // A scripted run: the close button's count follows the script's frames, whatever the machine's

@@ -337,8 +337,12 @@ def build():
     assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
     assets[41] = sb.add(city, "CityTraffic", active=False)
     if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
-        sb.add_instance(assets[41], "NightTaxi", "NightTaxi", position=[20, 0.4, 80],
-                        rotation=[0, 90, 0])
+        # On the harbour block's loop, with a sedan behind the next corner.
+        loop = P["city_lanes"]["HarbourBlockLoop"]
+        lane, at, facing = world_city.on_lane(sb, loop, 3)
+        sb.add_instance(assets[41], "NightTaxi", "NightTaxi", position=at, rotation=facing,
+                        overrides={"#CarMover": {"lane": lane, "maxSpeed": world_city.CAR_SPEED}}, children=[world_city.car_zone()])
+        world_city.traffic_car(sb, assets[41], "NightSedan", loop, 22)
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]
@@ -499,6 +503,7 @@ def build():
     P["offroad"] = sb.add("/", "Offroad", active=False)
     off = P["offroad"]
     world_offroad.add_terrain(sb, off, obj)
+    world_offroad.add_scenery(sb, off, obj)
     world_offroad.river_water(sb, off, has_class("src/behaviours/BehavioursClasses.cpp",
                                                   "Scrollwater"))
     sb.add(off, "Route")

@@ -21,6 +21,7 @@ STREETS_Z = [-200, -120, -40, 60, 150, 200, 260, 340, 420, 480]
 X0, X1, Z0, Z1 = -340, 460, -240, 520  # the grid's edges
 ROAD_HALF = 6.0  # metres from the centre line to the kerb
 LANE = 3.0  # metres from the centre line to the middle of the right-hand lane
+CAR_SPEED = 8  # m/s: a traffic car's top speed, at which it makes its cut corners
 KERB = 0.15  # metres: height of a pavement over the road
 BUILDING_INSET = 4.0  # metres from the kerb to a building's wall
 # Streets at x -300 and west of x -260 belong to the school yard; city routes keep east of them.
@@ -215,6 +216,69 @@ def _crossings(scene, root):
                       position=pos, scale=size)
 
 
+def loop_lane(centre, cut=5.0):
+    """A closed way round a block along street centre lines (x, z), in its right-hand lane,
+    with a point every 10 m or less and each corner cut `cut` metres either side, so a car
+    turns in two half turns; the first point comes again only at the end."""
+    corners = right_lane(centre + centre[1:2])[1:-1]  # each corner between its two legs
+    out = []
+    for i, a in enumerate(corners):
+        b = corners[(i + 1) % len(corners)]
+        d = math.dist(a, b)
+        u = ((b[0] - a[0]) / d, (b[1] - a[1]) / d)
+        start, end = cut, d - cut  # along the leg from a to b
+        n = max(1, math.ceil((end - start) / 10))
+        out += [(round(a[0] + u[0] * (start + (end - start) * k / n), 3),
+                 round(a[1] + u[1] * (start + (end - start) * k / n), 3)) for k in range(n + 1)]
+    return out
+
+
+def _lanes(scene, root):
+    """The traffic's lanes: waypoint objects in driving order, by name."""
+    lanes = scene.add(root, "Lanes")
+    out = {}
+    for name, centre in TRAFFIC_LOOPS.items():
+        path = scene.add(lanes, name)
+        out[name] = [scene.add(path, "Waypoint%d" % k, position=[x, 0, z])
+                     for k, (x, z) in enumerate(loop_lane(centre))]
+    return out
+
+
+def on_lane(scene, lane, start):
+    """A car standing at point `start` of `lane` (waypoint paths): its lane in the order it
+    drives it from there, its position and its rotation facing the next point."""
+    order = lane[start + 1:] + lane[:start + 1]
+    at = scene.get(lane[start])["position"]
+    to = scene.get(order[0])["position"]
+    yaw = math.degrees(math.atan2(to[0] - at[0], to[2] - at[2]))
+    return order, [at[0], 0.4, at[2]], [0, round(yaw, 2), 0]
+
+
+def car_zone():
+    """The "Car" zone round a traffic car, by which the truck's rule checks freeze it."""
+    return {"name": "Zone", "tag": "Car", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.75, 0], "size": [2.4, 2, 5.5]}]}
+
+
+def traffic_car(scene, parent, name, lane, start, mesh="car", max_speed=CAR_SPEED):
+    """A traffic car on `lane` from its point `start`: a kinematic body that its CarMover drives
+    from the player's axes (CarControl), with its "Car" zone."""
+    order, position, rotation = on_lane(scene, lane, start)
+    return scene.add(parent, name, [
+        {"type": "Rigidbody", "mass": 1300},
+        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [1.8, 1.5, 4.4]},
+        {"type": "CarMover", "maxSpeed": max_speed, "lane": order},
+        {"type": "CarControl"},
+        {"type": "MeshRenderer", "mesh": mesh}], [car_zone()],
+        position=position, rotation=rotation)
+
+
+# Traffic loops, clockwise round a block (right turns only, so a car never crosses the other
+# lane): the harbour block south of z -120 between x 260 and 340, whose north and south sides are
+# the oncoming lanes of level 7's way.
+TRAFFIC_LOOPS = {"HarbourBlockLoop": [(260, -200), (260, -120), (340, -120), (340, -200),
+                                      (260, -200)]}
+
 # Junctions with signals (x, z of the crossing centre lines): where the levels turn.
 SIGNALLED_JUNCTIONS = [(0, 60), (0, 340), (120, 340), (-80, 60), (200, 60), (-80, 340),
                        (120, 60), (200, 200), (-150, 60), (-220, 60), (120, -120), (340, 340)]
@@ -230,4 +294,5 @@ def build(scene):
     _signals(scene, root)
     _places(scene, root)
     _crossings(scene, root)
+    scene.paths["city_lanes"] = _lanes(scene, root)
     return root

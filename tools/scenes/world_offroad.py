@@ -235,7 +235,7 @@ class Ground:
         self.tiles = self._tiles()
         near = self._nearest(step=1, radius=HALF_ROAD + SHOULDER + CELL)
         far = self._nearest(step=16, radius=CORRIDOR + TILE * 1.5)
-        self.height, self.surface = {}, {}
+        self.height, self.surface, self.distance = {}, {}, {}
         for key in self._samples():
             x, z = key[0] * CELL, key[1] * CELL
             if key in near:
@@ -256,6 +256,7 @@ class Ground:
                     kind = self.RIVERBED
             self.height[key] = h
             self.surface[key] = kind
+            self.distance[key] = d
 
     def _tiles(self):
         tiles = set()
@@ -384,6 +385,45 @@ def add_terrain(scene, parent, make_obj):
             {"type": "MeshRenderer", "mesh": "terrain"}], position=centre))
     scene.get(tiles)["children"] = kids
     return tiles
+
+
+def _hash01(i, j, salt):
+    """A fixed pseudo-random number in 0..1 for lattice point (i, j): the same on every run."""
+    h = (i * 73856093) ^ (j * 19349663) ^ (salt * 83492791)
+    h = (h ^ (h >> 13)) * 1274126177 & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def add_scenery(scene, parent, make_obj):
+    """Trees on the valley sides, clear of the track and the river, and a pair of lamps at every
+    finish so a driver sees the stage's end from afar."""
+    track, river, ground = world()
+    root = scene.add(parent, "Scenery", comment="looks only: no colliders")
+    kids = []
+    for (i, j) in sorted(ground.height):
+        d = ground.distance[(i, j)]
+        if d < 14 or d > 60 or _hash01(i, j, 1) > 0.012:
+            continue
+        y = ground.height[(i, j)]
+        if y < river.water + 0.5 or ground.surface[(i, j)] != Ground.GRASS:
+            continue
+        mesh = "tree_tall" if _hash01(i, j, 2) < 0.3 else "tree"
+        kids.append(make_obj("Tree_%d_%d" % (i, j), [{"type": "MeshRenderer", "mesh": mesh}],
+                             position=[i * CELL, round(y, 2), j * CELL],
+                             rotation=[0, round(360 * _hash01(i, j, 3)), 0]))
+    for s, st in enumerate(track.finishes):
+        p = track.at(st)
+        yaw = track.yaw_at(st)
+        for side in (-1, 1):
+            r = math.radians(yaw + 90 * side)
+            x, z = p[0] + math.sin(r) * 7, p[2] + math.cos(r) * 7
+            # The lamp's head reaches out along its +Z: over the track.
+            kids.append(make_obj("FinishLamp%d%s" % (s + 1, "L" if side < 0 else "R"),
+                                 [{"type": "MeshRenderer", "mesh": "street_lamp"}],
+                                 position=[x, ground.at(x, z), z],
+                                 rotation=[0, (yaw - 90 * side) % 360, 0]))
+    scene.get(root)["children"] = kids
+    return root
 
 
 def river_water(scene, parent, with_scroll):
