@@ -2,8 +2,12 @@
 // a behaviour that has a field of every kind; every input goes through SceneLoader::loadText, and
 // a scene that loads is also started and run for a frame (wake, start, a click of every button),
 // so references the loader accepted are exercised too.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,13 +86,44 @@ Engine& engine() {
 }  // namespace
 }  // namespace nh
 
+namespace {
+// An input that starts with this line is a prefab file, not a scene: it is written to a folder of
+// its own as "Fuzzed" and loaded through a scene of two instances of it, one with overrides and
+// additions.
+constexpr std::string_view kPrefabInput = "//prefab\n";
+constexpr const char* kPrefabScene = R"({"objects": [{"prefab": "Fuzzed", "name": "P"},
+  {"prefab": "Fuzzed", "name": "Q", "position": [1, 0, 0], "active": false,
+   "overrides": {"#Rigidbody": {"drag": 20}, "Cab#BoxCollider": {"size": [1, 1, 1]}},
+   "components": [{"type": "Fuzz", "items": ["/P"]}], "children": [{"name": "Added"}]}]})";
+
+std::string fuzzedPrefabsDir() {
+  static const std::string dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nh-fuzz-prefab-XXXXXX");
+    if (!mkdtemp(pattern.data())) return std::string();
+    return pattern;
+  }();
+  return dir;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nh::Engine& engine = nh::engine();
   nh::SceneLoader loader(engine);
-  // Instances of the test prefabs (good and faulty ones) are reachable from any input.
-  loader.setPrefabsDir(NH_TEST_DATA_DIR "/engine/prefabs");
-  auto result = loader.loadText(std::string_view(reinterpret_cast<const char*>(data), size),
-                                "fuzz.json", "Fuzz", 0);
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  nh::SceneLoader::Result result;
+  if (text.starts_with(kPrefabInput) && !fuzzedPrefabsDir().empty()) {
+    text.remove_prefix(kPrefabInput.size());
+    {
+      std::ofstream out(fuzzedPrefabsDir() + "/Fuzzed.json", std::ios::binary | std::ios::trunc);
+      out << text;
+    }
+    loader.setPrefabsDir(fuzzedPrefabsDir());
+    result = loader.loadText(kPrefabScene, "fuzz.json", "Fuzz", 0);
+  } else {
+    // Instances of the test prefabs (good and faulty ones) are reachable from any input.
+    loader.setPrefabsDir(NH_TEST_DATA_DIR "/engine/prefabs");
+    result = loader.loadText(text, "fuzz.json", "Fuzz", 0);
+  }
   if (result.scene) {
     engine.runScene(std::move(result.scene));
     std::vector<nh::Button*> buttons;

@@ -87,12 +87,12 @@ CAR_KINDS = {
 
 
 def traffic_car_prefab(kind):
-    spec = CAR_KINDS[kind]
-    looks = {"type": "MeshRenderer", "mesh": spec["mesh"]}
-    if spec["depth"] == 0:
+    kind_of = CAR_KINDS[kind]
+    looks = {"type": "MeshRenderer", "mesh": kind_of["mesh"]}
+    if kind_of["depth"] == 0:
         return _car_volume(kind, [2.4, 2, 5.5], [{"type": "Rigidbody", "mass": 1400}, looks])
     inner = _car_volume("Body", [2.4, 2.2, 6])
-    for i in reversed(range(spec["depth"] - 1)):
+    for i in reversed(range(kind_of["depth"] - 1)):
         inner = {"name": "Chassis%d" % i, "children": [inner]}
     return {"name": kind, "components": [{"type": "Rigidbody", "mass": 1800}, looks],
             "children": [inner]}
