@@ -118,28 +118,46 @@ def _across(scene, parent, name, tag, x, z, heading, along=6, across=8, y=1, hei
     return _vol(scene, parent, name, tag, [x, y, z], size)
 
 
+def _fail(scene, parent, name, position, size):
+    """A city fail volume with red-and-white barriers along its long sides, so a driver sees
+    what to keep clear of (drawn only; the volume alone acts)."""
+    v = _vol(scene, parent, name, "Fail", position, size)
+    along_x = size[0] >= size[2]
+    length, width = (size[0], size[2]) if along_x else (size[2], size[0])
+    n = max(1, int(length // 4))  # a 2 m barrier every 4 m
+    for side in (-1, 1):
+        for k in range(n):
+            u = -length / 2 + length * (k + 0.5) / n
+            at = [u, 0 - position[1], side * width / 2] if along_x else \
+                [side * width / 2, 0 - position[1], u]
+            scene.add(v, "Barrier%d_%d" % (side + 1, k), [{"type": "MeshRenderer",
+                                                           "mesh": "barrier"}],
+                      position=at, rotation=None if along_x else [0, 90, 0])
+    return v
+
+
 def _city(scene):
     lv = scene.paths["levels"]
     # Each level's volumes in the order its route passes them (routes.CITY); a level's last
     # volume stands 5 m before its route's end, so a truck rolling in touches it.
     # L0, the showroom: north up the main road past the roadworks in the oncoming lane.
-    _vol(scene, lv[0], "FailRoadworks", "Fail", [-3.5, 1, 240], [3, 4, 16])
+    _fail(scene, lv[0], "FailRoadworks", [-3.5, 1, 240], [3, 4, 16])
     _across(scene, lv[0], "Finish", "Finish", 185, 477, 90)
     # L1, the loading yard: the yard road is a 30 km/h street, the canal beside it.
     _vol(scene, lv[1], "YardSpeedLimit", "SpeedLimit", [-77, 1, 240], [12, 6, 160])
-    _vol(scene, lv[1], "FailCanal", "Fail", [-96, 0, 230], [6, 4, 140])
+    _fail(scene, lv[1], "FailCanal", [-96, 0, 230], [6, 4, 140])
     _across(scene, lv[1], "Finish", "Finish", -195, 343, 270)
     # L2, the convoy with the tanker: the city view on x 200, then the tank farm.
     _across(scene, lv[2], "CityView", "Camview_L3", 203, 250, 0)
     _across(scene, lv[2], "Finish", "Finish", 335, 417, 90)
     # L3, the diner: the restaurant view as the truck passes its front, then the car park.
     _across(scene, lv[3], "DinerView", "cam_restrntview", -45, 263, 270)
-    _vol(scene, lv[3], "FailKerb", "Fail", [-120, 1, 411], [20, 4, 3])
+    _fail(scene, lv[3], "FailKerb", [-120, 1, 411], [20, 4, 3])
     _across(scene, lv[3], "Finish", "Finish", -145, 423, 270)
     # L4 and L9, the refinery: the gate volume starts the filling cutscene (the level's end).
     for root in (lv[4], lv[9]):
         _across(scene, root, "RefineryGate", "oilrefinary", 435, 337, 90)
-    _vol(scene, lv[4], "FailPipeline", "Fail", [440, 1, 325], [40, 4, 4])
+    _fail(scene, lv[4], "FailPipeline", [440, 1, 325], [40, 4, 4])
     # L5, the fuel depot: the fill point ends the level.
     _across(scene, lv[5], "FillPoint", "L6_fillpoint", -115, 343, 270)
     # L6, the warehouse: the door opens as the truck nears it, the finish is inside.
@@ -147,11 +165,11 @@ def _city(scene):
     _across(scene, lv[6], "Finish", "Finish", -223, -95, 180)
     # L7, the harbour: a slow harbour road along the quay, the finish under the cranes.
     _vol(scene, lv[7], "HarbourSpeedLimit", "SpeedLimit", [270, 1, -203], [100, 6, 12])
-    _vol(scene, lv[7], "FailQuayEdge", "Fail", [280, 0, -214], [80, 4, 4])
+    _fail(scene, lv[7], "FailQuayEdge", [280, 0, -214], [80, 4, 4])
     _across(scene, lv[7], "Finish", "Finish", 325, -203, 90)
     # L8, the quarry: the mid-route view on the way up, the finish at the quarry floor.
     _across(scene, lv[8], "MidRouteView", "L9_Cam_Midview", -217, 0, 0)
-    _vol(scene, lv[8], "FailQuarryRim", "Fail", [-180, 0, -212], [40, 4, 4])
+    _fail(scene, lv[8], "FailQuarryRim", [-180, 0, -212], [40, 4, 4])
     _across(scene, lv[8], "Finish", "Finish", -190, -197, 270)
 
 

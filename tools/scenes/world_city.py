@@ -173,18 +173,17 @@ def _tunnels(scene, root):
 
 
 def _signals(scene, root):
-    """Traffic signals at the corners of the junctions the levels turn at: a pole and its head."""
+    """Traffic signals at two corners of each junction the levels turn at, 3 m back from the
+    kerb, each facing the traffic that comes at it across the junction, showing green."""
     s = scene.add(root, "Signals")
     for k, (x, z) in enumerate(SIGNALLED_JUNCTIONS):
         for c, (sx, sz) in enumerate(((1, 1), (-1, -1))):
             p = [x + sx * (ROAD_HALF + 3), KERB, z + sz * (ROAD_HALF + 3)]
-            sig = scene.add(s, "Junction%d_%d" % (k, c), position=p,
-                            rotation=[0, 180 if sz > 0 else 0, 0])
-            scene.add(sig, "Pole", [{"type": "MeshRenderer", "mesh": "cylinder"},
-                                    {"type": "BoxCollider"}], position=[0, 2.5, 0],
-                      scale=[0.25, 5, 0.25])
-            scene.add(sig, "Head", [{"type": "MeshRenderer", "mesh": "road_sign"}],
-                      position=[0, 2.0, 0])
+            sig = scene.add(s, "Junction%d_%d" % (k, c), [
+                {"type": "MeshRenderer", "mesh": "traffic_signal"},
+                {"type": "BoxCollider", "center": [0, 2, 0], "size": [0.3, 4, 0.3]}],
+                position=p, rotation=[0, 180 if sz > 0 else 0, 0])
+            scene.add(sig, "Lamp", [{"type": "MeshRenderer", "mesh": "signal_green"}])
 
 
 def _places(scene, root):
@@ -207,13 +206,9 @@ def _places(scene, root):
 def _crossings(scene, root):
     """Zebra stripes where the walkers cross (the walkers themselves are rule content)."""
     c = scene.add(root, "Crossings")
-    for k, (x, z, along_x) in enumerate(CROSSINGS):
-        for s in range(-2, 3):
-            off = s * 2.2
-            pos = [x + (0 if along_x else off), 0.01, z + (off if along_x else 0)]
-            size = [10, 0.02, 1] if along_x else [1, 0.02, 10]
-            scene.add(c, "Crossing%d_%d" % (k, s + 2), [{"type": "MeshRenderer", "mesh": "box"}],
-                      position=pos, scale=size)
+    for k, (x, z, street_along_z) in enumerate(CROSSINGS):
+        scene.add(c, "Crossing%d" % k, [{"type": "MeshRenderer", "mesh": "crosswalk"}],
+                  position=[x, 0, z], rotation=None if street_along_z else [0, 90, 0])
 
 
 def loop_lane(centre, cut=5.0):
@@ -282,7 +277,7 @@ TRAFFIC_LOOPS = {"HarbourBlockLoop": [(260, -200), (260, -120), (340, -120), (34
 # Junctions with signals (x, z of the crossing centre lines): where the levels turn.
 SIGNALLED_JUNCTIONS = [(0, 60), (0, 340), (120, 340), (-80, 60), (200, 60), (-80, 340),
                        (120, 60), (200, 200), (-150, 60), (-220, 60), (120, -120), (340, 340)]
-# Walkers' crossings: (x, z, stripes along x).
+# Walkers' crossings: (x, z, whether the street runs along z).
 CROSSINGS = [(0, 100, True), (-80, 200, True), (250, -120, False)]
 
 
