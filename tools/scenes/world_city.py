@@ -201,6 +201,50 @@ def _places(scene, root):
     quarry = scene.add(p, "QuarrySpoil")
     for k, x in enumerate((-200, -170, -140)):
         _prop(scene, quarry, "Heap%d" % k, "box", [x, 0, -232], [14, 4, 8])
+    _harbour_cranes(scene, p)
+    _diner(scene, p)
+    _fill_point(scene, p)
+
+
+def _harbour_cranes(scene, parent):
+    """Two quay cranes over the harbour road's finish (z -200): legs on the quay south of the kerb
+    (z -206) and beyond the grid's south edge, the jib reaching out over the road well above any
+    rig, so only the legs collide."""
+    cranes = scene.add(parent, "HarbourCranes")
+    for k, x in enumerate((290, 325)):
+        crane = scene.add(cranes, "Crane%d" % k)
+        for side, z in (("North", -209), ("South", -238)):
+            for e, dx in (("West", -5), ("East", 5)):
+                _prop(scene, crane, "Leg%s%s" % (side, e), "box", [x + dx, 0, z], [1, 26, 1])
+        _prop(scene, crane, "Portal", "box", [x, 26, -223.5], [12, 2, 31], solid=False)
+        # 28 m up: far over a 4.6 m cab, so the jib needs no collider
+        _prop(scene, crane, "Jib", "box", [x, 28, -212], [2, 1.5, 44], solid=False)
+        _prop(scene, crane, "Cab", "box", [x, 24, -205], [3, 2.5, 3], solid=False)
+
+
+def _diner(scene, parent):
+    """Level 3's diner on the north side of z 260 (kerb z 266): a lit shop front facing the street
+    at the foot of the block's building, its awning 3.5 m clear of the kerb."""
+    diner = scene.add(parent, "Diner")
+    # building_shop_2 is 20 x 10 x 14 m with its front on +Z; turned to face the street (-Z)
+    _static_box(scene, diner, "Restaurant", [-40, KERB, 276.5], [20, 10, 14],
+                mesh="building_shop_2", yaw=180)
+    for k, x in enumerate((-53, -27)):
+        scene.add(diner, "Lamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
+                  position=[x, KERB, 267.5], rotation=[0, 180, 0])
+
+
+def _fill_point(scene, parent):
+    """The fuel depot's fill point on z 340 (level 5's end, x -115 .. -135): a canopy over both
+    lanes on pillars that stand on the pavements (kerbs at z 334 and 346), and the pump."""
+    fill = scene.add(parent, "FillPointCanopy")
+    for k, (x, z) in enumerate([(-112, 333), (-138, 333), (-112, 347.5), (-138, 347.5)]):
+        _prop(scene, fill, "Pillar%d" % k, "cylinder", [x, KERB, z], [0.6, 6.5, 0.6])
+    # 6.5 m up: clear of a 4.6 m cab; drawn only
+    _prop(scene, fill, "Roof", "box", [-125, 6.5, 340], [30, 0.6, 18], solid=False)
+    _prop(scene, fill, "Pump", "box", [-130, KERB, 348.5], [1.2, 2, 0.8])
+    scene.add(fill, "Sign", [{"type": "MeshRenderer", "mesh": "road_sign"}],
+              position=[-108, KERB, 348], rotation=[0, 180, 0])
 
 
 def _crossings(scene, root):
