@@ -308,5 +308,19 @@ TEST_F(UiScenesTest, EscapeOnTheMenusGoesBackAndTheDrivingPauseTakesFocusLoss) {
   EXPECT_FALSE(active("/Canvas/Panels/Pause"));
 }
 
+// In the garage the first key focuses the truck's own action (select an owned truck, buy one for
+// sale), not the "<" that comes first in the scene.
+TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
+  for (const bool forSale : {false, true}) {
+    load("Garage");
+    if (forSale) behaviour<Garage>()->Next();
+    UiSystem ui(*engine);
+    ui.resize(1280, 720);
+    ui.navigate(UiNav::Right);
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(ui.focused()->path(), forSale ? "/Canvas/Buy" : "/Canvas/Select");
+  }
+}
+
 }  // namespace
 }  // namespace nh

@@ -237,8 +237,10 @@ def garage():
         "/Canvas/Price": Entry(label((0.5, 1), (0, -175), (600, 70), font=48, color=GOLD,
                                      icon="coin", prefix="Price: ", suffix=" coins")),
         # Only one of the two shows: buy for a truck not owned yet, select for an owned one.
-        "/Canvas/Buy": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
-        "/Canvas/Select": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
+        "/Canvas/Buy": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52,
+                                   main=True)),
+        "/Canvas/Select": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52,
+                                      main=True)),
         "/Canvas/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True)),
         "/Canvas/NoCash": Entry(modal(DIALOG)),
         "/Canvas/NoCash/Message": Entry(label((0.5, 0.5), (0, -80), (800, 100), font=HEADING)),
