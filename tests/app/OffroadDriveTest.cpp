@@ -121,8 +121,7 @@ class Ground {
       const int ni = static_cast<int>(std::lround(lx)), nj = static_cast<int>(std::lround(lz));
       const std::size_t k = static_cast<std::size_t>(nj) * static_cast<std::size_t>(t->columns) +
                             static_cast<std::size_t>(ni);
-      return {true, o->position().y + y,
-              k < t->surface.size() ? t->surface[k] : TerrainCollider::kGrass};
+      return {true, o->position().y + y, t->surfaceAt(k)};
     }
     return {};
   }

@@ -4,8 +4,10 @@
 Run from anywhere: python3 tools/scenes/gen_scene_night.py
 
 Layout, in world units (metres), y up, +z north:
-  city      around the origin, x -340..500, z -300..600 (streets, ten level areas, the refinery on
-            the east edge at x 450)
+  city      around the origin, x -340..540, z -240..520: the street grid of
+            tools/scenes/world_city.py (two-lane streets, kerbed blocks of buildings, tunnels,
+            signals, crossings, traffic lanes); the ten levels drive its right-hand lanes, the
+            refinery's gate on z 340 at x 440 with its bays and tanks beyond the east edge
   school    west of the city, x -465..-345, z -235..210: the yard of tools/scenes/world_school.py
   off-road  east of the city, x 1200..4900, z 100..700 (tools/scenes/world_offroad.py): an
             eleven-stage dirt track over hills and a river ford; stage s starts at

@@ -13,9 +13,9 @@ Units: metres, degrees of yaw (0 = +z, 90 = +x), grades as rise over run.
 import math
 
 CELL = 4.0  # metres between heightfield samples
-TILE_CELLS = 16  # cells along a tile's side (17 x 17 samples, 64 m)
+TILE_CELLS = 8  # cells along a tile's side (9 x 9 samples, 32 m)
 TILE = CELL * TILE_CELLS
-CORRIDOR = 70.0  # metres from the centre line that tiles cover at least
+CORRIDOR = 36.0  # metres from the centre line that tiles cover at least
 HALF_ROAD = 5.0  # metres: the flat bed either side of the centre line
 SHOULDER = 26.0  # metres over which the ground rises from the road bed into the hills
 
@@ -44,7 +44,7 @@ STAGES = [
      [(90, -0.06), (60, 0.02), (120, 0.06)]),
     # 3: the ridge climb, the steepest slope of the route, round a wide bend.
     (400, [("S", 60), ("L", 110, 60), ("S", 155), ("R", 110, 30), ("S", None)],
-     [(220, MAX_GRADE), (60, 0.0)]),
+     [(140, MAX_GRADE), (80, 0.05), (60, 0.0)]),
     # 4: down off the ridge.
     (380, [("S", 40), ("R", 75, 90), ("S", 120), ("L", 75, 45), ("S", None)],
      [(130, -0.08), (130, -0.04)]),
@@ -335,8 +335,9 @@ class Ground:
         return rows
 
     def tile_surface(self, a, b):
-        return [self.surface[(a * TILE_CELLS + i, b * TILE_CELLS + j)]
-                for j in range(TILE_CELLS + 1) for i in range(TILE_CELLS + 1)]
+        """The tile's kinds as one digit a sample, in the order of its heights."""
+        return "".join(str(self.surface[(a * TILE_CELLS + i, b * TILE_CELLS + j)])
+                       for j in range(TILE_CELLS + 1) for i in range(TILE_CELLS + 1))
 
     def at(self, x, z):
         """The ground's height under (x, z) as the heightfield's triangles give it (nearest-cell
@@ -402,7 +403,7 @@ def add_scenery(scene, parent, make_obj):
     kids = []
     for (i, j) in sorted(ground.height):
         d = ground.distance[(i, j)]
-        if d < 14 or d > 60 or _hash01(i, j, 1) > 0.012:
+        if d < 12 or d > 45 or _hash01(i, j, 1) > 0.02:
             continue
         y = ground.height[(i, j)]
         if y < river.water + 0.5 or ground.surface[(i, j)] != Ground.GRASS:

@@ -34,7 +34,6 @@ MeshData TerrainMesh::build(const TerrainCollider& t) {
   const int nx = t.columns - 1, nz = t.rows - 1;
   const float x0 = -t.cellSize * static_cast<float>(nx) / 2;
   const float z0 = -t.cellSize * static_cast<float>(nz) / 2;
-  const bool painted = t.surface.size() == t.heights.size();
   auto index = [&](float v, float origin, int last) {
     return std::clamp(static_cast<int>(std::lround((v - origin) / t.cellSize)), 0, last);
   };
@@ -45,7 +44,8 @@ MeshData TerrainMesh::build(const TerrainCollider& t) {
   // Heights at the edges repeat the edge sample, so the border normals lean only inwards.
   auto height = [&](float x, float z) { return t.heights[sample(x, z)]; };
   auto color = [&](Vec3 p) {
-    const int kind = painted ? t.surface[sample(p.x, p.z)] : TerrainCollider::kGrass;
+    const int kind = t.surface.size() == t.heights.size() ? t.surfaceAt(sample(p.x, p.z))
+                                                          : TerrainCollider::kGrass;
     if (kind == TerrainCollider::kTrack) return kDirt;
     if (kind == TerrainCollider::kRiverBed) return kMud;
     // Grass thins to bare earth as the ground steepens (rise over run per cell).
@@ -80,7 +80,7 @@ std::string TerrainMesh::key(const std::string& name, const SceneObject& owner) 
   mix(static_cast<std::uint32_t>(t->rows));
   mix(std::bit_cast<std::uint32_t>(t->cellSize));
   for (float v : t->heights) mix(std::bit_cast<std::uint32_t>(v));
-  for (int v : t->surface) mix(static_cast<std::uint32_t>(v));
+  for (char v : t->surface) mix(static_cast<std::uint32_t>(v));
   char text[32];
   std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
   return name + text;

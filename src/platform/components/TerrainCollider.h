@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/components/Collider.h"
@@ -9,7 +10,8 @@ namespace nh {
 // A heightfield for off-road ground: `columns` x `rows` samples `cellSize` apart, centred on the
 // object, heights (metres, row by row along +Z, each row along +X) above the object's origin.
 // Always static. `surface` gives each sample's kind of ground for its looks only (the physics
-// ignores it): 0 grass, 1 a dirt track, 2 a river bed; empty is all grass.
+// ignores it), one digit a sample in the order of `heights`: 0 grass, 1 a dirt track, 2 a river
+// bed; empty is all grass. (One string, not a list of numbers: it costs a scene load nothing.)
 class TerrainCollider : public Collider {
  public:
   enum Surface : int { kGrass = 0, kTrack = 1, kRiverBed = 2 };
@@ -18,7 +20,13 @@ class TerrainCollider : public Collider {
   int rows = 2;
   float cellSize = 1;  // metres
   std::vector<float> heights;
-  std::vector<int> surface;
+  std::string surface;
+
+  // The kind of sample k (kGrass where `surface` says nothing).
+  int surfaceAt(std::size_t k) const {
+    if (k >= surface.size() || surface[k] < '0' || surface[k] > '2') return kGrass;
+    return surface[k] - '0';
+  }
 
   static void describe(ClassBuilder<TerrainCollider>& c) {
     c.field("columns", &TerrainCollider::columns)
@@ -39,6 +47,8 @@ class TerrainCollider : public Collider {
           if (!t.surface.empty() && t.surface.size() != want) {
             fault("surface", "needs none or columns x rows = " + std::to_string(want) +
                                  " kinds, has " + std::to_string(t.surface.size()));
+          } else if (t.surface.find_first_not_of("012") != std::string::npos) {
+            fault("surface", "kinds are the digits 0, 1 and 2");
           }
         });
   }

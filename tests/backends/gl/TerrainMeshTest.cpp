@@ -19,7 +19,7 @@ std::unique_ptr<TerrainCollider> field() {
   t->rows = 2;
   t->cellSize = 4;
   t->heights = {1, 2, 3, 4, 5, 9};
-  t->surface = {1, 1, 1, 0, 0, 2};
+  t->surface = "111002";
   return t;
 }
 
@@ -66,7 +66,7 @@ TEST(TerrainMeshTest, MalformedFieldsDrawThePlaceholder) {
     EXPECT_EQ(TerrainMesh::build(*t).vertices.size(), flat);
   }
   auto unpainted = field();
-  unpainted->surface = {1, 1};
+  unpainted->surface = "11";
   const MeshData m = TerrainMesh::build(*unpainted);
   ASSERT_EQ(m.vertices.size(), 6u);
   EXPECT_LT(brightness(m.vertices[0].color),
