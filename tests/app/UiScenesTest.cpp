@@ -322,5 +322,23 @@ TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
   }
 }
 
+// The parking finish notice stays up once the level completes: the complete panel is drawn over
+// it, not the notice over the panel's title.
+TEST_F(UiScenesTest, TheParkingCompletePanelCoversTheFinishNotice) {
+  load("scenenightParking");
+  at("/Canvas/FinishPanel").setActive(true);
+  at("/Canvas/LevelComplete").setActive(true);
+  const UiScreen s(*engine, 1280, 720);
+  int notice = -1, panel = -1;
+  for (int i = 0; i < static_cast<int>(s.elements().size()); ++i) {
+    const std::string path = s.elements()[i].object->path();
+    if (path == "/Canvas/FinishPanel/Label") notice = i;
+    if (path == "/Canvas/LevelComplete") panel = i;
+  }
+  ASSERT_GE(notice, 0);
+  ASSERT_GE(panel, 0);
+  EXPECT_LT(notice, panel) << "drawn in this order: the later one on top";
+}
+
 }  // namespace
 }  // namespace nh
