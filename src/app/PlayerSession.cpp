@@ -10,9 +10,24 @@
 
 namespace nh {
 
+namespace {
+
+std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> fileStamp(
+    const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return std::pair{time, size};
+}
+
+}  // namespace
+
 PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream& messages)
     : messages_(messages), options_(std::move(options)) {
   settings_ = Settings::load(options_.settingsPath, messages_);
+  stamp_ = fileStamp(options_.settingsPath);
   auto input = std::make_unique<SdlInputSource>(settings_.keys);
   input_ = input.get();
   config.input = std::move(input);
@@ -49,8 +64,6 @@ void PlayerSession::attach(Engine& engine, WindowActions actions) {
 
 void PlayerSession::onAction(InputAction action, bool down) {
   if (controls_->apply(action, down) || !down) return;
-  if (action == InputAction::Fullscreen && actions_.fullscreen) actions_.fullscreen();
-  if (action == InputAction::Screenshot && actions_.screenshot) actions_.screenshot();
   if (action == InputAction::Pause && actions_.back) actions_.back();
 }
 
@@ -59,6 +72,14 @@ const TouchControls& PlayerSession::touchControls() const {
 }
 
 void PlayerSession::handle(const SDL_Event& event) {
+  // The window's own keys act at once: the engine's frames, where the other actions arrive, stop
+  // while an interstitial shows.
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    for (InputAction a : settings_.keys.actionsOf(SdlInputSource::keyName(event.key.keysym.sym))) {
+      if (a == InputAction::Fullscreen && actions_.fullscreen) actions_.fullscreen();
+      if (a == InputAction::Screenshot && actions_.screenshot) actions_.screenshot();
+    }
+  }
   input_->handle(event);
 }
 
@@ -77,7 +98,19 @@ void PlayerSession::adClosed() {
 bool PlayerSession::saveSettings() {
   audio_->setMasterVolume(settings_.masterVolume);
   input_->setBindings(settings_.keys);
-  return settings_.save(options_.settingsPath, messages_);
+  const bool saved = settings_.save(options_.settingsPath, messages_);
+  stamp_ = fileStamp(options_.settingsPath);
+  return saved;
+}
+
+bool PlayerSession::reloadIfChanged() {
+  const auto now = fileStamp(options_.settingsPath);
+  if (!now || now == stamp_) return false;
+  stamp_ = now;
+  settings_ = Settings::load(options_.settingsPath, messages_);
+  audio_->setMasterVolume(settings_.masterVolume);
+  input_->setBindings(settings_.keys);
+  return true;
 }
 
 }  // namespace nh

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/services/Settings.h"
 
@@ -33,7 +34,8 @@ class PlayerSession {
     std::filesystem::path settingsPath = Settings::defaultPath();
     std::optional<std::filesystem::path> record;  // --record FILE
   };
-  // What the window itself does for a key: F11, F12, and Escape or B where no drive runs.
+  // What the window itself does for a key: F11, F12, and Escape or B where no drive runs. The
+  // fullscreen and screenshot keys act as they are pressed, also while the game's frames wait.
   struct WindowActions {
     std::function<void()> fullscreen;
     std::function<void()> screenshot;
@@ -63,6 +65,10 @@ class PlayerSession {
   Settings& settings() { return settings_; }
   // Writes the settings (call when the player changed one: the window mode, its size).
   bool saveSettings();
+  // Reads the settings file again when it changed on disk since it was last read or written here
+  // (the player edited it while playing): true when it did, with the sound and keys applied; the
+  // window applies the rest.
+  bool reloadIfChanged();
 
   bool recording() const { return recorder_ != nullptr; }
   // The on-screen touch controls, for the UI to draw where they are and how the wheel stands.
@@ -80,6 +86,8 @@ class PlayerSession {
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
   WindowActions actions_;
+  // The file's modification time and size when last read or written (none: no file).
+  std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp_;
 };
 
 }  // namespace nh

@@ -14,10 +14,13 @@
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
+#include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
+#include "platform/services/Settings.h"
 #include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
@@ -28,6 +31,32 @@ namespace {
 
 // "Mouse X" per pixel of horizontal pointer movement in a frame.
 constexpr float kMouseXPerPixel = 0.1f;
+// A resized window's size is saved once it has stayed this long (seconds): a drag makes many.
+constexpr double kSizeSettleSeconds = 0.5;
+// How often the settings file is looked at for the player's edits (seconds).
+constexpr double kSettingsCheckSeconds = 0.5;
+
+SdlWindow::Mode windowModeOf(Settings::WindowMode m) {
+  switch (m) {
+    case Settings::WindowMode::Fullscreen:
+      return SdlWindow::Mode::Fullscreen;
+    case Settings::WindowMode::Borderless:
+      return SdlWindow::Mode::Borderless;
+    default:
+      return SdlWindow::Mode::Windowed;
+  }
+}
+
+Settings::WindowMode settingsModeOf(SdlWindow::Mode m) {
+  switch (m) {
+    case SdlWindow::Mode::Fullscreen:
+      return Settings::WindowMode::Fullscreen;
+    case SdlWindow::Mode::Borderless:
+      return Settings::WindowMode::Borderless;
+    default:
+      return Settings::WindowMode::Windowed;
+  }
+}
 
 // Where F12 puts its screenshots: $XDG_DATA_HOME/nighthaul/screenshots, else
 // ~/.local/share/nighthaul/screenshots.
@@ -39,22 +68,25 @@ std::filesystem::path screenshotFolder() {
 }  // namespace
 
 WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine),
-      window_(std::move(window)),
-      renderer_(std::make_unique<GlRenderer>()),
-      ui_(std::make_unique<UiSystem>(engine)) {}
+    : engine_(engine), window_(std::move(window)), ui_(std::make_unique<UiSystem>(engine)) {}
 
 WindowApp::~WindowApp() {
-  renderer_.reset();  // its GL objects go before the context
+  engine_.setRenderer(nullptr);  // the GL objects go before the context; headless again
   window_.reset();
+}
+
+Renderer& WindowApp::renderer() {
+  return engine_.renderer();
 }
 
 std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Options& options,
                                            const std::string& assetsDir, std::string& error) {
   auto window = SdlWindow::open(options, error);
   if (!window) return nullptr;
+  auto gl = std::make_unique<GlRenderer>();
+  if (!gl->init(GlProgram::Dialect::Core33, error)) return nullptr;
   std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
-  if (!app->renderer_->init(GlProgram::Dialect::Core33, error)) return nullptr;
+  engine.setRenderer(std::move(gl));
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
   }
@@ -64,6 +96,8 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Opti
 
 void WindowApp::setSession(PlayerSession* session) {
   session_ = session;
+  resolutionScale_ = session ? session->settings().resolutionScale : 1;
+  settingsCheckedAt_ = Clock::now();
   ui_->setTouchControls(session ? &session->touchControls() : nullptr);
   // The recording gets the buttons the player clicks on screen.
   ui_->setUseListener([session](const SceneObject& button, UiUse use) {
@@ -74,8 +108,39 @@ void WindowApp::setSession(PlayerSession* session) {
   });
 }
 
+void WindowApp::applySettings(const Settings& settings) {
+  window_->setWindowedSize(settings.windowWidth, settings.windowHeight);
+  window_->setMode(windowModeOf(settings.windowMode));
+  window_->setVsync(settings.vsync);
+  resolutionScale_ = settings.resolutionScale;
+  sizeUnsaved_ = false;
+  ui_->resize(window_->width(), window_->height());
+}
+
 void WindowApp::toggleFullscreen() {
-  window_->setFullscreen(!window_->fullscreen());
+  using Mode = SdlWindow::Mode;
+  Mode next = Mode::Windowed;
+  if (!window_->fullscreen()) {
+    const bool borderless =
+        session_ && session_->settings().windowMode == Settings::WindowMode::Borderless;
+    next = borderless ? Mode::Borderless : Mode::Fullscreen;
+  }
+  if (!window_->setMode(next) || !session_) return;
+  session_->settings().windowMode = settingsModeOf(next);
+  session_->saveSettings();
+}
+
+void WindowApp::keepSettings(Clock::time_point now) {
+  if (!session_) return;
+  if (sizeUnsaved_ &&
+      std::chrono::duration<double>(now - sizeChangedAt_).count() >= kSizeSettleSeconds) {
+    sizeUnsaved_ = false;
+    session_->saveSettings();
+  }
+  if (std::chrono::duration<double>(now - settingsCheckedAt_).count() >= kSettingsCheckSeconds) {
+    settingsCheckedAt_ = now;
+    if (session_->reloadIfChanged()) applySettings(session_->settings());
+  }
 }
 
 void WindowApp::back() {
@@ -83,16 +148,22 @@ void WindowApp::back() {
 }
 
 void WindowApp::draw(double dt) {
-  const int w = window_->width(), h = window_->height();
-  renderer_->render(engine_, w, h, dt, ui_->build(w, h));
+  RenderView view;
+  view.frame = engine_.picture();
+  view.width = window_->width();
+  view.height = window_->height();
+  view.dt = dt;
+  view.ui = &ui_->build(view.width, view.height);
+  view.resolutionScale = resolutionScale_;
+  renderer().draw(view);
 }
 
 std::string WindowApp::screenshot(const std::string& path) {
   draw(0);
   const int w = window_->width(), h = window_->height();
-  const auto pixels = renderer_->readPixels(w, h);
-  if (const GLenum e = GlRenderer::takeError(); e != GL_NO_ERROR) {
-    return "the frame could not be drawn (GL error " + std::to_string(e) + ")";
+  const auto pixels = renderer().readPixels(w, h);
+  if (auto e = renderer().takeDrawError(); !e.empty()) {
+    return "the frame could not be drawn (" + e + ")";
   }
   if (!PngWriter::write(path, w, h, pixels)) return "cannot write the PNG file \"" + path + "\"";
   return {};
@@ -109,6 +180,19 @@ bool WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           ui_->resize(window_->width(), window_->height());
+          // The player resized the window: its size is the one to come back to.
+          if (session_ && !window_->fullscreen()) {
+            Settings& s = session_->settings();
+            const int w = std::clamp(window_->windowWidth(), 320, 16384);
+            const int h = std::clamp(window_->windowHeight(), 240, 16384);
+            if (w != s.windowWidth || h != s.windowHeight) {
+              s.windowWidth = w;
+              s.windowHeight = h;
+              window_->setWindowedSize(w, h);
+              sizeUnsaved_ = true;
+              sizeChangedAt_ = Clock::now();
+            }
+          }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !session_) {
           ui_->focusLost();  // with a session, its controls pause the drive
         }
@@ -174,6 +258,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
+    keepSettings(now);
     draw(dt);
     if (screenshotRequested_) {
       screenshotRequested_ = false;
@@ -198,6 +283,8 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
       }
     }
   }
+  if (session_ && sizeUnsaved_) session_->saveSettings();
+  sizeUnsaved_ = false;
   return console && console->errorCount() > 0 ? 1 : 0;
 }
 
@@ -227,10 +314,9 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
   times.reserve(static_cast<std::size_t>(frames));
   long long triangles = 0;
   int drawCalls = 0;
-  renderer_->cameras().reset();
   // NIGHTHAUL_QUALITY=0..2 measures one quality level instead of the device's.
   if (const char* q = std::getenv("NIGHTHAUL_QUALITY"); q && *q >= '0' && *q <= '2' && !q[1]) {
-    renderer_->setQualityOverride(*q - '0');
+    engine_.device().setQualityLevel(*q - '0', true);
   }
   for (int f = 0; f < frames; ++f) {
     float along = total * static_cast<float>(f) / static_cast<float>(std::max(1, frames - 1));
@@ -244,10 +330,10 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
     engine_.runFrame();
     draw(1.0 / 60);
     window_->swap();
-    glFinish();
+    renderer().finish();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    triangles += renderer_->stats().triangles;
-    drawCalls += renderer_->stats().drawCalls;
+    triangles += renderer().stats().triangles;
+    drawCalls += renderer().stats().drawCalls;
   }
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());

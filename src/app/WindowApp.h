@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "backends/gl/GlRenderer.h"
 #include "backends/sdl/SdlWindow.h"
 
 namespace nh {
@@ -14,6 +13,8 @@ namespace nh {
 class Console;
 class Engine;
 class PlayerSession;
+class Settings;
+class Renderer;
 class UiSystem;
 
 // The game in a window: SDL events in, engine frames, the renderer's frame out. Also the
@@ -22,8 +23,10 @@ class WindowApp {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Nothing, with the reason in `error`, when no window or GL context can be had.
-  // The UI's font comes from `assetsDir` (or the Debian fonts package).
+  // Nothing, with the reason in `error`, when no window or GL context can be had. The window's
+  // OpenGL renderer becomes the engine's renderer until the window closes; the loop reaches it
+  // through the engine's Renderer interface only. The UI's font comes from `assetsDir` (or the
+  // Debian fonts package).
   static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
                                          const std::string& assetsDir, std::string& error);
   ~WindowApp();
@@ -41,13 +44,19 @@ class WindowApp {
 
   // The player's settings, sound and controls: every SDL event goes to it, and it hears of every
   // frame. Without one (tests, --render) the mouse alone feeds the pointer and "Mouse X".
+  // The session's resolution scale takes effect at once; its window size, mode and vsync are the
+  // caller's to give at open (a command line may override them).
   void setSession(PlayerSession* session);
+  // Applies the player's window settings: the windowed size, the mode, vsync, the 3D view's
+  // resolution scale. The loop does this whenever the settings file changes on disk.
+  void applySettings(const Settings& settings);
+  // Between windowed and full screen; with a session, the new mode is saved in its settings.
   void toggleFullscreen();
   void requestScreenshot() { screenshotRequested_ = true; }
   // Escape or B where no drive runs: the screen's back button, through the UI.
   void back();
 
-  GlRenderer& renderer() { return *renderer_; }
+  Renderer& renderer();
   UiSystem& ui() { return *ui_; }
   SdlWindow& window() { return *window_; }
 
@@ -55,14 +64,18 @@ class WindowApp {
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
   // False when the window was closed.
   bool pumpEvents();
+  // Saves a changed window size once the player has stopped resizing; follows edits of the file.
+  void keepSettings(Clock::time_point now);
 
   Engine& engine_;
   std::unique_ptr<SdlWindow> window_;
-  std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<UiSystem> ui_;
   PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame
   bool screenshotRequested_ = false;
+  float resolutionScale_ = 1;  // the player's, over the quality level's
+  bool sizeUnsaved_ = false;
+  Clock::time_point sizeChangedAt_, settingsCheckedAt_;
 };
 
 }  // namespace nh

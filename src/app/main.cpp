@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "app/AssetsDir.h"
 #include "app/Console.h"
@@ -56,7 +58,8 @@ struct Options {
   bool headless = false;
   bool render = false;
   bool benchmark = false;
-  nh::SdlWindow::Options window;
+  bool fullscreen = false;
+  std::optional<std::pair<int, int>> size;  // --size: the window's pixels
   std::optional<std::string> script;
   std::optional<std::string> prefs;
   std::optional<int> memoryMB;
@@ -94,10 +97,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--benchmark") {
       options.benchmark = true;
     } else if (arg == "--fullscreen") {
-      options.window.fullscreen = true;
+      options.fullscreen = true;
     } else if (arg == "--size") {
       if (i + 1 >= argc) return usageError("--size needs a value");
-      if (!parseSize(argv[++i], options.window.width, options.window.height)) {
+      options.size.emplace();
+      if (!parseSize(argv[++i], options.size->first, options.size->second)) {
         return usageError("--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384");
       }
     } else if (arg == "--help" || arg == "-h") {
@@ -211,9 +215,24 @@ int main(int argc, char** argv) {
   if (options.headless && !options.render) return finish(console.run(commands, std::cout));
 
   // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
-  nh::SdlWindow::Options windowOptions = options.window;
+  // The player's settings give the window; --size and --fullscreen override them for this run.
+  nh::SdlWindow::Options windowOptions;
+  if (session) {
+    const nh::Settings& settings = session->settings();
+    windowOptions.width = settings.windowWidth;
+    windowOptions.height = settings.windowHeight;
+    windowOptions.mode = settings.windowMode == nh::Settings::WindowMode::Fullscreen
+                             ? nh::SdlWindow::Mode::Fullscreen
+                         : settings.windowMode == nh::Settings::WindowMode::Borderless
+                             ? nh::SdlWindow::Mode::Borderless
+                             : nh::SdlWindow::Mode::Windowed;
+    windowOptions.vsync = settings.vsync;
+  } else {
+    windowOptions.vsync = false;  // the benchmark and rendered headless runs go flat out
+  }
+  if (options.size) std::tie(windowOptions.width, windowOptions.height) = *options.size;
+  if (options.fullscreen) windowOptions.mode = nh::SdlWindow::Mode::Fullscreen;
   windowOptions.hidden = options.headless;
-  windowOptions.vsync = !options.benchmark && !options.headless;
   std::string problem;
   auto app = nh::WindowApp::open(engine, windowOptions, assetsDir, problem);
   if (!app) {

@@ -34,6 +34,49 @@ float flatDistance(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
+
+// A box in world space: a box collider, or the footprint of a paved strip (its scale).
+struct Box {
+  Vec3 centre;
+  Quat rotation;
+  Vec3 half;
+
+  bool contains(Vec3 p) const {
+    const Vec3 l = rotation.inverse().rotate(p - centre);
+    return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
+  }
+};
+
+Box colliderBox(const SceneObject& o, const BoxCollider& b) {
+  return {o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
+}
+
+// The yard's paved lanes (the strips under /School/Yard/Lanes, each a box of its scale).
+struct PavedLanes {
+  std::vector<Box> strips;
+
+  explicit PavedLanes(const SceneObject& lanes) {
+    for (const auto& strip : lanes.children()) {
+      strips.push_back({strip->position(), strip->rotation(), strip->localScale() * 0.5f});
+    }
+  }
+  // Whether the ground within `half` metres of `p`, each way along x and z, is paved.
+  bool around(Vec3 p, float half) const {
+    p.y = 0;
+    for (const Vec3 d :
+         {Vec3{half, 0, 0}, Vec3{-half, 0, 0}, Vec3{0, 0, half}, Vec3{0, 0, -half}}) {
+      if (std::none_of(strips.begin(), strips.end(), [&](Box b) {
+            b.half.y = 1;
+            return b.contains(p + d);
+          })) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
 // A driver who has only what a player has: the axes, and the indicator keys. It steers toward
 // each point of the route in turn at a steady speed, slower in the turns.
 struct AxisDriver {
@@ -67,6 +110,18 @@ struct AxisDriver {
     in.setAxis("Vertical", std::clamp((want - speedKmh) / 4, -1.0f, 1.0f));
   }
 };
+
+// Metres from `p` to the nearest leg of the route, on the ground.
+float offRoute(const std::vector<Vec3>& route, Vec3 p) {
+  float best = 1e9f;
+  for (std::size_t i = 1; i < route.size(); ++i) {
+    Vec3 a = route[i - 1], ab = route[i] - a, ap = p - a;
+    ab.y = ap.y = 0;
+    const float t = std::clamp(Vec3::dot(ap, ab) / std::max(Vec3::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+    best = std::min(best, (ap - ab * t).length());
+  }
+  return best;
+}
 
 // One lesson's rule volume as the truck meets it.
 struct Met {
@@ -162,6 +217,8 @@ TEST_P(SchoolDrive, TruckAndTrailerDrivenAsAPlayerDrivesCompleteTheLesson) {
   const std::vector<IndicatorZone*> zones = indicatorZones(root);
   ASSERT_FALSE(zones.empty());
   const bool penaltyBefore = game.deeduction->activeSelf();
+  const PavedLanes lanes(at("/School/Yard/Lanes"));
+  float worstOff = 0;  // metres from the route at the worst, the truck's middle
 
   std::vector<Met> met;
   std::vector<const SceneObject*> stoppedAt;
@@ -216,6 +273,14 @@ TEST_P(SchoolDrive, TruckAndTrailerDrivenAsAPlayerDrivesCompleteTheLesson) {
     engine->runFrames(1);
 
     ASSERT_LE(kit.speedKmh(), 33) << "too fast at " << truck.position();
+    // Truck (its rear axle and its cab's front) and trailer (its axles) keep to the paving,
+    // clear of every kerb.
+    ASSERT_TRUE(lanes.around(truck.position(), kHalfTruckWidth)) << "truck at " << truck.position();
+    ASSERT_TRUE(lanes.around(truck.position() + truck.forward() * 3.5f, kHalfTruckWidth))
+        << "cab at " << truck.position();
+    ASSERT_TRUE(lanes.around(trailer.position(), kHalfTruckWidth))
+        << "trailer at " << trailer.position();
+    worstOff = std::max(worstOff, offRoute(driver.route, truck.position()));
     ASSERT_FALSE(game.speed_Limit->activeSelf());
     ASSERT_FALSE(game.Panels_[GameManager::kFailedPanel]->activeInHierarchy())
         << "failed at " << truck.position();
@@ -236,6 +301,7 @@ TEST_P(SchoolDrive, TruckAndTrailerDrivenAsAPlayerDrivesCompleteTheLesson) {
   ASSERT_TRUE(gap.has_value());
   EXPECT_LT(*gap, 0.1f) << "the trailer came off the hitch";
   EXPECT_EQ(rewards, static_cast<int>(zones.size())) << "a zone gave no reward sign";
+  EXPECT_LT(worstOff, 1.5f) << "the truck strayed from its lane";
 
   // Every rule volume of the lesson was met, none of its "DL" or fail volumes.
   std::vector<std::string> missed;
@@ -259,24 +325,6 @@ TEST_P(SchoolDrive, TruckAndTrailerDrivenAsAPlayerDrivesCompleteTheLesson) {
 INSTANTIATE_TEST_SUITE_P(EveryLesson, SchoolDrive, ::testing::Range(0, 5));
 
 // --- the yard's layout, checked on the scene file ---------------------------------------------
-
-constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
-
-// A box in world space: a box collider, or the footprint of a paved strip (its scale).
-struct Box {
-  Vec3 centre;
-  Quat rotation;
-  Vec3 half;
-
-  bool contains(Vec3 p) const {
-    const Vec3 l = rotation.inverse().rotate(p - centre);
-    return std::fabs(l.x) <= half.x && std::fabs(l.y) <= half.y && std::fabs(l.z) <= half.z;
-  }
-};
-
-Box colliderBox(const SceneObject& o, const BoxCollider& b) {
-  return {o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
-}
 
 // The route as points every `step` metres.
 std::vector<Vec3> along(const std::vector<Vec3>& pts, float step) {
@@ -320,16 +368,14 @@ class SchoolYard : public GameFixture {};
 TEST_F(SchoolYard, EveryLessonStartsOnGroundKeepsToTheLanesAndMeetsItsZonesInOrder) {
   load("scene_night");
   GameManager& g = *behaviour<GameManager>();
-  std::vector<Box> ground, lanes;
+  std::vector<Box> ground;
   engine->activeScene()->forEachObject([&ground](SceneObject& o) {
     for (BoxCollider* b : o.getAll<BoxCollider>()) {
       if (!b->isTrigger && !o.get<Rigidbody>()) ground.push_back(colliderBox(o, *b));
     }
   });
-  for (const auto& strip : at("/School/Yard/Lanes").children()) {
-    lanes.push_back({strip->position(), strip->rotation(), strip->localScale() * 0.5f});
-  }
-  ASSERT_FALSE(lanes.empty());
+  const PavedLanes lanes(at("/School/Yard/Lanes"));
+  ASSERT_FALSE(lanes.strips.empty());
   const auto onGround = [&ground](Vec3 p) {
     // The spawn is a ride height (0.5 m) over a top face.
     return std::any_of(ground.begin(), ground.end(), [p](const Box& b) {
@@ -339,20 +385,6 @@ TEST_F(SchoolYard, EveryLessonStartsOnGroundKeepsToTheLanesAndMeetsItsZonesInOrd
              above < 0.7f;
     });
   };
-  const auto onLane = [&lanes](Vec3 p) {
-    p.y = 0;
-    for (const Vec3 d : {Vec3{kHalfTruckWidth, 0, 0}, Vec3{-kHalfTruckWidth, 0, 0},
-                         Vec3{0, 0, kHalfTruckWidth}, Vec3{0, 0, -kHalfTruckWidth}}) {
-      if (std::none_of(lanes.begin(), lanes.end(), [&](const Box& b) {
-            Box flat = b;
-            flat.half.y = 1;
-            return flat.contains(p + d);
-          })) {
-        return false;
-      }
-    }
-    return true;
-  };
 
   ASSERT_EQ(g.levelM3.size(), kLessonOrder.size());
   for (std::size_t m = 0; m < g.levelM3.size(); ++m) {
@@ -361,7 +393,7 @@ TEST_F(SchoolYard, EveryLessonStartsOnGroundKeepsToTheLanesAndMeetsItsZonesInOrd
     EXPECT_TRUE(onGround(g.pos_Triler2[m]->position())) << "the trailer's spawn";
     const std::vector<Vec3> path = along(g.levelM3[m]->get<Route>()->points, 0.25f);
     for (const Vec3 p : path) {
-      ASSERT_TRUE(onLane(p)) << "off the lanes at " << p;
+      ASSERT_TRUE(lanes.around(p, kHalfTruckWidth)) << "off the lanes at " << p;
     }
     // The volumes in the order the route first meets them (a truck's middle, 1 m up).
     struct Meeting {
@@ -385,16 +417,21 @@ TEST_F(SchoolYard, EveryLessonStartsOnGroundKeepsToTheLanesAndMeetsItsZonesInOrd
     std::vector<std::string> order;
     for (const Meeting& mt : meetings) order.push_back(mt.kind);
     EXPECT_EQ(order, kLessonOrder[m]);
-    // A real turn at each indicator zone: the heading 45 m on differs by a right angle, to the
-    // zone's side (headings grow clockwise seen from above: a right turn adds 90 degrees).
+    // A real turn at each indicator zone: from the zone to where the route runs straight again
+    // (5 m without bending), its heading turns a right angle to the zone's side (headings grow
+    // clockwise seen from above: a right turn adds 90 degrees).
+    const auto headingAt = [&path](std::size_t i) {
+      const std::size_t j = std::min(path.size() - 1, i + 4);
+      return heading(path[j] - path[std::min(i, j - 1)]);
+    };
     for (const Meeting& mt : meetings) {
       if (mt.kind != "LeftIndicator" && mt.kind != "RightIndicator") continue;
-      const std::size_t later = std::min(path.size() - 1, mt.at + 180);
-      const auto headingAt = [&path](std::size_t i) {
-        const std::size_t j = std::min(path.size() - 1, i + 4);
-        return heading(path[j] - path[std::min(i, j - 1)]);
-      };
-      const float turn = std::remainder(headingAt(later) - headingAt(mt.at), 360.0f);
+      float turn = 0;
+      for (std::size_t i = mt.at; i + 20 < path.size(); ++i) {
+        turn = std::remainder(headingAt(i) - headingAt(mt.at), 360.0f);
+        const float bend = std::remainder(headingAt(i + 20) - headingAt(i), 360.0f);
+        if (std::fabs(turn) > 30 && std::fabs(bend) < 1) break;
+      }
       EXPECT_NEAR(turn, mt.kind == "LeftIndicator" ? -90 : 90, 10) << mt.volume->path();
     }
   }

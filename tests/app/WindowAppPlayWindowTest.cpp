@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,11 +15,16 @@
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
+#include "backends/gl/GlRenderer.h"
+#include "platform/backend/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSystem.h"
 
 namespace nh {
 namespace {
@@ -49,7 +55,9 @@ class WindowAppPlayTest : public ::testing::Test {
     std::string error;
     app_ = WindowApp::open(*engine_, o, NH_SOURCE_DIR "/assets", error);
     ASSERT_TRUE(app_) << "no window: " << error;
-    session_->attach(*engine_, {});
+    // The window's own actions, as the game wires them.
+    session_->attach(*engine_, {[this] { app_->toggleFullscreen(); },
+                                [this] { app_->requestScreenshot(); }, [this] { app_->back(); }});
     app_->setSession(session_.get());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own opening events
   }
@@ -113,6 +121,20 @@ class WindowAppPlayTest : public ::testing::Test {
     ADD_FAILURE() << "not on screen: " << path;
     return {-1, -1};
   }
+  // Turns of the loop until `done` holds or `seconds` of real time have gone by.
+  template <class F>
+  bool playUntil(F done, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      play(1);
+    }
+    return true;
+  }
+  Settings savedSettings() {
+    std::ostringstream ignored;
+    return Settings::load(dir_ / "settings.toml", ignored);
+  }
   float speedKmh() {
     SceneObject* truck = selectedTruck(*engine_);
     return truck && truck->get<VehicleController>() ? truck->get<VehicleController>()->speedKmh()
@@ -174,6 +196,56 @@ TEST_F(WindowAppPlayTest, HeldKeysDriveTheTruckOnceTheDrivingControlsShow) {
   }
   EXPECT_EQ(engine_->input().axis("Vertical"), 0);
   EXPECT_LT(WindowApp::Clock::now() - released, std::chrono::seconds(3));
+}
+
+// The window's own keys act while an interstitial holds the game's frames: F11 goes full screen
+// and the settings file says so, F12 saves a screenshot in the player's data folder.
+TEST_F(WindowAppPlayTest, FullscreenAndScreenshotKeysWorkWhileAnInterstitialShows) {
+  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  console("boot");
+  console("advance 2");
+  console("call AdManager ShowInterstitial");
+  play(1);
+  ASSERT_TRUE(app_->ui().framesPaused());
+  const long long frames = engine_->time().frameCount;
+  for (SDL_Keycode k : {SDLK_F11, SDLK_F12}) {
+    key(k, true);
+    key(k, false);
+  }
+  play(2);
+  EXPECT_EQ(engine_->time().frameCount, frames) << "the game's frames still wait";
+  EXPECT_TRUE(app_->window().fullscreen());
+  EXPECT_EQ(savedSettings().windowMode, Settings::WindowMode::Fullscreen);
+  int pngs = 0;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(dir_ / "data" / "nighthaul" / "screenshots", ec)) {
+    pngs += f.path().extension() == ".png";
+  }
+  EXPECT_EQ(pngs, 1);
+  unsetenv("XDG_DATA_HOME");
+}
+
+// The player's window settings are followed while playing: a window the player resizes keeps its
+// new size in the settings file, and an edit of the file resizes the window and sets the 3D view's
+// resolution scale over the quality level's.
+TEST_F(WindowAppPlayTest, WindowSizeIsSavedAndAnEditedSettingsFileIsApplied) {
+  console("boot");
+  messages_.str("");  // the first run's "no settings file yet"
+  SDL_SetWindowSize(app_->window().handle(), 720, 480);
+  ASSERT_TRUE(playUntil([&] { return savedSettings().windowWidth == 720; }))
+      << "the resized window's size is saved";
+  EXPECT_EQ(savedSettings().windowHeight, 480);
+
+  std::ofstream(dir_ / "settings.toml") << "[window]\nwidth = 800\nheight = 600\n"
+                                        << "vsync = false\nresolution_scale = 0.5\n";
+  ASSERT_TRUE(playUntil([&] { return app_->window().width() == 800; }))
+      << "the edited file's size is applied";
+  EXPECT_EQ(app_->window().height(), 600);
+  app_->draw(1.0 / 60);
+  const float quality = GlRenderer::quality(engine_->device().qualityLevel()).resolutionScale;
+  EXPECT_EQ(app_->renderer().stats().viewWidth, std::lround(800 * quality * 0.5f));
+  EXPECT_EQ(app_->renderer().stats().viewHeight, std::lround(600 * quality * 0.5f));
+  EXPECT_EQ(messages_.str(), "") << "the saved and the edited file read cleanly";
 }
 
 // A whole level played as a person plays it: mouse clicks from the main menu through the garage,

@@ -16,6 +16,7 @@
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/PngWriter.h"
+#include "backends/headless/HeadlessRenderer.h"
 
 namespace nh {
 namespace {
@@ -78,7 +79,7 @@ class WindowAppTest : public GameFixture {
   }
   // Where a world point lands in the last frame, in pixels from the top left.
   std::pair<int, int> project(Vec3 p) const {
-    const CameraPose& pose = app->renderer().lastPose();
+    const CameraPose& pose = gl().lastPose();
     const float aspect =
         static_cast<float>(app->window().width()) / static_cast<float>(app->window().height());
     const Mat4 vp = Mat4::perspective(pose.fovY, aspect, 0.3f, pose.farClip) *
@@ -95,12 +96,25 @@ class WindowAppTest : public GameFixture {
     ASSERT_NE(selectedTruck(*engine), nullptr);
   }
 
+  // The window's renderer, which the engine holds while the window is open.
+  GlRenderer& gl() const { return dynamic_cast<GlRenderer&>(engine->renderer()); }
+
   std::unique_ptr<WindowApp> app;
 };
 
 TEST_F(WindowAppTest, ContextIsSoftwareRendered) {
   EXPECT_NE(app->window().rendererName().find("llvmpipe"), std::string::npos)
       << app->window().rendererName();
+}
+
+// While the window is open the engine holds its GL renderer (the loop draws through the engine's
+// Renderer interface); when it closes, the engine goes on with a headless one.
+TEST_F(WindowAppTest, TheEngineHoldsTheWindowsRendererUntilItCloses) {
+  EXPECT_NE(dynamic_cast<GlRenderer*>(&engine->renderer()), nullptr);
+  app.reset();
+  EXPECT_NE(dynamic_cast<HeadlessRenderer*>(&engine->renderer()), nullptr);
+  engine->runFrame();
+  EXPECT_EQ(dynamic_cast<HeadlessRenderer&>(engine->renderer()).framesRendered(), 1);
 }
 
 // The first frames of every scene of the build list draw without a GL error.
@@ -193,7 +207,7 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
   const bool bless = std::getenv("NH_BLESS_GOLDENS") != nullptr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app->renderer().cameras().reset();
+    gl().cameras().reset();
     run(c.lines);
     const Image img = frame();
     const std::string golden = std::string(NH_TEST_DATA_DIR) + "/golden/" + c.name + ".png";

@@ -75,8 +75,9 @@ def city_start(level):
 
 # A lesson's way through the school yard (tools/scenes/world_school.py), in the lanes' middles:
 # (x, z, r) corners from its spawn to its finish, r the radius in metres of the turn at a corner
-# (0 where the way runs straight on). Left turns swing wide across the oncoming lane, right turns
-# keep tight to the kerb.
+# (0 where the way runs straight on). Left turns swing wide across the oncoming lane; right turns
+# swing out to the middle of the side street, so that the trailer, which cuts inside, clears the
+# corner, and then settle into the lane.
 LEFT_TURN = 14
 RIGHT_TURN = 12
 
@@ -86,19 +87,21 @@ def _lessons():
     return [
         # L0: north, left into cross street 1, right up the west road to the finish.
         [(y.NB_LANE, -200, 0), (y.NB_LANE, y.westbound(0), LEFT_TURN),
-         (y.WEST_NB_LANE, y.westbound(0), RIGHT_TURN), (y.WEST_NB_LANE, -95, 0)],
+         (y.WEST, y.westbound(0), RIGHT_TURN), (y.WEST_NB_LANE, y.westbound(0) + 40, 0),
+         (y.WEST_NB_LANE, -95, 0)],
         # L1: the stop line before cross street 2, left there, right up the west road.
         [(y.NB_LANE, -130, 0), (y.NB_LANE, y.westbound(1), LEFT_TURN),
-         (y.WEST_NB_LANE, y.westbound(1), RIGHT_TURN), (y.WEST_NB_LANE, -25, 0)],
+         (y.WEST, y.westbound(1), RIGHT_TURN), (y.WEST_NB_LANE, y.westbound(1) + 40, 0),
+         (y.WEST_NB_LANE, -25, 0)],
         # L2: along the red line, the stop line at cross street 3, left into cross street 4.
         [(y.NB_LANE, -60, 0), (y.NB_LANE, y.westbound(3), LEFT_TURN),
          (y.WEST + 13.5, y.westbound(3), 0)],
-        # L3: the signal at cross street 4, right into cross street 5's east end.
-        [(y.NB_LANE, 10, 0), (y.NB_LANE, y.eastbound(4), RIGHT_TURN),
-         (y.EAST_END - 12, y.eastbound(4), 0)],
+        # L3: the signal at cross street 4, right into cross street 5's dead end.
+        [(y.NB_LANE, 10, 0), (y.NB_LANE, y.JUNCTIONS[4], RIGHT_TURN),
+         (y.EAST_END - 12, y.JUNCTIONS[4], 0)],
         # L4: the slow stretch, the stop line at cross street 5, right into cross street 6.
-        [(y.NB_LANE, 80, 0), (y.NB_LANE, y.eastbound(5), RIGHT_TURN),
-         (y.EAST_END - 12, y.eastbound(5), 0)],
+        [(y.NB_LANE, 80, 0), (y.NB_LANE, y.JUNCTIONS[5], RIGHT_TURN),
+         (y.EAST_END - 12, y.JUNCTIONS[5], 0)],
     ]
 
 

@@ -223,7 +223,8 @@ def _school(scene):
         _vol(scene, root, "FenceNorth", "Fail", [mid_x, 1, f["north"]], [width, 4, 2])
     l1, l2, l3, l4, l5 = lessons
     nb, west_nb, j = yard.NB_LANE, yard.WEST_NB_LANE, yard.JUNCTIONS
-    # Each turn's indicator zone stands where the truck starts to swing into the side street.
+    # Each turn's indicator zone stands just before the truck starts to swing into the side street:
+    # this far before the corner of its route (routes.py LESSONS).
     left_in = routes.LEFT_TURN + 2.5
     right_in = routes.RIGHT_TURN + 3
     prompt_x = (yard.WEST + yard.SPINE) / 2 + 3  # between the two turns along a cross street
@@ -234,7 +235,7 @@ def _school(scene):
     _across(scene, l1, "LeftPrompt", "Leftindi", nb, -178, "N")
     _across(scene, l1, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
     _across(scene, l1, "RightPrompt", "Righttindi", prompt_x, w, "E")
-    _across(scene, l1, "RightTurn", None, west_nb + right_in, w, "E", 4, "RightIndicator")
+    _across(scene, l1, "RightTurn", None, yard.WEST + right_in, w, "E", 4, "RightIndicator")
     _across(scene, l1, "FinishBay", "FinishM3", west_nb, -100, "N", size=[10, 6, 8])
     # Lesson 2 (index 1): the hint on the screen, the stop line with its barrier, then the turns.
     w = yard.westbound(1)
@@ -242,7 +243,7 @@ def _school(scene):
     _across(scene, l2, "StopLine", "Stop", nb, yard.STOP_LINES[0][1] - 1, "N")
     _across(scene, l2, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
     _across(scene, l2, "RightHint", "Righttindi", prompt_x, w, "E")
-    _across(scene, l2, "RightTurn", None, west_nb + right_in, w, "E", 4, "RightIndicator")
+    _across(scene, l2, "RightTurn", None, yard.WEST + right_in, w, "E", 4, "RightIndicator")
     _across(scene, l2, "FinishBay", "FinishM3", west_nb, -30, "N", size=[10, 6, 8])
     # Lesson 3 (index 2): the red-line lesson; its cutscene runs when the lesson opens. The
     # oncoming lane along the red line is out of bounds.
@@ -254,22 +255,20 @@ def _school(scene):
     _across(scene, l3, "FinishBay", "FinishM3", yard.WEST + 17.5, w, "E", size=[10, 6, 8])
     _l3_cutscene(scene)
     # Lesson 4 (index 3): the traffic signal at cross street 4, then a right into cross street 5.
-    e = yard.eastbound(4)
     _across(scene, l4, "Signal", "TrafficSignal", nb, yard.SIGNAL_LINE[1] - 1, "N")
     _across(scene, l4, "RightPrompt", "Righttindi", nb, 95, "N")
-    _across(scene, l4, "RightTurn", None, nb, e - right_in, "N", 4, "RightIndicator")
-    _across(scene, l4, "FinishBay", "FinishM3", yard.EAST_END - 16, e, "E", size=[10, 6, 8])
+    _across(scene, l4, "RightTurn", None, nb, j[4] - right_in, "N", 4, "RightIndicator")
+    _across(scene, l4, "FinishBay", "FinishM3", yard.EAST_END - 16, j[4], "E", size=[12, 6, 8])
     # Lesson 5 (index 4): the speed lesson: a 30 km/h stretch along which the oncoming lane is out
     # of bounds, a stop line at cross street 5, a right into cross street 6.
-    e = yard.eastbound(5)
     x, z0, z1 = yard.SPEED_LIMIT
     _vol(scene, l5, "SpeedLimitStretch", "SpeedLimit", [x, 1, (z0 + z1) / 2],
          [yard.ROAD_WIDTH / 2, 6, z1 - z0])
     _dl_zone(scene, l5, "OncomingLane", [yard.SB_LANE, 1, z0 + 12], [4, 4, 20])
     _across(scene, l5, "StopLine", "Stop", nb, yard.STOP_LINES[2][1] - 1, "N")
     _across(scene, l5, "RightPrompt", "Righttindi", nb, 160, "N")
-    _across(scene, l5, "RightTurn", None, nb, e - right_in, "N", 4, "RightIndicator")
-    _across(scene, l5, "FinishBay", "FinishM3", yard.EAST_END - 16, e, "E", size=[10, 6, 8])
+    _across(scene, l5, "RightTurn", None, nb, j[5] - right_in, "N", 4, "RightIndicator")
+    _across(scene, l5, "FinishBay", "FinishM3", yard.EAST_END - 16, j[5], "E", size=[12, 6, 8])
     # The signal lesson's waiting traffic stands from the start and goes with its cutscene.
     scene.get(scene.paths["m3_cutscenes"][1])["active"] = True
 

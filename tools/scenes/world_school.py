@@ -23,7 +23,7 @@ EAST_END = SPINE + 47.5  # x where the cross streets end, east of the spine
 WEST_EDGE = WEST - ROAD_WIDTH / 2
 FENCE = {"west": WEST_EDGE - 4, "east": EAST_END + 6, "south": SOUTH_END - 3,
          "north": NORTH_END + 6}
-CORNER = 7  # metres: side of the square of paving laid diagonally over each junction corner
+CORNER = 14  # metres: side of the square of paving laid diagonally over each junction corner
 KERB_CLEAR = 24  # metres from a junction's middle where the kerbs stop, so trailers cut corners
 LINE = 0.15  # painted line width
 PAINT_Y = 0.05  # the paint's height over the ground

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
+#include <tuple>
 
 #include "backends/gl/MeshLibrary.h"
 #include "backends/gl/TerrainMesh.h"
@@ -21,6 +23,7 @@ namespace nh {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+constexpr unsigned kHeadlightBit = 1u << kMaxPointLights;  // in a batch's light mask
 
 // GL takes offsets into the bound buffer as pointers; bytes from the buffer's start.
 const void* bufferOffset(std::size_t bytes) {
@@ -43,6 +46,8 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
+// The depth pass and the lit pass must land on the very same depths.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
@@ -62,6 +67,10 @@ void main() {
 }
 )";
 
+// Compiled once per variant: MODE (0 lit, 1 blob shadow, 2 water), POINT_LIGHTS (the street lamps
+// that reach the batch, 0..8) and SPOT_LIGHTS (0, or 2 when the headlights reach it). A software
+// rasterizer runs every branch of a shader for every pixel, so what a batch does not need is left
+// out of its program rather than skipped at run time.
 constexpr const char* kWorldFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -75,61 +84,79 @@ uniform vec3 uMoonColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform int uSpotCount;
-uniform vec4 uSpotPos[2];
-uniform vec4 uSpotDir[2];
+#if SPOT_LIGHTS > 0
+uniform vec4 uSpotPos[SPOT_LIGHTS];
+uniform vec4 uSpotDir[SPOT_LIGHTS];
 uniform vec3 uSpotColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform int uMode;  // 0 lit, 1 blob shadow, 2 water
+#endif
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
+#if MODE == 2
 uniform vec2 uWaterOffset;
 uniform float uTime;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
-  if (uMode == 1) {
-    float r = length(vLocal) * 2.0;
-    float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
-    fragColor = vec4(0.0, 0.0, 0.0, a);
-    return;
-  }
+#if MODE == 1
+  float r = length(vLocal) * 2.0;
+  float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
+  fragColor = vec4(0.0, 0.0, 0.0, a);
+#else
   vec3 n = normalize(vNormal);
   vec3 base = vColor * vTint.rgb;
   vec3 light = uAmbient + uMoonColor * max(dot(n, uMoonDir), 0.0);
-  for (int i = 0; i < 2; ++i) {
-    if (i >= uSpotCount) break;
+#if SPOT_LIGHTS > 0
+  for (int i = 0; i < SPOT_LIGHTS; ++i) {
     vec3 d = uSpotPos[i].xyz - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 0.001);
+    float inv = inversesqrt(max(dot(d, d), 1e-6));
+    vec3 l = d * inv;
     float cone = smoothstep(uSpotDir[i].w, uSpotDir[i].w + 0.06, dot(-l, uSpotDir[i].xyz));
-    float fall = clamp(1.0 - dist / uSpotPos[i].w, 0.0, 1.0);
-    // Headlights graze the road: a soft power of the cosine keeps the lit patch bright far out.
-    light += uSpotColor * cone * fall * pow(max(dot(n, l), 0.0), 0.35) * 5.0;
+    float fall = clamp(1.0 - 1.0 / (inv * uSpotPos[i].w), 0.0, 1.0);
+    // Headlights graze the road: a soft power of the cosine (3/8, by three square roots, which a
+    // software rasterizer does far quicker than pow) keeps the lit patch bright far out.
+    float c = max(dot(n, l), 0.0);
+    light += uSpotColor * cone * fall * sqrt(sqrt(sqrt(c * c * c))) * 5.0;
   }
-  for (int i = 0; i < 8; ++i) {
-    if (i >= uPointCount) break;
+#endif
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0) * 1.4;
+    float inv = inversesqrt(max(dot(d, d), 1e-6));
+    float fall = clamp(1.0 - 1.0 / (inv * uPointPos[i].w), 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(n, d * inv), 0.0) * 1.4;
   }
+#endif
   vec3 emissive = vEmissive * vTint.rgb;
   // Brake lights: the red lamps brighten with the instance's brake amount.
   if (vEmissive.r > 0.5 && vEmissive.g < 0.1) emissive *= 1.0 + 2.5 * vTint.a;
   vec3 color = base * light + emissive;
-  if (uMode == 2) {
-    vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
-    float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
-    color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
-  }
+#if MODE == 2
+  vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
+  float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
+  color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
+#endif
   float fd = length(vWorld - uCamPos) * uFogDensity;
   float fog = 1.0 - exp(-fd * fd);
   // Light sources keep some of their glow through the haze.
   float glow = clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
   color = mix(color, uFogColor, fog * (1.0 - glow));
   fragColor = vec4(color, 1.0);
+#endif
 }
 )";
+
+// The depth pass writes no colour.
+constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+std::string worldFragmentSource(int mode, int points, int spots) {
+  return "#define MODE " + std::to_string(mode) + "\n#define POINT_LIGHTS " +
+         std::to_string(points) + "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n" +
+         kWorldFragment;
+}
 
 // Sky: a full-screen triangle at the far plane; gradient, stars and the moon.
 constexpr const char* kSkyVertex = R"(
@@ -169,7 +196,15 @@ void main() {
   }
   float m = dot(dir, uMoonDir);
   c += vec3(0.9, 0.9, 0.8) * smoothstep(0.9994, 0.9997, m);
-  c += vec3(0.10, 0.11, 0.14) * pow(max(m, 0.0), 64.0);
+  // The moon's halo, m to the 64th by squaring (pow costs far more on a software rasterizer).
+  float halo = max(m, 0.0);
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  halo *= halo;
+  c += vec3(0.10, 0.11, 0.14) * halo;
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -251,6 +286,23 @@ bool sphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vec3 c, fl
 
 }  // namespace
 
+std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
+  std::vector<ShaderSource> all{{"depth", kWorldVertex, kDepthFragment},
+                                {"sky", kSkyVertex, kSkyFragment},
+                                {"ui", kUiVertex, kUiFragment},
+                                {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
+  for (int mode : {0, 2}) {
+    for (int points = 0; points <= kMaxPointLights; ++points) {
+      for (int spots : {0, 2}) {
+        all.push_back({"world mode " + std::to_string(mode) + ", " + std::to_string(points) +
+                           " lamps, " + std::to_string(spots) + " headlights",
+                       kWorldVertex, worldFragmentSource(mode, points, spots)});
+      }
+    }
+  }
+  return all;
+}
+
 GlRenderer::Quality GlRenderer::quality(int level) {
   switch (level) {
     case 0:
@@ -293,7 +345,16 @@ GLenum GlRenderer::takeError() {
 }
 
 bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
-  if (!world_.build(kWorldVertex, kWorldFragment, dialect, error)) return false;
+  dialect_ = dialect;
+  if (!depth_.build(kWorldVertex, kDepthFragment, dialect, error)) return false;
+  worldPrograms_.clear();
+  // The fullest variant proves the shader compiles here; the others are built on first use.
+  {
+    GlProgram probe;
+    if (!probe.build(kWorldVertex, worldFragmentSource(2, kMaxPointLights, 2), dialect, error)) {
+      return false;
+    }
+  }
   if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
   if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
   glGenBuffers(1, &instanceVbo_);
@@ -396,22 +457,18 @@ void GlRenderer::ensureTarget(int width, int height) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
 }
 
-void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
-                                  float far, int lightBudget, Vec3 focus) {
-  world_.use();
-  glUniformMatrix4fv(world_.uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
-  glUniform3f(world_.uniform("uCamPos"), pose.position.x, pose.position.y, pose.position.z);
-  glUniform3f(world_.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
-  glUniform3f(world_.uniform("uMoonColor"), kMoonColor.x, kMoonColor.y, kMoonColor.z);
-  glUniform3f(world_.uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
-  glUniform3f(world_.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
+                                   float far, int lightBudget, Vec3 focus) {
+  WorldFrame& f = worldFrame_;
+  f.viewProj = viewProj;
+  f.camPos = pose.position;
   // Thick enough that the far clip is hidden in haze: 2.2 optical depths at the far plane.
-  glUniform1f(world_.uniform("uFogDensity"), 1.5f / std::max(far, 1.0f));
-  glUniform1f(world_.uniform("uTime"), static_cast<float>(clock_));
+  f.fogDensity = 1.5f / std::max(far, 1.0f);
 
   // Headlights of the truck the player drives.
-  int spots = 0;
-  std::array<float, 8> spotPos{}, spotDir{};
+  f.spots = 0;
+  f.spotPos = {};
+  f.spotDir = {};
   if (const VehicleController* vc = engine.vehicles().current();
       vc && vc->object() && vc->object()->activeInHierarchy()) {
     const SceneObject& t = *vc->object();
@@ -419,80 +476,172 @@ void GlRenderer::setWorldUniforms(Engine& engine, const Mat4& viewProj, const Ca
     const Vec3 dir = r.rotate(Vec3{0, -0.12f, 1}.normalized());
     for (float side : {-0.9f, 0.9f}) {
       const Vec3 p = t.position() + r.rotate(Vec3{side, 0.95f, 3.5f});
-      const auto i = static_cast<std::size_t>(spots) * 4;
-      spotPos[i] = p.x;
-      spotPos[i + 1] = p.y;
-      spotPos[i + 2] = p.z;
-      spotPos[i + 3] = kHeadlightRange;
-      spotDir[i] = dir.x;
-      spotDir[i + 1] = dir.y;
-      spotDir[i + 2] = dir.z;
-      spotDir[i + 3] = std::cos(24.0f * std::numbers::pi_v<float> / 180.0f);  // cone edge
-      ++spots;
+      const auto i = static_cast<std::size_t>(f.spots) * 4;
+      f.spotPos[i] = p.x;
+      f.spotPos[i + 1] = p.y;
+      f.spotPos[i + 2] = p.z;
+      f.spotPos[i + 3] = kHeadlightRange;
+      f.spotDir[i] = dir.x;
+      f.spotDir[i + 1] = dir.y;
+      f.spotDir[i + 2] = dir.z;
+      f.spotDir[i + 3] = std::cos(24.0f * std::numbers::pi_v<float> / 180.0f);  // cone edge
+      ++f.spots;
     }
   }
-  glUniform1i(world_.uniform("uSpotCount"), spots);
-  glUniform4fv(world_.uniform("uSpotPos"), 2, spotPos.data());
-  glUniform4fv(world_.uniform("uSpotDir"), 2, spotDir.data());
-  glUniform3f(world_.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
-              kHeadlightColor.z);
 
-  // The street lamps nearest the point of interest.
-  struct Lamp {
-    Vec3 p, c;
-    float range, d2;
+  // The street lamps nearest the point of interest, within the draw distance of the camera.
+  struct Candidate {
+    Lamp lamp;
+    float d2;
   };
-  std::vector<Lamp> lamps;
+  std::vector<Candidate> lamps;
   const float reach2 = far * far;
   for (const auto& l : frameLights_) {
-    const float d2 = (l.position - focus).lengthSquared();
     if ((l.position - pose.position).lengthSquared() > reach2) continue;
-    lamps.push_back({l.position, l.color, l.range, d2});
+    lamps.push_back({{l.position, l.color, l.range}, (l.position - focus).lengthSquared()});
   }
   const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
   std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
-                    [](const Lamp& a, const Lamp& b) { return a.d2 < b.d2; });
-  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
-  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
-  for (int i = 0; i < n; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    pos[k * 4] = lamps[k].p.x;
-    pos[k * 4 + 1] = lamps[k].p.y;
-    pos[k * 4 + 2] = lamps[k].p.z;
-    pos[k * 4 + 3] = lamps[k].range;
-    col[k * 3] = lamps[k].c.x;
-    col[k * 3 + 1] = lamps[k].c.y;
-    col[k * 3 + 2] = lamps[k].c.z;
-  }
-  glUniform1i(world_.uniform("uPointCount"), n);
-  glUniform4fv(world_.uniform("uPointPos"), kMaxPointLights, pos.data());
-  glUniform3fv(world_.uniform("uPointColor"), kMaxPointLights, col.data());
+                    [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
+  f.lamps.clear();
+  for (int i = 0; i < n; ++i) f.lamps.push_back(lamps[static_cast<std::size_t>(i)].lamp);
   stats_.pointLights = n;
 }
 
-void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
-  for (auto& b : batches) {
-    if (b.translucent != translucent || b.instances.empty()) continue;
-    const bool blob = b.mesh == blob_.get();
-    glUniform1i(world_.uniform("uMode"), blob ? 1 : (b.mesh->data.water ? 2 : 0));
-    glBindVertexArray(b.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)),
-                 b.instances.data(), GL_STREAM_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    for (GLuint a = 0; a < 4; ++a) {
-      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                            bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
-    }
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(Instance, tint)));
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
-        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(b.instances.size()));
-    ++stats_.drawCalls;
-    stats_.triangles +=
-        static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spots) {
+  const int key = mode * 100 + points * 10 + spots;
+  auto it = worldPrograms_.find(key);
+  if (it != worldPrograms_.end()) return it->second.get();
+  auto p = std::make_unique<WorldProgram>();
+  std::string error;
+  if (!p->program.build(kWorldVertex, worldFragmentSource(mode, points, spots), dialect_, error)) {
+    p.reset();
   }
+  return (worldPrograms_[key] = std::move(p)).get();
+}
+
+unsigned GlRenderer::lightsReaching(Vec3 centre, float radius) const {
+  const WorldFrame& f = worldFrame_;
+  unsigned mask = 0;
+  for (std::size_t i = 0; i < f.lamps.size(); ++i) {
+    if (distance(f.lamps[i].position, centre) <= f.lamps[i].range + radius) mask |= 1u << i;
+  }
+  // A headlight lights nothing beyond its range or outside its cone (the sphere's angular size
+  // widens the cone's test).
+  for (int i = 0; i < f.spots; ++i) {
+    const auto k = static_cast<std::size_t>(i) * 4;
+    const Vec3 v = centre - Vec3{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]};
+    const float d = length(v);
+    if (d > f.spotPos[k + 3] + radius) continue;
+    if (d > radius) {
+      const Vec3 dir{f.spotDir[k], f.spotDir[k + 1], f.spotDir[k + 2]};
+      const float angle = std::acos(std::clamp(dot(v, dir) / d, -1.0f, 1.0f));
+      if (angle - std::asin(std::min(1.0f, radius / d)) > std::acos(f.spotDir[k + 3])) continue;
+    }
+    mask |= kHeadlightBit;
+  }
+  return mask;
+}
+
+void GlRenderer::drawBatch(const Batch& b) {
+  const WorldFrame& f = worldFrame_;
+  const bool blob = b.mesh == blob_.get();
+  const int mode = blob ? 1 : (b.mesh->data.water ? 2 : 0);
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
+  std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
+  int points = 0;
+  for (std::size_t i = 0; i < f.lamps.size(); ++i) {
+    if (!(b.lightMask & (1u << i))) continue;
+    const Lamp& l = f.lamps[i];
+    const auto k = static_cast<std::size_t>(points++);
+    pos[k * 4] = l.position.x;
+    pos[k * 4 + 1] = l.position.y;
+    pos[k * 4 + 2] = l.position.z;
+    pos[k * 4 + 3] = l.range;
+    col[k * 3] = l.color.x;
+    col[k * 3 + 1] = l.color.y;
+    col[k * 3 + 2] = l.color.z;
+  }
+  const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
+  WorldProgram* wp = worldProgram(mode, points, spots);
+  if (!wp) return;
+  const GlProgram& prog = wp->program;
+  prog.use();
+  if (wp->frame != frameNumber_) {
+    wp->frame = frameNumber_;
+    glUniformMatrix4fv(prog.uniform("uViewProj"), 1, GL_FALSE, f.viewProj.data());
+    glUniform3f(prog.uniform("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+    glUniform3f(prog.uniform("uMoonDir"), kMoonDir.x, kMoonDir.y, kMoonDir.z);
+    glUniform3f(prog.uniform("uMoonColor"), kMoonColor.x, kMoonColor.y, kMoonColor.z);
+    glUniform3f(prog.uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
+    glUniform3f(prog.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+    glUniform1f(prog.uniform("uFogDensity"), f.fogDensity);
+    if (spots > 0) {
+      glUniform4fv(prog.uniform("uSpotPos"), spots, f.spotPos.data());
+      glUniform4fv(prog.uniform("uSpotDir"), spots, f.spotDir.data());
+      glUniform3f(prog.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
+                  kHeadlightColor.z);
+    }
+    if (mode == 2) {
+      glUniform2f(prog.uniform("uWaterOffset"), f.waterOffset.x, f.waterOffset.y);
+      glUniform1f(prog.uniform("uTime"), static_cast<float>(clock_));
+    }
+  }
+  if (points > 0) {
+    glUniform4fv(prog.uniform("uPointPos"), points, pos.data());
+    glUniform3fv(prog.uniform("uPointColor"), points, col.data());
+  }
+  drawInstances(b);
+}
+
+void GlRenderer::drawInstances(const Batch& b) {
+  glBindVertexArray(b.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t first = b.firstInstance * sizeof(Instance);
+  for (GLuint a = 0; a < 4; ++a) {
+    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          bufferOffset(first + static_cast<std::size_t>(a) * 4 * sizeof(float)));
+  }
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                        bufferOffset(first + offsetof(Instance, tint)));
+  glDrawElementsInstanced(
+      GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+      bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
+      static_cast<GLsizei>(b.instances.size()));
+  ++stats_.drawCalls;
+  stats_.triangles +=
+      static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+}
+
+void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
+  for (const auto& b : batches) {
+    if (b.translucent == translucent && !b.instances.empty()) drawBatch(b);
+  }
+}
+
+void GlRenderer::uploadInstances(std::vector<Batch>& batches) {
+  std::size_t total = 0;
+  for (const auto& b : batches) total += b.instances.size();
+  instanceScratch_.clear();
+  instanceScratch_.reserve(total);
+  for (auto& b : batches) {
+    b.firstInstance = instanceScratch_.size();
+    instanceScratch_.insert(instanceScratch_.end(), b.instances.begin(), b.instances.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)),
+               instanceScratch_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
+  depth_.use();
+  glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, worldFrame_.viewProj.data());
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const auto& b : batches) {
+    if (!b.translucent && !b.instances.empty() && b.mesh != blob_.get()) drawInstances(b);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
@@ -563,15 +712,34 @@ void GlRenderer::drawUi(const UiDrawList& ui, int width, int height) {
   stats_.triangles += static_cast<long long>(ui.quads.size() * 2);
 }
 
-void GlRenderer::render(Engine& engine, int width, int height, double dt, const UiDrawList& ui) {
+std::string GlRenderer::takeDrawError() {
+  const GLenum e = takeError();
+  return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
+}
+
+void GlRenderer::draw(const RenderView& view) {
   stats_ = {};
-  clock_ += dt;
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  const int level = qualityOverride_ >= 0 ? qualityOverride_ : engine.device().qualityLevel();
-  const Quality q = quality(level);
-  const int w3 = std::max(1, static_cast<int>(std::lround(width * q.resolutionScale)));
-  const int h3 = std::max(1, static_cast<int>(std::lround(height * q.resolutionScale)));
+  clock_ += view.dt;
+  const int width = std::max(view.width, 1);
+  const int height = std::max(view.height, 1);
+  if (!view.frame.engine) {
+    // Nothing to show yet: the sky's colour and the 2D layer.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (view.ui) drawUi(*view.ui, width, height);
+    return;
+  }
+  Engine& engine = *view.frame.engine;
+  const double dt = view.dt;
+  const Quality q = quality(engine.device().qualityLevel());
+  // The player's scale over the quality level's, at most twice the window's pixels each way.
+  const float scale = std::clamp(q.resolutionScale * view.resolutionScale, 0.1f, 2.0f);
+  const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  stats_.viewWidth = w3;
+  stats_.viewHeight = h3;
   ensureTarget(w3, h3);
 
   pose_ = cameras_.update(engine, dt);
@@ -583,8 +751,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   const auto planes = frustumPlanes(viewProj);
 
   // What the scenes show this frame.
-  std::vector<Batch> batches;
-  std::map<std::pair<GpuMesh*, const MeshPart*>, std::size_t> batchOf;
+  items_.clear();
   frameLights_.clear();
   const VehicleController* driven = engine.vehicles().current();
   const float brake = engine.input().axis("Vertical") < -0.1f ? 1.0f : 0.0f;
@@ -595,15 +762,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
       const Vec3 c = model.transformPoint((part.boundsMin + part.boundsMax) / 2);
       const float r = length(part.boundsMax - part.boundsMin) / 2 * s;
       if (!sphereVisible(planes, c, r)) continue;
-      const auto key = std::pair{m, &part};
-      auto it = batchOf.find(key);
-      if (it == batchOf.end()) {
-        it = batchOf.emplace(key, batches.size()).first;
-        batches.push_back({m, &part, {}, 1e30f, m->data.translucent});
-      }
-      Batch& b = batches[it->second];
-      b.nearest = std::min(b.nearest, std::max(0.0f, distance(c, pose_.position) - r));
-      b.instances.push_back({model, {tint[0], tint[1], tint[2], tint[3]}});
+      items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, c, r});
     }
   };
   auto visit = [&](const Scene* scene) {
@@ -644,6 +803,26 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   visit(engine.activeScene());
   visit(&engine.survivors());
 
+  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
+                         ? driven->object()->position()
+                         : pose_.position;
+  ++frameNumber_;
+  prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
+  worldFrame_.waterOffset = waterOffset;
+
+  // One instanced draw per mesh part and set of lights that reach its instances: far objects
+  // share an unlit draw, and a pixel pays only for the lights that can touch it.
+  std::vector<Batch> batches;
+  std::map<std::tuple<GpuMesh*, const MeshPart*, unsigned>, std::size_t> batchOf;
+  for (const Item& it : items_) {
+    const unsigned mask = it.mesh == blob_.get() ? 0u : lightsReaching(it.centre, it.radius);
+    auto [slot, fresh] = batchOf.try_emplace({it.mesh, it.part, mask}, batches.size());
+    if (fresh) batches.push_back({it.mesh, it.part, {}, 1e30f, it.mesh->data.translucent, mask});
+    Batch& b = batches[slot->second];
+    b.nearest =
+        std::min(b.nearest, std::max(0.0f, distance(it.centre, pose_.position) - it.radius));
+    b.instances.push_back(it.instance);
+  }
   // Opaque front to back, so the rasterizer skips hidden pixels.
   std::sort(batches.begin(), batches.end(),
             [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
@@ -660,14 +839,13 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
-                         ? driven->object()->position()
-                         : pose_.position;
-  setWorldUniforms(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
-  glUniform2f(world_.uniform("uWaterOffset"), waterOffset.x, waterOffset.y);
+  uploadInstances(batches);
+  // Depth first with an empty fragment stage, so the lit pass shades each pixel about once.
+  drawDepth(batches);
+  glDepthFunc(GL_LEQUAL);
   drawBatches(batches, false);
+  glDepthFunc(GL_LESS);
   if (pose_.camera) drawSky(pose_, aspect);
-  world_.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -686,7 +864,7 @@ void GlRenderer::render(Engine& engine, int width, int height, double dt, const 
   glBlitFramebuffer(0, 0, w3, h3, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
-  drawUi(ui, width, height);
+  if (view.ui) drawUi(*view.ui, width, height);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

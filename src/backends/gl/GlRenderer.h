@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "backends/gl/GlProgram.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
+#include "platform/backend/Renderer.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace nh {
@@ -20,17 +22,10 @@ class Engine;
 class Scene;
 class SceneObject;
 
-// Counts of the last frame drawn.
-struct FrameStats {
-  int drawCalls = 0;
-  long long triangles = 0;
-  int pointLights = 0;
-};
-
 // Draws the night world of the engine's scenes with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
 // it up to the window and draws the 2D layer over it at full resolution.
-class GlRenderer {
+class GlRenderer : public Renderer {
  public:
   // Per quality level (0 Low, 1 Medium, 2 High).
   struct Quality {
@@ -40,25 +35,34 @@ class GlRenderer {
   };
   static Quality quality(int level);
 
+  // Every program the renderer can build (each variant of the world shader), as written before
+  // the dialect's header: for checking them against a reference compiler.
+  struct ShaderSource {
+    std::string name;
+    std::string vertex, fragment;
+  };
+  static std::vector<ShaderSource> shaderSources();
+
   GlRenderer() = default;
-  ~GlRenderer();
+  ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Needs a current GL 3.3 core (or ES 3.0) context. False with the reason in `error`.
   bool init(GlProgram::Dialect dialect, std::string& error);
 
-  // Draws a frame of the engine's scenes into the current framebuffer of `width` x `height`
-  // pixels; `dt` is the real time since the last frame (seconds). `ui` is drawn over it, in
-  // window pixels.
-  void render(Engine& engine, int width, int height, double dt, const UiDrawList& ui);
+  // The window draws at its own pace (draw); the engine's end of frame needs nothing here.
+  void render(const RenderFrame& /*frame*/) override {}
+  // Draws the frame's scenes into the current framebuffer of the view's size, the view's 2D layer
+  // over them in window pixels.
+  void draw(const RenderView& view) override;
+  void finish() override { glFinish(); }
   // The pixels of the frame just drawn (before the swap), RGBA rows from the top.
-  std::vector<std::uint8_t> readPixels(int width, int height) const;
+  std::vector<std::uint8_t> readPixels(int width, int height) const override;
+  std::string takeDrawError() override;
+  RenderStats stats() const override { return stats_; }
 
-  const FrameStats& stats() const { return stats_; }
   const CameraPose& lastPose() const { return pose_; }
-  // Forces a quality level for the next frames (the benchmark); -1 follows the device's.
-  void setQualityOverride(int level) { qualityOverride_ = level; }
   CameraDirector& cameras() { return cameras_; }
   // An error that GL reported since the last call (0 if none).
   static GLenum takeError();
@@ -79,6 +83,36 @@ class GlRenderer {
     std::vector<Instance> instances;
     float nearest;  // metres from the camera, for front-to-back order
     bool translucent;
+    unsigned lightMask;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
+    std::size_t firstInstance = 0;  // where its instances start in the frame's instance buffer
+  };
+  // A mesh part to draw, before batching.
+  struct Item {
+    GpuMesh* mesh;
+    const MeshPart* part;
+    Instance instance;
+    Vec3 centre;   // of its bounding sphere, world space
+    float radius;  // metres
+  };
+  // A street lamp lit this frame, world space.
+  struct Lamp {
+    Vec3 position, color;
+    float range;  // metres
+  };
+  // What the world programs share within a frame.
+  struct WorldFrame {
+    Mat4 viewProj;
+    Vec3 camPos;
+    float fogDensity = 0;  // per metre
+    int spots = 0;         // headlights on (0 or 2)
+    std::array<float, 8> spotPos{}, spotDir{};
+    Vec2 waterOffset;
+    std::vector<Lamp> lamps;  // nearest the point of interest first, at most the light budget
+  };
+  // One compiled variant of the world shader, and the frame whose shared values it holds.
+  struct WorldProgram {
+    GlProgram program;
+    std::uint64_t frame = 0;
   };
 
   // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared).
@@ -88,10 +122,25 @@ class GlRenderer {
   void drawBatches(std::vector<Batch>& batches, bool translucent);
   void drawSky(const CameraPose& pose, float aspect);
   void drawUi(const UiDrawList& ui, int width, int height);
-  void setWorldUniforms(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
-                        int lightBudget, Vec3 focus);
+  void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
+                         int lightBudget, Vec3 focus);
+  // The world program of that kind, built on first use; null if it does not compile.
+  WorldProgram* worldProgram(int mode, int points, int spots);
+  // Which of the frame's lights can reach a sphere, as a batch's light mask.
+  unsigned lightsReaching(Vec3 centre, float radius) const;
+  void drawBatch(const Batch& b);
+  void drawInstances(const Batch& b);
+  // All batches' instances in one buffer for the frame; sets each batch's firstInstance.
+  void uploadInstances(std::vector<Batch>& batches);
+  void drawDepth(const std::vector<Batch>& batches);
 
-  GlProgram world_, sky_, ui_;
+  GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
+  std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
+  WorldFrame worldFrame_;
+  std::uint64_t frameNumber_ = 0;
+  GlProgram depth_, sky_, ui_;
+  std::vector<Instance> instanceScratch_;
+  std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
@@ -105,8 +154,7 @@ class GlRenderer {
   std::vector<MeshLight> frameLights_;  // lamps of the meshes drawn this frame, world space
   CameraDirector cameras_;
   CameraPose pose_;
-  FrameStats stats_;
-  int qualityOverride_ = -1;
+  RenderStats stats_;
   double clock_ = 0;  // seconds of real time drawn, for the stars' twinkle
 };
 

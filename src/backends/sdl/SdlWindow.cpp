@@ -38,7 +38,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen && !options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.mode == Mode::Fullscreen && !options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<SdlWindow> w(new SdlWindow);
   w->window_ = SDL_CreateWindow("Night Haul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags);
@@ -47,13 +47,17 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  w->fullscreen_ = options.fullscreen && !options.hidden;
+  w->windowedW_ = options.width;
+  w->windowedH_ = options.height;
+  w->mode_ =
+      options.mode == Mode::Fullscreen && !options.hidden ? Mode::Fullscreen : Mode::Windowed;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  w->setVsync(options.vsync);
+  if (options.mode == Mode::Borderless && !options.hidden) w->setMode(Mode::Borderless);
   return w;
 }
 
@@ -80,10 +84,51 @@ void SdlWindow::swap() {
   SDL_GL_SwapWindow(window_);
 }
 
-void SdlWindow::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-    fullscreen_ = on;
+int SdlWindow::windowWidth() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int SdlWindow::windowHeight() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+bool SdlWindow::setMode(Mode mode) {
+  if (mode == mode_) return true;
+  if (mode == Mode::Fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    mode_ = mode;
+    return true;
   }
+  if (mode_ == Mode::Fullscreen && SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+  if (mode == Mode::Borderless) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return false;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  mode_ = mode;
+  return true;
+}
+
+void SdlWindow::setWindowedSize(int width, int height) {
+  windowedW_ = width;
+  windowedH_ = height;
+  if (mode_ == Mode::Windowed && (width != windowWidth() || height != windowHeight())) {
+    SDL_SetWindowSize(window_, width, height);
+  }
+}
+
+bool SdlWindow::setVsync(bool on) {
+  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
 }
 
 std::string SdlWindow::rendererName() const {

@@ -10,9 +10,12 @@ namespace nh {
 // The game's window and its OpenGL 3.3 core context, made with SDL2.
 class SdlWindow {
  public:
+  // Fullscreen covers the display at its own resolution; borderless is a frameless window over
+  // the whole display (the desktop stays as it is in both).
+  enum class Mode { Windowed, Fullscreen, Borderless };
   struct Options {
-    int width = 1280, height = 720;  // pixels
-    bool fullscreen = false;
+    int width = 1280, height = 720;  // pixels, of the window when windowed
+    Mode mode = Mode::Windowed;
     bool hidden = false;  // an offscreen window for rendered headless runs and tests
     bool vsync = true;
   };
@@ -26,9 +29,19 @@ class SdlWindow {
   // Drawable size in pixels.
   int width() const;
   int height() const;
+  // The window's own size in screen units (the drawable may have more pixels on a high-DPI
+  // screen).
+  int windowWidth() const;
+  int windowHeight() const;
   void swap();
-  void setFullscreen(bool on);
-  bool fullscreen() const { return fullscreen_; }
+  // False, keeping the mode it had, when the window system refuses.
+  bool setMode(Mode mode);
+  Mode mode() const { return mode_; }
+  bool fullscreen() const { return mode_ != Mode::Windowed; }
+  // The windowed size; a fullscreen or borderless window takes it when it goes back to windowed.
+  void setWindowedSize(int width, int height);
+  // Waits for the display's refresh at each swap, or not. False when the driver cannot.
+  bool setVsync(bool on);
   // The GL_RENDERER string ("llvmpipe (LLVM ...)" under Xvfb).
   std::string rendererName() const;
   SDL_Window* handle() const { return window_; }
@@ -37,7 +50,8 @@ class SdlWindow {
   SdlWindow() = default;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  bool fullscreen_ = false;
+  Mode mode_ = Mode::Windowed;
+  int windowedW_ = 1280, windowedH_ = 720;  // screen units
 };
 
 }  // namespace nh

@@ -169,16 +169,38 @@ void Engine::runFrame(double dt) {
   forEachStepped([](Behaviour& b) { b.lateFrame(); });
   flush();
   audio_->update();
-  RenderFrame picture;
-  picture.scene = active_.get();
-  picture.survivors = survivors_.get();
-  picture.interpolation =
-      std::clamp((time_.time - time_.fixedTime) / time_.fixedDeltaTime, 0.0, 1.0);
-  picture.unscaledTime = time_.unscaledTime;
-  picture.frameCount = time_.frameCount;
-  renderer_->render(picture);
+  renderer_->render(picture());
   input_.beginFrame();
   ++time_.frameCount;
+}
+
+RenderFrame Engine::picture() {
+  RenderFrame p;
+  p.engine = this;
+  p.scene = active_.get();
+  p.survivors = survivors_.get();
+  p.interpolation = std::clamp((time_.time - time_.fixedTime) / time_.fixedDeltaTime, 0.0, 1.0);
+  p.unscaledTime = time_.unscaledTime;
+  p.frameCount = time_.frameCount;
+  return p;
+}
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+  std::unique_ptr<Renderer> next =
+      renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+  std::replace(systems_.begin(), systems_.end(), static_cast<EngineSystem*>(renderer_.get()),
+               static_cast<EngineSystem*>(next.get()));
+  renderer_ = std::move(next);
+  // The new renderer hears of what is already live, as if it had been there from the start.
+  for (Scene* scene : {survivors_.get(), active_.get()}) {
+    if (!scene) continue;
+    scene->forEachObject([this](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        if (c->systemsAdded_) renderer_->componentAdded(*c);
+        if (c->systemsActive_) renderer_->componentActivated(*c);
+      }
+    });
+  }
 }
 
 void Engine::runFrames(long long n) {

@@ -73,6 +73,12 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   AudioOutput& audio() { return *audio_; }
   Renderer& renderer() { return *renderer_; }
+  // Hands the picture over to another renderer (a window opened after the engine was made); null
+  // goes back to the headless one. The new one gets the added and activated hooks of every live
+  // component first.
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+  // What a picture of the current state shows (the frame render() gets at the end of a frame).
+  RenderFrame picture();
   bool headless() const { return headless_; }
 
   Scene* activeScene() const { return active_.get(); }

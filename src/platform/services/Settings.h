@@ -19,7 +19,7 @@ class Settings {
   int windowHeight = 720;  // pixels, 240..16384
   WindowMode windowMode = WindowMode::Windowed;
   bool vsync = true;
-  float resolutionScale = 1;  // 3D view pixels per window pixel, 0.25..2
+  float resolutionScale = 1;  // over the quality level's scale of the 3D view, 0.25..2
   float masterVolume = 1;     // 0..1, applied over the game's own listener volume
   KeyBindings keys;
 

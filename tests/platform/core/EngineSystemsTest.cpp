@@ -228,5 +228,41 @@ TEST_F(EngineSystems, FramesTakeTheirTimeStepAndPhysicsKeepsItsOwn) {
   }
 }
 
+// A renderer handed over to a running engine (a window opened late) hears of the live components
+// first, gets the end-of-frame pictures from then on, and handing back null restores a headless
+// one.
+TEST_F(EngineSystems, ARendererSetLaterHearsOfTheLiveComponentsAndGetsThePictures) {
+  run(kScene);
+  class RecordingRenderer : public HeadlessRenderer {
+   public:
+    explicit RecordingRenderer(std::vector<std::string>& log) : hooks(log) {}
+    void componentAdded(Component& c) override { hooks.componentAdded(c); }
+    void componentActivated(Component& c) override { hooks.componentActivated(c); }
+    HookRecorder hooks;
+  };
+  std::vector<std::string> seen;
+  auto owned = std::make_unique<RecordingRenderer>(seen);
+  RecordingRenderer* late = owned.get();
+  engine->setRenderer(std::move(owned));
+  EXPECT_EQ(seen, (Steps{"added /Holder/Truck Rigidbody", "on /Holder/Truck Rigidbody",
+                         "added /Holder/Truck BoxCollider", "on /Holder/Truck BoxCollider",
+                         "added /Off Probe", "added /Horn AudioSource"}));
+  engine->runFrame();
+  EXPECT_EQ(late->framesRendered(), 1);
+  EXPECT_EQ(late->lastFrame().engine, engine.get());
+  EXPECT_EQ(late->lastFrame().scene, engine->activeScene());
+
+  // Hooks after the hand-over reach it like any system.
+  seen.clear();
+  run(R"({"objects": [{"name": "Lamp", "components": [{"type": "Probe"}]}]})", "Next");
+  EXPECT_EQ(seen, (Steps{"added /Lamp Probe", "on /Lamp Probe"}));
+  engine->setRenderer(nullptr);
+  auto* headless = dynamic_cast<HeadlessRenderer*>(&engine->renderer());
+  ASSERT_NE(headless, nullptr);
+  EXPECT_NE(headless, late);
+  engine->runFrame();
+  EXPECT_EQ(headless->framesRendered(), 1);
+}
+
 }  // namespace
 }  // namespace nh::enginetest
