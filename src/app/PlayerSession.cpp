@@ -31,11 +31,17 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
   auto input = std::make_unique<SdlInputSource>(settings_.keys);
   input_ = input.get();
   config.input = std::move(input);
-  auto audio = std::make_unique<SdlMixerAudio>(std::filesystem::path(options_.assetsDir) / "audio",
-                                               messages_);
-  audio->setMasterVolume(settings_.masterVolume);
-  audio_ = audio.get();
-  config.audio = std::move(audio);
+  const auto clips = std::filesystem::path(options_.assetsDir) / "audio";
+  if (options_.audioInBackground) {
+    pendingAudio_ = std::async(std::launch::async, [this, clips] {
+      return std::make_unique<SdlMixerAudio>(clips, audioMessages_);
+    });
+  } else {
+    auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
+    audio->setMasterVolume(settings_.masterVolume);
+    audio_ = audio.get();
+    config.audio = std::move(audio);
+  }
   if (options_.record) {
     recordFile_.open(*options_.record, std::ios::trunc);
     if (recordFile_) {
@@ -47,7 +53,18 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
   }
 }
 
-PlayerSession::~PlayerSession() = default;
+PlayerSession::~PlayerSession() {
+  if (pendingAudio_.valid()) pendingAudio_.wait();
+}
+
+void PlayerSession::finishAudio(EngineConfig& config) {
+  if (!pendingAudio_.valid()) return;
+  auto audio = pendingAudio_.get();
+  messages_ << audioMessages_.str();
+  audio->setMasterVolume(settings_.masterVolume);
+  audio_ = audio.get();
+  config.audio = std::move(audio);
+}
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);
@@ -96,7 +113,7 @@ void PlayerSession::adClosed() {
 }
 
 bool PlayerSession::saveSettings() {
-  audio_->setMasterVolume(settings_.masterVolume);
+  if (audio_) audio_->setMasterVolume(settings_.masterVolume);
   input_->setBindings(settings_.keys);
   const bool saved = settings_.save(options_.settingsPath, messages_);
   stamp_ = fileStamp(options_.settingsPath);
@@ -108,7 +125,7 @@ bool PlayerSession::reloadIfChanged() {
   if (!now || now == stamp_) return false;
   stamp_ = now;
   settings_ = Settings::load(options_.settingsPath, messages_);
-  audio_->setMasterVolume(settings_.masterVolume);
+  if (audio_) audio_->setMasterVolume(settings_.masterVolume);
   input_->setBindings(settings_.keys);
   return true;
 }

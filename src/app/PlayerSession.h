@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -33,6 +35,9 @@ class PlayerSession {
     std::string assetsDir;  // sound clips are under assetsDir/audio
     std::filesystem::path settingsPath = Settings::defaultPath();
     std::optional<std::filesystem::path> record;  // --record FILE
+    // Opens the sound device on a thread of its own while the caller opens the window (both take
+    // a good part of the launch); finishAudio() then hands it to the engine's config.
+    bool audioInBackground = false;
   };
   // What the window itself does for a key: F11, F12, and Escape or B where no drive runs. The
   // fullscreen and screenshot keys act as they are pressed, also while the game's frames wait.
@@ -47,6 +52,9 @@ class PlayerSession {
   // session runs unrecorded.
   PlayerSession(EngineConfig& config, Options options, std::ostream& messages);
   ~PlayerSession();
+  // With audioInBackground: waits for the sound device and puts it into `config` (before the
+  // engine is made), with what it had to say.
+  void finishAudio(EngineConfig& config);
   PlayerSession(const PlayerSession&) = delete;
   PlayerSession& operator=(const PlayerSession&) = delete;
 
@@ -85,6 +93,8 @@ class PlayerSession {
   std::unique_ptr<DrivingControls> controls_;
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
+  std::future<std::unique_ptr<SdlMixerAudio>> pendingAudio_;
+  std::ostringstream audioMessages_;  // the audio thread's lines, until finishAudio()
   WindowActions actions_;
   // The file's modification time and size when last read or written (none: no file).
   std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp_;

@@ -83,6 +83,11 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Opti
                                            const std::string& assetsDir, std::string& error) {
   auto window = SdlWindow::open(options, error);
   if (!window) return nullptr;
+  return open(engine, std::move(window), assetsDir, error);
+}
+
+std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWindow> window,
+                                           const std::string& assetsDir, std::string& error) {
   auto gl = std::make_unique<GlRenderer>();
   if (!gl->init(GlProgram::Dialect::Core33, error)) return nullptr;
   std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));

@@ -29,6 +29,9 @@ class WindowApp {
   // Debian fonts package).
   static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
                                          const std::string& assetsDir, std::string& error);
+  // The same with a window opened before the engine was made.
+  static std::unique_ptr<WindowApp> open(Engine& engine, std::unique_ptr<SdlWindow> window,
+                                         const std::string& assetsDir, std::string& error);
   ~WindowApp();
 
   // Plays from the boot screen until the window closes. With a console and a script, runs one

@@ -187,13 +187,41 @@ int main(int argc, char** argv) {
   config.ads = std::move(ads);
   // Playing in a window: the player's settings, sound and controls (they give the engine its
   // input and audio backends).
+  // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
+  // Its video system starts first, so the sound device can open on a thread of its own while the
+  // window and its GL context are made (the two slowest parts of the launch).
+  const bool windowed = !options.headless || options.render;
+  std::string problem;
+  const bool video = windowed && nh::SdlWindow::initVideo(options.headless, problem);
   std::unique_ptr<nh::PlayerSession> session;
   if (playing) {
     nh::PlayerSession::Options sessionOptions;
     sessionOptions.assetsDir = assetsDir;
     if (options.record) sessionOptions.record = *options.record;
+    sessionOptions.audioInBackground = video;
     session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
   }
+  // The player's settings give the window; --size and --fullscreen override them for this run.
+  nh::SdlWindow::Options windowOptions;
+  if (session) {
+    const nh::Settings& settings = session->settings();
+    windowOptions.width = settings.windowWidth;
+    windowOptions.height = settings.windowHeight;
+    windowOptions.mode = settings.windowMode == nh::Settings::WindowMode::Fullscreen
+                             ? nh::SdlWindow::Mode::Fullscreen
+                         : settings.windowMode == nh::Settings::WindowMode::Borderless
+                             ? nh::SdlWindow::Mode::Borderless
+                             : nh::SdlWindow::Mode::Windowed;
+    windowOptions.vsync = settings.vsync;
+  } else {
+    windowOptions.vsync = false;  // the benchmark and rendered headless runs go flat out
+  }
+  if (options.size) std::tie(windowOptions.width, windowOptions.height) = *options.size;
+  if (options.fullscreen) windowOptions.mode = nh::SdlWindow::Mode::Fullscreen;
+  windowOptions.hidden = options.headless;
+  std::unique_ptr<nh::SdlWindow> window;
+  if (video) window = nh::SdlWindow::open(windowOptions, problem);
+  if (session) session->finishAudio(config);
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
@@ -214,27 +242,7 @@ int main(int argc, char** argv) {
   std::istream& commands = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   if (options.headless && !options.render) return finish(console.run(commands, std::cout));
 
-  // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
-  // The player's settings give the window; --size and --fullscreen override them for this run.
-  nh::SdlWindow::Options windowOptions;
-  if (session) {
-    const nh::Settings& settings = session->settings();
-    windowOptions.width = settings.windowWidth;
-    windowOptions.height = settings.windowHeight;
-    windowOptions.mode = settings.windowMode == nh::Settings::WindowMode::Fullscreen
-                             ? nh::SdlWindow::Mode::Fullscreen
-                         : settings.windowMode == nh::Settings::WindowMode::Borderless
-                             ? nh::SdlWindow::Mode::Borderless
-                             : nh::SdlWindow::Mode::Windowed;
-    windowOptions.vsync = settings.vsync;
-  } else {
-    windowOptions.vsync = false;  // the benchmark and rendered headless runs go flat out
-  }
-  if (options.size) std::tie(windowOptions.width, windowOptions.height) = *options.size;
-  if (options.fullscreen) windowOptions.mode = nh::SdlWindow::Mode::Fullscreen;
-  windowOptions.hidden = options.headless;
-  std::string problem;
-  auto app = nh::WindowApp::open(engine, windowOptions, assetsDir, problem);
+  auto app = window ? nh::WindowApp::open(engine, std::move(window), assetsDir, problem) : nullptr;
   if (!app) {
     if (options.headless || options.benchmark) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";

@@ -339,12 +339,18 @@ def build():
     assets[55] = sb.add(city, "RoadsideParkedCars", position=[-280, 0, -100])
     assets[41] = sb.add(city, "CityTraffic", active=False)
     if has_class("src/behaviours/BehavioursClasses.cpp", "CarControl"):
-        # On the harbour block's loop, with a sedan behind the next corner.
+        # On the harbour block's loop, with a sedan behind the next corner; two cars round the
+        # depot block and a pickup round the yard block.
         loop = P["city_lanes"]["HarbourBlockLoop"]
         lane, at, facing = world_city.on_lane(sb, loop, 3)
         sb.add_instance(assets[41], "NightTaxi", "NightTaxi", position=at, rotation=facing,
                         overrides={"#CarMover": {"lane": lane, "maxSpeed": world_city.CAR_SPEED}}, children=[world_city.car_zone()])
         world_city.traffic_car(sb, assets[41], "NightSedan", loop, 22)
+        depot = P["city_lanes"]["DepotBlockLoop"]
+        world_city.traffic_car(sb, assets[41], "DepotVan", depot, 2, mesh="car_van_1")
+        world_city.traffic_car(sb, assets[41], "DepotHatch", depot, 17, mesh="car_hatch_2")
+        world_city.traffic_car(sb, assets[41], "YardPickup", P["city_lanes"]["YardBlockLoop"], 4,
+                               mesh="car_pickup_0")
     sb.add(city, "Spawns")
     pos = [sb.add(city + "/Spawns", "TruckSpawn%d" % i, position=p, rotation=[0, yaw, 0])
            for i, (p, yaw) in enumerate(CITY_TRUCK_SPAWNS)]

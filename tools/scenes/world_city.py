@@ -269,10 +269,15 @@ def traffic_car(scene, parent, name, lane, start, mesh="car", max_speed=CAR_SPEE
 
 
 # Traffic loops, clockwise round a block (right turns only, so a car never crosses the other
-# lane): the harbour block south of z -120 between x 260 and 340, whose north and south sides are
-# the oncoming lanes of level 7's way.
+# lane); each shares its streets with the levels' ways only as their oncoming lane, 6 m from it
+# (the harbour block's north and south sides along level 7's way), and passes no hold zone.
 TRAFFIC_LOOPS = {"HarbourBlockLoop": [(260, -200), (260, -120), (340, -120), (340, -200),
-                                      (260, -200)]}
+                                      (260, -200)],
+                 # the block east of the depot road that levels 2 and 4 drive round
+                 "DepotBlockLoop": [(40, 60), (40, 150), (120, 150), (120, 60), (40, 60)],
+                 # the block south of the yard's crossing, beside the yard road
+                 "YardBlockLoop": [(-150, 150), (-150, 200), (-80, 200), (-80, 150),
+                                   (-150, 150)]}
 
 # Junctions with signals (x, z of the crossing centre lines): where the levels turn.
 SIGNALLED_JUNCTIONS = [(0, 60), (0, 340), (120, 340), (-80, 60), (200, 60), (-80, 340),

@@ -7,29 +7,36 @@
 
 namespace nh {
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& error) {
+bool SdlWindow::initVideo(bool hidden, std::string& error) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool display = (x11 && *x11) || (wayland && *wayland) || std::getenv("SDL_VIDEODRIVER");
   if (!display) {
-    if (!options.hidden) {
+    if (!hidden) {
       error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
-      return nullptr;
+      return false;
     }
     // An offscreen window draws without any display at all.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Once only: the sound device may be opening on another thread, and SDL's count of its
+  // systems' users is not safe to change from two threads at once.
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    return nullptr;
+    return false;
   }
   // SDL falls back to drivers that show nothing; a game window needs a real display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!options.hidden && (driver == "offscreen" || driver == "dummy")) {
+  if (!hidden && (driver == "offscreen" || driver == "dummy")) {
     error = "no display to open a window on";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& error) {
+  if (!initVideo(options.hidden, error)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -20,6 +20,9 @@ class SdlWindow {
     bool vsync = true;
   };
 
+  // Starts SDL's video system (open() does it too): false, with the reason in `error`, when there
+  // is no display to show a window on. Without a display a hidden window draws offscreen.
+  static bool initVideo(bool hidden, std::string& error);
   // Nothing, with the reason in `error`, when there is no display or no GL 3.3 context.
   static std::unique_ptr<SdlWindow> open(const Options& options, std::string& error);
   ~SdlWindow();
