@@ -15,6 +15,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
+#include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Route.h"
 #include "platform/kits/VehicleController.h"
@@ -52,13 +53,18 @@ Box colliderBox(const SceneObject& o, const BoxCollider& b) {
   return {o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
 }
 
-// The yard's paved lanes (the strips under /School/Yard/Lanes, each a box of its scale).
+// The yard's paving: the road tiles and corner aprons under /School/Yard/Lanes, each the
+// footprint of its mesh (a road tile is 12 m wide and 10 m long, an apron 1 m square) scaled.
 struct PavedLanes {
   std::vector<Box> strips;
 
   explicit PavedLanes(const SceneObject& lanes) {
     for (const auto& strip : lanes.children()) {
-      strips.push_back({strip->position(), strip->rotation(), strip->localScale() * 0.5f});
+      const auto* mesh = strip->get<MeshRenderer>();
+      const bool road = mesh && mesh->mesh.name == "road_strip";
+      const Vec3 s = strip->localScale();
+      const Vec3 size = road ? Vec3{s.x * 12, 1, s.z * 10} : Vec3{s.x, 1, s.z};
+      strips.push_back({strip->position(), strip->rotation(), size * 0.5f});
     }
   }
   // Whether the ground within `half` metres of `p`, each way along x and z, is paved.

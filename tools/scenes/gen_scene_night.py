@@ -469,34 +469,44 @@ def build():
     P["school"] = sb.add("/", "School")
     school = P["school"]
     world_school.build(sb, school)
-    sig_x, sig_z = world_school.SIGNAL_POLE
     cross4 = world_school.JUNCTIONS[3]
     P["lessons"] = [sb.add(school, "Lesson%d" % (m + 1), active=False) for m in range(LESSONS)]
     turn_cutscene = sb.add(school, "TurnLessonCutscene", active=False)
     signal_cutscene = sb.add(school, "SignalLessonCutscene", active=False)
+    sig_x, sig_z = world_school.SIGNAL_POLE
+    sb.add(signal_cutscene, "RedLight", [{"type": "MeshRenderer", "mesh": "signal_red"}],
+           position=[sig_x, 0, sig_z], rotation=[0, 180, 0])
     red_line_cutscene = sb.add(P["lessons"][2], "RedLineCutscene",
                                comment="runs as soon as lesson index 2 opens")
     red_line = sb.add(P["lessons"][2], "RedLineMarker", active=False,
-                      position=[world_school.SPINE, 0.05, -42])
+                      position=[world_school.SPINE, 0.05, world_school.WRONG_LANE[0]])
     assets[54] = sb.add(P["lessons"][2], "LessonRoute", active=False)
     # The signal lesson: cars wait across the junction, cross traffic passes on the green.
-    car = [{"type": "MeshRenderer", "mesh": "car"}]
+    def car(mesh):
+        return [{"type": "MeshRenderer", "mesh": mesh}]
+
     assets[46] = sb.add(school, "SignalWaitingCars", position=[world_school.SB_LANE, 0.4,
                                                                cross4 + 10],
-                        rotation=[0, 180, 0], children=[obj("Car0", car),
-                                                        obj("Car1", car, position=[0, 0, 7])])
-    assets[47] = sb.add(school, "SignalGreenArrow", active=False, position=[sig_x, 6.6, sig_z])
+                        rotation=[0, 180, 0],
+                        children=[obj("Car0", car("car_sedan_1")),
+                                  obj("Car1", car("car_hatch_2"), position=[0, 0, 7])])
+    # The signal's lit lenses on the yard's signal: red while the lesson's waiting traffic stands
+    # (the cutscene root below), green from 14 s into its cutscene.
+    signal_at = {"position": [sig_x, 0, sig_z], "rotation": [0, 180, 0]}
+    assets[47] = sb.add(school, "SignalGreenArrow", [{"type": "MeshRenderer",
+                                                      "mesh": "signal_green"}], active=False,
+                        **signal_at)
     assets[50] = sb.add(school, "SignalCutsceneCamera", [camera()], active=False,
                         position=[world_school.SPINE - 14.5, 9, cross4 - 25], rotation=[16, 36, 0])
     assets[51] = sb.add(school, "SignalCrossingCars", [{"type": "Animator", "enabled": False}],
                         position=[world_school.SPINE + 18.5, 0.4, world_school.westbound(3)],
                         rotation=[0, 270, 0],
-                        children=[obj("Car0", car), obj("Car1", car, position=[0, 0, -8])])
+                        children=[obj("Car0", car("car_van_3")),
+                                  obj("Car1", car("car_sedan_2"), position=[0, 0, -8])])
     x, z = world_school.STOP_LINES[0]
     assets[52] = sb.add(school, "StopLineBarrier", [{"type": "Animator", "enabled": False}],
-                        position=[world_school.SPINE + 7.5, 0, z],
-                        children=[obj("Arm", [{"type": "MeshRenderer", "mesh": "box"}],
-                                      position=[-3.5, 1, 0], scale=[7, 0.15, 0.15])])
+                        position=[world_school.SPINE + 8.5, 0, z],
+                        children=[obj("Arm", [{"type": "MeshRenderer", "mesh": "barrier"}])])
     signal_player = sb.add(school, "SignalCutscene", [{"type": "CutscenePlayer", "duration": 14,
                                                        "enabled": False}])
     sb.add(school, "Spawns")

@@ -248,7 +248,7 @@ def _school(scene):
     # Lesson 3 (index 2): the red-line lesson; its cutscene runs when the lesson opens. The
     # oncoming lane along the red line is out of bounds.
     w = yard.westbound(3)
-    _dl_zone(scene, l3, "RedLineLane", [yard.SB_LANE, 1, -42], [4, 4, 20])
+    _dl_zone(scene, l3, "RedLineLane", [yard.SB_LANE, 1, yard.WRONG_LANE[0]], [4, 4, 20])
     _across(scene, l3, "StopLine", "Stop", nb, yard.STOP_LINES[1][1] - 1, "N")
     _across(scene, l3, "LeftPrompt", "Leftindi", nb, 20, "N")
     _across(scene, l3, "LeftTurn", None, nb, w - left_in, "N", 4, "LeftIndicator")
@@ -264,7 +264,7 @@ def _school(scene):
     x, z0, z1 = yard.SPEED_LIMIT
     _vol(scene, l5, "SpeedLimitStretch", "SpeedLimit", [x, 1, (z0 + z1) / 2],
          [yard.ROAD_WIDTH / 2, 6, z1 - z0])
-    _dl_zone(scene, l5, "OncomingLane", [yard.SB_LANE, 1, z0 + 12], [4, 4, 20])
+    _dl_zone(scene, l5, "OncomingLane", [yard.SB_LANE, 1, yard.WRONG_LANE[1]], [4, 4, 20])
     _across(scene, l5, "StopLine", "Stop", nb, yard.STOP_LINES[2][1] - 1, "N")
     _across(scene, l5, "RightPrompt", "Righttindi", nb, 160, "N")
     _across(scene, l5, "RightTurn", None, nb, j[5] - right_in, "N", 4, "RightIndicator")

@@ -1,5 +1,5 @@
 """The driving-school yard of the mission scene: its roads with painted lines and kerbs, the stop
-lines, the traffic signal, the speed-limit signs, cones, lamps and the fence.
+lines and signs, the traffic signal, the speed-limit signs, cones, trees, lamps and the fence.
 
 Called from the school section of gen_scene_night.py with `build(scene, school_path)`. The
 lessons' routes (routes.py LESSONS) and rule volumes (scene_night_rules.py) use the layout below.
@@ -23,10 +23,9 @@ EAST_END = SPINE + 47.5  # x where the cross streets end, east of the spine
 WEST_EDGE = WEST - ROAD_WIDTH / 2
 FENCE = {"west": WEST_EDGE - 4, "east": EAST_END + 6, "south": SOUTH_END - 3,
          "north": NORTH_END + 6}
-CORNER = 14  # metres: side of the square of paving laid diagonally over each junction corner
+CORNER = 14  # metres: side of the concrete apron laid diagonally over each junction corner
+ROAD_TILE = (12, 10)  # metres: the road_strip mesh's own width and length, before its scale
 KERB_CLEAR = 24  # metres from a junction's middle where the kerbs stop, so trailers cut corners
-LINE = 0.15  # painted line width
-PAINT_Y = 0.05  # the paint's height over the ground
 
 # Northbound lane of the spine, eastbound and westbound lanes of cross street j.
 NB_LANE = SPINE + LANE_OFFSET
@@ -49,12 +48,29 @@ STOP_LINES = [(NB_LANE, JUNCTIONS[1] - 18), (NB_LANE, JUNCTIONS[2] - 10),
 SIGNAL_LINE = (NB_LANE, JUNCTIONS[3] - 11)
 SIGNAL_POLE = (SPINE + ROAD_WIDTH / 2 + 1, SIGNAL_LINE[1] + 1)
 SPEED_LIMIT = (NB_LANE, JUNCTIONS[4] - 35, JUNCTIONS[4] + 25)  # x, from z, to z
+# The oncoming lane's stretches that lessons mark out of bounds ("DL"): z of their middles, 20 m
+# long each (the red line of lesson 3, the slow stretch of lesson 5).
+WRONG_LANE = [-42, SPEED_LIMIT[1] + 12]
 
 
 def _strip(scene, parent, name, centre, size, y=0.02, thick=0.04):
     """A flat painted or paved strip: `size` is (x extent, z extent) in metres."""
     return scene.add(parent, name, [{"type": "MeshRenderer", "mesh": "box"}],
                      position=[centre[0], y, centre[1]], scale=[size[0], thick, size[1]])
+
+
+def _road(scene, parent, name, a, b, at, along_x):
+    """Road from a to b (a < b) along z at x `at`, or along x at z `at`: tiles of the road_strip
+    mesh about its own length each, so its dashes keep their spacing."""
+    n = max(1, round((b - a) / ROAD_TILE[1]))
+    step = (b - a) / n
+    for i in range(n):
+        mid = a + step * (i + 0.5)
+        pos = [mid, 0.01, at] if along_x else [at, 0.01, mid]
+        scene.add(parent, "%s_%d" % (name, i), [{"type": "MeshRenderer", "mesh": "road_strip"}],
+                  position=[round(v, 3) for v in pos], rotation=[0, 90, 0] if along_x else None,
+                  scale=[round(ROAD_WIDTH / ROAD_TILE[0], 4), 1,
+                         round((step + 0.02) / ROAD_TILE[1], 4)])  # 1 cm over each seam
 
 
 def _segments(a, b, stops):
@@ -72,28 +88,20 @@ def _segments(a, b, stops):
 
 
 def _kerb(scene, parent, name, centre, size):
-    """A kerb: a low static collider with its stone drawn over it."""
-    k = scene.add(parent, name, [{"type": "BoxCollider", "size": [size[0], 0.2, size[1]],
-                                  "center": [0, 0.1, 0]}], position=[centre[0], 0, centre[1]])
-    scene.add(k, "Stone", [{"type": "MeshRenderer", "mesh": "box"}], position=[0, 0.1, 0],
-              scale=[size[0], 0.2, size[1]])
+    """A kerb: a low static collider with its stones drawn over it; `size` (x, z) metres."""
+    k = scene.add(parent, name, [{"type": "BoxCollider", "size": [size[0], 0.18, size[1]],
+                                  "center": [0, 0.09, 0]}], position=[centre[0], 0, centre[1]])
+    along_x = size[0] > size[1]
+    scene.add(k, "Stones", [{"type": "MeshRenderer", "mesh": "kerb"}],
+              rotation=[0, 90, 0] if along_x else None, scale=[1, 1, max(size)])
     return k
 
 
 def _north_south(scene, lanes, lines, kerbs, name, x, open_sides):
-    """A north-south road at x: paving, centre and edge lines, and kerbs that stop short of the
-    junctions on the `open_sides` ("West", "East") where cross streets meet it."""
+    """A north-south road at x: road tiles with their painted lines, and kerbs that stop short of
+    the junctions on the `open_sides` ("West", "East") where cross streets meet it."""
     half = ROAD_WIDTH / 2
-    length = NORTH_END - SOUTH_END
-    _strip(scene, lanes, name, (x, (SOUTH_END + NORTH_END) / 2), (ROAD_WIDTH, length))
-    cut = [(j - half, j + half) for j in JUNCTIONS]
-    for i, (z0, z1) in enumerate(_segments(SOUTH_END, NORTH_END, cut)):
-        mid, span = (z0 + z1) / 2, z1 - z0
-        _strip(scene, lines, "%sCentre%d" % (name, i), (x, mid), (LINE, span), y=PAINT_Y,
-               thick=0.02)
-        for side, dx in (("West", -half + 0.4), ("East", half - 0.4)):
-            _strip(scene, lines, "%s%sEdge%d" % (name, side, i), (x + dx, mid), (LINE, span),
-                   y=PAINT_Y, thick=0.02)
+    _road(scene, lanes, name, SOUTH_END, NORTH_END, x, False)
     kerb_cut = [(j - KERB_CLEAR, j + KERB_CLEAR) for j in JUNCTIONS]
     for side, dx in (("West", -half - 0.15), ("East", half + 0.15)):
         gaps = kerb_cut if side in open_sides else []
@@ -110,11 +118,9 @@ def _cross_street(scene, lanes, lines, kerbs, j):
     z = JUNCTIONS[j]
     x0, x1 = WEST_EDGE, EAST_END
     name = "Cross%d" % (j + 1)
-    _strip(scene, lanes, name, ((x0 + x1) / 2, z), (x1 - x0, ROAD_WIDTH))
-    cut = [(WEST - half, WEST + half), (SPINE - half, SPINE + half)]
-    for i, (a, b) in enumerate(_segments(WEST + half, x1, cut)):
-        _strip(scene, lines, "%sCentre%d" % (name, i), ((a + b) / 2, z), (b - a, LINE),
-               y=PAINT_Y, thick=0.02)
+    # Between the north-south roads, whose own paving runs through the junctions.
+    _road(scene, lanes, name + "West", WEST + half, SPINE - half, z, True)
+    _road(scene, lanes, name + "East", SPINE + half, x1, z, True)
     kerb_cut = [(WEST - KERB_CLEAR, WEST + KERB_CLEAR), (SPINE - KERB_CLEAR, SPINE + KERB_CLEAR)]
     for side, dz in (("South", -half - 0.15), ("North", half + 0.15)):
         for i, (a, b) in enumerate(_segments(x0, x1, kerb_cut)):
@@ -131,29 +137,26 @@ def _cross_street(scene, lanes, lines, kerbs, j):
 
 
 def _corners(scene, lanes):
-    """Paving across the corners of the junctions, cut at 45 degrees, for trucks that swing
-    round them."""
+    """Concrete aprons across the corners of the junctions, cut at 45 degrees, for the trailers
+    that cut inside as their trucks swing round."""
     half = ROAD_WIDTH / 2
     for j, z in enumerate(JUNCTIONS):
         corners = [(SPINE + dx, z + dz) for dx in (-half, half) for dz in (-half, half)]
         corners += [(WEST + half, z + dz) for dz in (-half, half)]
         for k, (x, cz) in enumerate(corners):
-            scene.add(lanes, "Corner%d_%d" % (j + 1, k), [{"type": "MeshRenderer", "mesh": "box"}],
-                      position=[x, 0.02, cz], rotation=[0, 45, 0],
-                      scale=[CORNER, 0.04, CORNER])
+            scene.add(lanes, "Corner%d_%d" % (j + 1, k),
+                      [{"type": "MeshRenderer", "mesh": "pavement"}], position=[x, -0.13, cz],
+                      rotation=[0, 45, 0], scale=[CORNER, 1, CORNER])
 
 
 def _signal(scene, parent):
-    """The yard's traffic signal on its pole at the signal lesson's line, facing south."""
+    """The yard's traffic signal on its pole at the signal lesson's line, facing the trucks that
+    come up the spine (its lit lenses belong to the lesson: gen_scene_night.py)."""
     x, z = SIGNAL_POLE
-    s = scene.add(parent, "TrafficSignal", [{"type": "BoxCollider", "size": [0.3, 5, 0.3],
-                                             "center": [0, 2.5, 0]}], position=[x, 0, z],
-                  rotation=[0, 180, 0])
-    scene.add(s, "Pole", [{"type": "MeshRenderer", "mesh": "cylinder"}], position=[0, 2.5, 0],
-              scale=[0.25, 5, 0.25])
-    scene.add(s, "Head", [{"type": "MeshRenderer", "mesh": "box"}], position=[0, 5.6, 0],
-              scale=[0.5, 1.4, 0.45])
-    return s
+    return scene.add(parent, "TrafficSignal", [
+        {"type": "BoxCollider", "size": [0.3, 3.6, 0.3], "center": [0, 1.8, 0]},
+        {"type": "MeshRenderer", "mesh": "traffic_signal"}], position=[x, 0, z],
+        rotation=[0, 180, 0])
 
 
 def build(scene, school):
@@ -173,17 +176,33 @@ def build(scene, school):
     for j in range(len(JUNCTIONS)):
         _cross_street(scene, lanes, lines, kerbs, j)
     _corners(scene, lanes)
-    half_lane = ROAD_WIDTH / 4
-    for i, (x, z) in enumerate(STOP_LINES):
-        _strip(scene, lines, "StopLine%d" % (i + 1), (x, z), (ROAD_WIDTH / 2 - 0.6, 0.5),
-               y=PAINT_Y, thick=0.02)
-    _strip(scene, lines, "SignalStopLine", SIGNAL_LINE, (2 * half_lane - 0.6, 0.5), y=PAINT_Y,
-           thick=0.02)
     furniture = scene.add(yard, "Furniture")
+    lines_at = [("StopLine%d" % (i + 1), p) for i, p in enumerate(STOP_LINES)]
+    for name, (x, z) in lines_at + [("SignalStopLine", SIGNAL_LINE)]:
+        # A white bar across the northbound lane (road_line is 0.15 m wide and 1 m long).
+        scene.add(lines, name, [{"type": "MeshRenderer", "mesh": "road_line"}],
+                  position=[x, 0.02, z], rotation=[0, 90, 0],
+                  scale=[round(0.5 / 0.15, 3), 1, ROAD_WIDTH / 2 - 0.6])
+        if name != "SignalStopLine":
+            scene.add(furniture, name + "Sign", [{"type": "MeshRenderer", "mesh": "sign_stop"}],
+                      position=[SPINE + ROAD_WIDTH / 2 + 1, 0, z], rotation=[0, 180, 0])
     _signal(scene, furniture)
+    # Cones along the out-of-bounds stretches of the oncoming lane.
+    for k, z in enumerate(WRONG_LANE):
+        for c in range(5):
+            scene.add(lines, "WrongLaneCone%d_%d" % (k, c),
+                      [{"type": "MeshRenderer", "mesh": "traffic_cone"}],
+                      position=[SPINE - ROAD_WIDTH / 2 + 0.8, 0, z - 10 + 5 * c])
+    # Trees in the middle of the blocks between the roads.
+    for k, (a, b) in enumerate(zip(JUNCTIONS, JUNCTIONS[1:])):
+        for x in ((WEST + SPINE) / 2, (SPINE + EAST_END) / 2 + 3):
+            scene.add(furniture, "Tree%d_%d" % (k, 0 if x < SPINE else 1),
+                      [{"type": "MeshRenderer", "mesh": "tree" if k % 2 else "tree_tall"}],
+                      position=[x, 0, (a + b) / 2])
     x, z0, z1 = SPEED_LIMIT
-    for name, z in (("SpeedLimitSign", z0 - 1), ("SpeedLimitEndSign", z1 + 1)):
-        scene.add(furniture, name, [{"type": "MeshRenderer", "mesh": "road_sign"}],
+    for name, z, mesh in (("SpeedLimitSign", z0 - 1, "sign_speed_limit"),
+                          ("SpeedLimitEndSign", z1 + 1, "road_sign")):
+        scene.add(furniture, name, [{"type": "MeshRenderer", "mesh": mesh}],
                   position=[SPINE + ROAD_WIDTH / 2 + 1, 0, z], rotation=[0, 180, 0])
     # Lamps along the spine's east side and the west road's west side, between the junctions.
     lamp = 0
