@@ -133,6 +133,22 @@ TEST_F(WindowAppTest, EveryScenesFirstFramesDrawWithoutGlErrors) {
   }
 }
 
+// The renderer draws what the engine's hooks say is live: an object switched off leaves the
+// picture at once and comes back when switched on, with no walk of the scene.
+TEST_F(WindowAppTest, ARendererSwitchedOffLeavesThePictureAndComesBack) {
+  driveCityLevel1();
+  SceneObject& truck = *selectedTruck(*engine);
+  frame();
+  const long long with = app->renderer().stats().triangles;
+  truck.setActive(false);
+  frame();
+  const long long without = app->renderer().stats().triangles;
+  EXPECT_LT(without, with);
+  truck.setActive(true);
+  frame();
+  EXPECT_EQ(app->renderer().stats().triangles, with);
+}
+
 // What a driver must see: a dark night sky, the road lit ahead of the truck by its headlights and
 // dark beside the beams, the truck drawn from behind.
 TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {

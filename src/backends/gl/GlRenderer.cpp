@@ -717,6 +717,29 @@ std::string GlRenderer::takeDrawError() {
   return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
 }
 
+void GlRenderer::componentActivated(Component& component) {
+  if (!dynamic_cast<MeshRenderer*>(&component) && !dynamic_cast<SpriteRenderer*>(&component)) {
+    return;
+  }
+  if (drawnAt_.try_emplace(&component, drawn_.size()).second) drawn_.push_back(&component);
+}
+
+void GlRenderer::componentDeactivated(Component& component) {
+  const auto it = drawnAt_.find(&component);
+  if (it == drawnAt_.end()) return;
+  const std::size_t at = it->second;
+  drawnAt_.erase(it);
+  if (at + 1 != drawn_.size()) {
+    drawn_[at] = drawn_.back();
+    drawnAt_[drawn_[at]] = at;
+  }
+  drawn_.pop_back();
+}
+
+void GlRenderer::componentDestroyed(Component& component) {
+  componentDeactivated(component);
+}
+
 void GlRenderer::draw(const RenderView& view) {
   stats_ = {};
   clock_ += view.dt;
@@ -765,43 +788,33 @@ void GlRenderer::draw(const RenderView& view) {
       items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, c, r});
     }
   };
-  auto visit = [&](const Scene* scene) {
-    if (!scene) return;
-    scene->forEachObject([&](SceneObject& o) {
-      if (!o.activeInHierarchy() || o.destroyed()) return;
-      const auto* mr = o.get<MeshRenderer>();
-      const auto* sr = o.get<SpriteRenderer>();
-      const bool vehicle = o.get<VehicleController>() || o.get<Rigidbody>();
-      if (!mr && !sr && !vehicle) return;
-      const Vec3 scale = worldScale(o);
-      const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
-      if (mr && mr->enabled()) {
-        if (GpuMesh* m = mesh(mr->mesh.name, &o)) {
-          const float b = (driven && driven->object() == &o) ? brake : 0.0f;
-          add(m, model, scale, {1, 1, 1, b});
-          for (const auto& l : m->data.lights) {
-            frameLights_.push_back({model.transformPoint(l.position), l.color, l.range});
-          }
-          if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
-        }
+  for (Component* c : drawn_) {
+    SceneObject& o = *c->object();
+    if (!o.activeInHierarchy() || o.destroyed() || !c->enabled()) continue;
+    const Vec3 scale = worldScale(o);
+    const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
+    if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+      GpuMesh* m = mesh(mr->mesh.name, &o);
+      if (!m) continue;
+      const float b = (driven && driven->object() == &o) ? brake : 0.0f;
+      add(m, model, scale, {1, 1, 1, b});
+      for (const auto& l : m->data.lights) {
+        frameLights_.push_back({model.transformPoint(l.position), l.color, l.range});
       }
-      if (sr && sr->enabled() && !underCanvas(o)) {
-        const bool standing = o.getByClass("LookAtCamera") != nullptr;
-        add(standing ? sign_.get() : sprite_.get(), model, scale,
-            {sr->color.r, sr->color.g, sr->color.b, 0});
-      }
-      if (vehicle && mr && mr->enabled()) {
+      if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
+      if (o.get<VehicleController>() || o.get<Rigidbody>()) {
         // A soft dark patch under the vehicle, on the ground below its origin.
         const Vec3 footprint =
             o.get<VehicleController>() ? Vec3{4.0f, 1, 9.0f} : Vec3{3.5f, 1, 9.0f};
-        Quat yaw = o.rotation();
-        const Mat4 shadow = Mat4::trs(o.position() - Vec3{0, 0.5f, 0}, yaw, footprint);
+        const Mat4 shadow = Mat4::trs(o.position() - Vec3{0, 0.5f, 0}, o.rotation(), footprint);
         add(blob_.get(), shadow, footprint, {0, 0, 0, 0.7f});
       }
-    });
-  };
-  visit(engine.activeScene());
-  visit(&engine.survivors());
+    } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !underCanvas(o)) {
+      const bool standing = o.getByClass("LookAtCamera") != nullptr;
+      add(standing ? sign_.get() : sprite_.get(), model, scale,
+          {sr->color.r, sr->color.g, sr->color.b, 0});
+    }
+  }
 
   const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
                          ? driven->object()->position()

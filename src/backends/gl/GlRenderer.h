@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backends/gl/CameraDirector.h"
@@ -57,6 +58,11 @@ class GlRenderer : public Renderer {
   // over them in window pixels.
   void draw(const RenderView& view) override;
   void finish() override { glFinish(); }
+  // The live mesh and sprite renderers, kept from the engine's hooks so a picture never walks
+  // the scene tree.
+  void componentActivated(Component& component) override;
+  void componentDeactivated(Component& component) override;
+  void componentDestroyed(Component& component) override;
   // The pixels of the frame just drawn (before the swap), RGBA rows from the top.
   std::vector<std::uint8_t> readPixels(int width, int height) const override;
   std::string takeDrawError() override;
@@ -133,6 +139,11 @@ class GlRenderer : public Renderer {
   // All batches' instances in one buffer for the frame; sets each batch's firstInstance.
   void uploadInstances(std::vector<Batch>& batches);
   void drawDepth(const std::vector<Batch>& batches);
+
+  // The enabled renderers on active objects, in the order they became so; `drawnAt_` holds
+  // each one's place for a removal in constant time.
+  std::vector<Component*> drawn_;
+  std::unordered_map<const Component*, std::size_t> drawnAt_;
 
   GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
