@@ -308,5 +308,37 @@ TEST_F(UiScenesTest, EscapeOnTheMenusGoesBackAndTheDrivingPauseTakesFocusLoss) {
   EXPECT_FALSE(active("/Canvas/Panels/Pause"));
 }
 
+// In the garage the first key focuses the truck's own action (select an owned truck, buy one for
+// sale), not the "<" that comes first in the scene.
+TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
+  for (const bool forSale : {false, true}) {
+    load("Garage");
+    if (forSale) behaviour<Garage>()->Next();
+    UiSystem ui(*engine);
+    ui.resize(1280, 720);
+    ui.navigate(UiNav::Right);
+    ASSERT_NE(ui.focused(), nullptr);
+    EXPECT_EQ(ui.focused()->path(), forSale ? "/Canvas/Buy" : "/Canvas/Select");
+  }
+}
+
+// The parking finish notice stays up once the level completes: the complete panel is drawn over
+// it, not the notice over the panel's title.
+TEST_F(UiScenesTest, TheParkingCompletePanelCoversTheFinishNotice) {
+  load("scenenightParking");
+  at("/Canvas/FinishPanel").setActive(true);
+  at("/Canvas/LevelComplete").setActive(true);
+  const UiScreen s(*engine, 1280, 720);
+  int notice = -1, panel = -1;
+  for (int i = 0; i < static_cast<int>(s.elements().size()); ++i) {
+    const std::string path = s.elements()[i].object->path();
+    if (path == "/Canvas/FinishPanel/Label") notice = i;
+    if (path == "/Canvas/LevelComplete") panel = i;
+  }
+  ASSERT_GE(notice, 0);
+  ASSERT_GE(panel, 0);
+  EXPECT_LT(notice, panel) << "drawn in this order: the later one on top";
+}
+
 }  // namespace
 }  // namespace nh

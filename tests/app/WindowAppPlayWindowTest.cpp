@@ -17,6 +17,7 @@
 #include "app/WindowApp.h"
 #include "backends/gl/GlRenderer.h"
 #include "platform/backend/Renderer.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
@@ -245,6 +246,73 @@ TEST_F(WindowAppPlayTest, WindowSizeIsSavedAndAnEditedSettingsFileIsApplied) {
   EXPECT_EQ(app_->renderer().stats().viewWidth, std::lround(800 * quality * 0.5f));
   EXPECT_EQ(app_->renderer().stats().viewHeight, std::lround(600 * quality * 0.5f));
   EXPECT_EQ(messages_.str(), "") << "the saved and the edited file read cleanly";
+}
+
+// A whole level played as a person plays it: mouse clicks from the main menu through the garage,
+// the mode and the level choice into parking level 1, then held keys (W to roll, A and D to keep
+// the truck's nose on the bay) until the truck stops in the bay and the complete panel shows.
+// The scenes' own waits run as console advances so the test stays short; the drive runs in the
+// window's loop.
+TEST_F(WindowAppPlayTest, ParkingLevelOnePlayedByMouseAndKeysToTheCompletePanel) {
+  const auto press = [&](const std::string& path) {
+    const auto [x, y] = centre(path);
+    click(x, y);
+    play(3);
+  };
+  console("load MainMenu");
+  play(2);
+  console("advance 1");  // a press in the menu's first moments is dropped
+  press("/Canvas/MainPanel/Play");
+  ASSERT_EQ(console("get scene"), "Garage\n");
+  press("/Canvas/Select");
+  ASSERT_EQ(console("get scene"), "Modes_Selection\n");
+  press("/Canvas/Parking");
+  console("advance 4.1");
+  ASSERT_EQ(console("get scene"), "Level_Selection_Parking\n");
+  play(2);
+  press("/Canvas/LevelPanel/Level1");
+  console("advance 6.1");
+  ASSERT_EQ(console("get scene"), "scenenightParking\n");
+  console("until 10 active-in-hierarchy GameManagerParking.parking_UI = true");
+  console("advance 7.1");  // the loading panel over the controls
+  ASSERT_EQ(console("get active-in-hierarchy GameManagerParking.Panels[4]"), "false\n");
+
+  SceneObject* truck = selectedTruck(*engine_);
+  ASSERT_NE(truck, nullptr);
+  const Vec3 bay{0, 0, 37};  // the level's bay, straight ahead of the spawn (metres)
+  bool w = false, a = false, d = false;
+  const auto hold = [](SDL_Keycode k, bool& held, bool want) {
+    if (held != want) key(k, want);
+    held = want;
+  };
+  const double start = engine_->time().time;
+  bool stopped = false;
+  // Game time: the drive takes about 25 s at a walking pace.
+  while (!stopped && engine_->time().time - start < 60) {
+    Vec3 to = bay - truck->position();
+    to.y = 0;
+    const Vec3 f = truck->forward();
+    // Degrees the nose is off the bay: positive means the bay lies to the right.
+    const float off =
+        std::remainder((std::atan2(to.x, to.z) - std::atan2(f.x, f.z)) * 57.29578f, 360.0f);
+    hold(SDLK_d, d, off > 2);
+    hold(SDLK_a, a, off < -2);
+    hold(SDLK_w, w, speedKmh() < 10);
+    play(3);
+    // The bay holds the truck fast once it is in (its drag rises to 12).
+    stopped = truck->get<Rigidbody>()->drag == 12;
+    ASSERT_EQ(console("get active-in-hierarchy GameManagerParking.Panels[1]"), "false\n")
+        << "failed at " << truck->position();
+  }
+  ASSERT_TRUE(stopped) << "never reached the bay; stands at " << truck->position();
+  hold(SDLK_w, w, false);
+  hold(SDLK_a, a, false);
+  hold(SDLK_d, d, false);
+  play(2);
+  console("advance 15");  // the bay's wait before the complete panel
+  play(2);
+  EXPECT_EQ(console("get active-in-hierarchy GameManagerParking.Panels[0]"), "true\n");
+  EXPECT_EQ(console("get pref UnlockLevelparking0"), "1\n");
 }
 
 }  // namespace

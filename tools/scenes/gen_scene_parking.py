@@ -270,8 +270,9 @@ def canvas():
     failure = panel("FailurePicture", [obj("Picture", [{"type": "SpriteRenderer",
                                                         "color": [1, 0.1, 0.1, 1]}])])
     finish = panel("FinishPanel", [obj("Label", [{"type": "Text", "text": "PARKED!"}])])
-    return obj("Canvas", children=[parking_ui, complete, failed, pause, wait, loading, failure,
-                                   finish])
+    # The finish notice stays up after the level completes: beneath the end panels, which hide it.
+    return obj("Canvas", children=[parking_ui, finish, complete, failed, pause, wait, loading,
+                                   failure])
 
 
 def manager():

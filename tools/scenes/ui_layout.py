@@ -237,8 +237,10 @@ def garage():
         "/Canvas/Price": Entry(label((0.5, 1), (0, -175), (600, 70), font=48, color=GOLD,
                                      icon="coin", prefix="Price: ", suffix=" coins")),
         # Only one of the two shows: buy for a truck not owned yet, select for an owned one.
-        "/Canvas/Buy": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
-        "/Canvas/Select": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52)),
+        "/Canvas/Buy": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52,
+                                   main=True)),
+        "/Canvas/Select": Entry(btn((0.5, 1), (0, -45), (380, 115), color=GREEN, font=52,
+                                      main=True)),
         "/Canvas/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True)),
         "/Canvas/NoCash": Entry(modal(DIALOG)),
         "/Canvas/NoCash/Message": Entry(label((0.5, 0.5), (0, -80), (800, 100), font=HEADING)),
@@ -338,8 +340,10 @@ def scene_night():
         ui + "/HornButton": Entry(horn(), text="Horn"),
         ui + "/LevelNumber": Entry(label((0, 0), (30, TOP + 10), (300, 100), font=52, align="left",
                                          color=GOLD, prefix="Level ")),
-        "/Canvas/EngineStartButton": Entry(btn((0.5, 0.5), (0, 140), (360, 130), color=GREEN,
-                                               font=48), text="Start engine"),
+        # It stays after the press (each press starts the engine again): beside the horn, out
+        # of the view ahead.
+        "/Canvas/EngineStartButton": Entry(btn((1, 1), (-240, -470), (300, 130), color=GREEN,
+                                               font=44), text="Start engine"),
         "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route")),
         # The notices stack under the route arrow, within the middle 800 pixels and above the
         # wheel's reach (560 from the top, so they are packed tight under the banner's strip); the reward and penalty signs stand at the left under

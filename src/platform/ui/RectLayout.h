@@ -108,6 +108,8 @@ class RectLayout : public Component {
   bool modal = false;
   // The screen's back button (Escape, gamepad B); the pause button while driving.
   bool back = false;
+  // The screen's main action: the first arrow key or D-pad move focuses it.
+  bool main = false;
   // Pressed when the window loses focus while it can be pressed (the driving pause).
   bool pause = false;
 
@@ -125,6 +127,7 @@ class RectLayout : public Component {
         .field("suffix", &RectLayout::suffix)
         .field("modal", &RectLayout::modal)
         .field("back", &RectLayout::back)
+        .field("main", &RectLayout::main)
         .field("pause", &RectLayout::pause);
   }
 };

@@ -190,8 +190,11 @@ void UiSystem::navigate(UiNav nav) {
     return;
   }
   if (!current) {
-    // The first move shows where the focus is; it does not move or press yet.
-    focus_ = options.front()->object;
+    // The first move shows where the focus is, on the screen's main action where it has one;
+    // it does not move or press yet.
+    const auto main = std::find_if(options.begin(), options.end(),
+                                   [](const UiElement* o) { return o->layout->main; });
+    focus_ = (main != options.end() ? *main : options.front())->object;
     return;
   }
   if (nav == UiNav::Accept) {

@@ -137,6 +137,30 @@ TEST_F(UiSystemTest, KeysMoveTheFocusToTheNearestButtonInTheirDirection) {
   EXPECT_EQ(count("/Back"), 1);
 }
 
+// The first key focuses the screen's main action, not the first button in scene order; while the
+// main action is hidden, the first button again.
+TEST_F(UiSystemTest, TheFirstKeyFocusesTheScreensMainAction) {
+  show(R"({"objects": [
+    {"name": "Game", "components": [{"type": "Probe"}]},
+    {"name": "Canvas", "children": [
+      {"name": "Previous", "components": [
+        {"type": "Button", "onClick": [{"target": "/Game#Probe", "op": "Ping"}]},
+        {"type": "RectLayout", "anchor": [0, 0.5], "size": [140, 180]}]},
+      {"name": "Select", "components": [
+        {"type": "Button", "onClick": [{"target": "/Game#Probe", "op": "Count"}]},
+        {"type": "RectLayout", "anchor": [0.5, 1], "size": [380, 115], "main": true}]}]}]})");
+  ui->navigate(UiNav::Right);
+  ASSERT_NE(ui->focused(), nullptr);
+  EXPECT_EQ(ui->focused()->path(), "/Canvas/Select");
+  ui->navigate(UiNav::Accept);
+  EXPECT_EQ(count("/Game"), 1) << "Enter after the first key presses the main action";
+
+  at("/Canvas/Select").setActive(false);
+  ui->navigate(UiNav::Right);  // the focused button went away: the next key shows a new focus
+  ASSERT_NE(ui->focused(), nullptr);
+  EXPECT_EQ(ui->focused()->path(), "/Canvas/Previous");
+}
+
 TEST(UiNavNames, KeysAndPadButtonsMoveTheFocusAndOthersDoNot) {
   struct Case {
     const char* name;
