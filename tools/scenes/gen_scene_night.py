@@ -412,8 +412,16 @@ def build():
     # L1, the loading yard: the gate of the yard road (x -80) and the crane beside it.
     assets[5] = sb.add(lv[1], "YardGate", [{"type": "Animator", "enabled": False}],
                        position=[-80, 0, 150])
+    # The crane's mast (20 m) collides; its arm swings 20 m up, clear of any rig, drawn only.
     assets[6] = sb.add(lv[1], "LoadingCrane", children=[
-        obj("CraneTower"), obj("CraneArm", [{"type": "Animator"}])], position=[-95, 0, 200])
+        obj("CraneTower", children=[
+            obj("Mast", [{"type": "MeshRenderer", "mesh": "box"}, {"type": "BoxCollider"}],
+                position=[0, 10, 0], scale=[1.5, 20, 1.5])]),
+        obj("CraneArm", [{"type": "Animator"}], children=[
+            obj("Jib", [{"type": "MeshRenderer", "mesh": "box"}], position=[4, 20.5, 0],
+                scale=[22, 1, 1.2]),
+            obj("Hook", [{"type": "MeshRenderer", "mesh": "box"}], position=[12, 16, 0],
+                scale=[0.3, 8, 0.3])])], position=[-95, 0, 200])
     assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()],
                        **_aim([-60, 12, 120], [-90, 4, 185]))
     assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
