@@ -423,7 +423,7 @@ def build():
             obj("Hook", [{"type": "MeshRenderer", "mesh": "box"}], position=[12, 16, 0],
                 scale=[0.3, 8, 0.3])])], position=[-95, 0, 200])
     assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()],
-                       **_aim([-60, 12, 120], [-90, 4, 185]))
+                       **_aim([-76, 12, 128], [-92, 8, 200]))
     assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
                        **_aim([-84, 6, 182], [-95, 3, 200]))
     assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-195, 0, 343])
