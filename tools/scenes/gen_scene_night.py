@@ -458,7 +458,7 @@ def build():
     assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False}],
                         position=[-223, 0, -92])
     assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()],
-                        **_aim([-135, 20, 440], [-153, 1, 420]))
+                        **_aim([-147, 20, 440], [-153, 1, 420]))
     # L7, the harbour.
     assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()],
                         **_aim([420, 25, -95], [400, 1, -117]))
@@ -471,7 +471,7 @@ def build():
                         **_aim([-200, 12, 20], [-217, 1, 0]))
     # L9, the refinery night delivery.
     assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()],
-                        **_aim([80, 20, 500], [60, 1, 477]))
+                        **_aim([80, 20, 484], [60, 1, 477]))
 
     # --- the school yard --------------------------------------------------------------------------
     P["school"] = sb.add("/", "School")
