@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
@@ -23,12 +24,9 @@
 namespace nh {
 namespace {
 
-constexpr float kDegrees = 180 / 3.14159265f;
-constexpr int kFps = 50;
+using world_test::heading;
 
-float heading(Vec3 v) {
-  return std::atan2(v.x, v.z) * kDegrees;
-}
+constexpr int kFps = 50;
 
 float flat(Vec3 v) {
   return std::hypot(v.x, v.z);
@@ -181,21 +179,6 @@ class CityLevelsDrive : public GameFixture, public ::testing::WithParamInterface
  protected:
   BulletPhysics& world() { return dynamic_cast<BulletPhysics&>(engine->physics()); }
 
-  // The fail volumes that a collider of `a` or `b` overlaps now, by path.
-  std::vector<std::string> failsTouching(const SceneObject& a, const SceneObject& b) {
-    std::vector<std::string> hit;
-    for (const ColliderPair& p : engine->physics().overlaps()) {
-      const SceneObject* volume = p.volume->object();
-      const SceneObject* other = p.other->object();
-      if (!volume->compareTag("Fail")) std::swap(volume, other);
-      if (!volume->compareTag("Fail")) continue;
-      for (const SceneObject* o = other; o; o = o->parent()) {
-        if (o == &a || o == &b) hit.push_back(volume->path());
-      }
-    }
-    return hit;
-  }
-
   static std::vector<Volume> speedLimitsUnder(SceneObject& root) {
     std::vector<Volume> out;
     Scene::forEachIn(root, [&out](SceneObject& o) {
@@ -261,7 +244,8 @@ TEST_P(CityLevelsDrive, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
   for (frames = 0; frames < limit && !completePanel.activeInHierarchy(); ++frames) {
     driver.drive(in, truck, kit.speedKmh(), game.ui->activeInHierarchy());
     engine->runFrames(1);
-    for (auto& f : failsTouching(truck, trailer)) touched.push_back(f);
+    for (auto& f : world_test::failsTouching(engine->physics(), truck, trailer))
+      touched.push_back(f);
     const auto gap = world().hitchGap(*trailer.get<ConfigurableJoint>());
     worstGap = std::max(worstGap, gap ? *gap : 1e9f);
     speedFailure = speedFailure || body.drag == drag::kHold;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "frontend/Garage.h"
 #include "missions/GameManager.h"
@@ -21,14 +22,12 @@
 namespace nh {
 namespace {
 
-constexpr float kDegrees = 180 / 3.14159265f;
+using world_test::Box;
+using world_test::heading;
+
 constexpr int kFps = 50;
 constexpr int kStages = 11;
 constexpr float kRideHeight = 0.5f;  // metres from a truck's origin down to the ground
-
-float heading(Vec3 v) {
-  return std::atan2(v.x, v.z) * kDegrees;
-}
 
 float flatDistance(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -161,24 +160,8 @@ class OffroadDrive : public GameFixture {
   }
 };
 
-// A box collider in world space.
-struct Box {
-  const SceneObject* object;
-  Vec3 centre;
-  Quat rotation;
-  Vec3 half;
-
-  Vec3 local(Vec3 p) const { return rotation.inverse().rotate(p - centre); }
-  bool contains(Vec3 p, Vec3 grow = {}) const {
-    const Vec3 l = local(p);
-    return std::fabs(l.x) <= half.x + grow.x && std::fabs(l.y) <= half.y + grow.y &&
-           std::fabs(l.z) <= half.z + grow.z;
-  }
-};
-
 Box volumeOf(const SceneObject& o) {
-  const BoxCollider& b = *o.get<BoxCollider>();
-  return {&o, o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
+  return world_test::worldBox(o, *o.get<BoxCollider>());
 }
 
 // Every stage as the scene lays it out: its spawns stand on the ground, on the track, at a

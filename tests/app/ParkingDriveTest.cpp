@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection_Parking.h"
@@ -19,12 +20,9 @@
 namespace nh {
 namespace {
 
-constexpr float kDegrees = 180 / 3.14159265f;
-constexpr int kFps = 50;
+using world_test::heading;
 
-float heading(Vec3 v) {
-  return std::atan2(v.x, v.z) * kDegrees;
-}
+constexpr int kFps = 50;
 
 // A driver who has only the axes, as a player has: it steers toward each point of the route in
 // turn, creeps near the end and when told to, and never touches the truck otherwise.
@@ -73,20 +71,6 @@ class ParkingDrive : public GameFixture {
   }
   std::string levelPath() const {
     return "/Levels/Level" + std::to_string(LevelSelection_Parking::LevelNo + 1);
-  }
-  // The fail volumes that a collider of `a` or `b` overlaps now, by path.
-  std::vector<std::string> failsTouching(const SceneObject& a, const SceneObject& b) {
-    std::vector<std::string> hit;
-    for (const ColliderPair& p : engine->physics().overlaps()) {
-      const SceneObject* volume = p.volume->object();
-      const SceneObject* other = p.other->object();
-      if (!volume->compareTag("Fail")) std::swap(volume, other);
-      if (!volume->compareTag("Fail")) continue;
-      for (const SceneObject* o = other; o; o = o->parent()) {
-        if (o == &a || o == &b) hit.push_back(volume->path());
-      }
-    }
-    return hit;
   }
 };
 
@@ -141,7 +125,8 @@ TEST_P(ParkingDriveLevels, TruckAndTrailerDrivenByTheAxesCompleteTheLevel) {
     const bool held = body.drag > 1;  // the lift holds it
     driver.drive(in, truck, kit.speedKmh(), held);
     engine->runFrames(1);
-    for (auto& f : failsTouching(truck, trailer)) touched.push_back(f);
+    for (auto& f : world_test::failsTouching(engine->physics(), truck, trailer))
+      touched.push_back(f);
     finished = body.drag == 12;
     ASSERT_FALSE(game.Panels[GameManagerParking::kFailurePicture]->activeInHierarchy())
         << "failed at " << truck.position();

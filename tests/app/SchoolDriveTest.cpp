@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "app/DrivingControls.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "frontend/Garage.h"
@@ -24,12 +25,9 @@
 namespace nh {
 namespace {
 
-constexpr float kDegrees = 180 / 3.14159265f;
-constexpr int kFps = 50;
+using world_test::heading;
 
-float heading(Vec3 v) {
-  return std::atan2(v.x, v.z) * kDegrees;
-}
+constexpr int kFps = 50;
 
 float flatDistance(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "missions/GameManager.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
@@ -14,29 +15,12 @@
 namespace nh {
 namespace {
 
+using world_test::Box;
+using world_test::worldBox;
+
 constexpr float kMaxGap = 25;            // metres between neighbouring waypoints
 constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
 constexpr float kSample = 0.25f;         // metres between the points tested along a route
-
-// A box collider in world space.
-struct Box {
-  const SceneObject* object;
-  Vec3 centre;
-  Quat rotation;
-  Vec3 half;
-
-  Vec3 local(Vec3 p) const { return rotation.inverse().rotate(p - centre); }
-  // Whether `p` lies inside, the box grown by `grow` on each side.
-  bool contains(Vec3 p, Vec3 grow = {}) const {
-    const Vec3 l = local(p);
-    return std::fabs(l.x) <= half.x + grow.x && std::fabs(l.y) <= half.y + grow.y &&
-           std::fabs(l.z) <= half.z + grow.z;
-  }
-};
-
-Box worldBox(const SceneObject& o, const BoxCollider& b) {
-  return {&o, o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
-}
 
 // The trigger volumes at or under `root`.
 std::vector<Box> volumesUnder(SceneObject& root) {
