@@ -6,6 +6,14 @@
 
 namespace nh {
 
+float MeshBuilder::hash01(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
 std::uint32_t MeshBuilder::vertex(Vec3 p, Vec3 n, Vec3 color, Vec3 emissive) {
   data_.vertices.push_back({p, n, color, emissive});
   return static_cast<std::uint32_t>(data_.vertices.size() - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "backends/gl/MeshData.h"
 
 namespace nh {
@@ -8,6 +10,10 @@ namespace nh {
 // points outwards; parts group the triangles for culling.
 class MeshBuilder {
  public:
+  // A small deterministic hash (0..1), so generated streets and buildings look the same on
+  // every run.
+  static float hash01(std::uint32_t a, std::uint32_t b);
+
   // Triangles added from here on belong to a new part (the previous one is closed).
   void beginPart();
   // a, b, c, d in order around the quad; the normal follows from the winding.

@@ -26,15 +26,6 @@ constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
 constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
 
-// Small deterministic hash so the city looks the same on every run (0..1).
-float hash01(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
 // Road centre lines of the city grid (metres): streets along Z at these X, and along X at these Z.
 constexpr std::array<float, 11> kStreetsX{-300, -220, -150, -80, 0, 40, 120, 200, 260, 340, 420};
 constexpr std::array<float, 10> kStreetsZ{-200, -120, -40, 60, 150, 200, 260, 340, 420, 480};
@@ -146,7 +137,8 @@ MeshData cityStreets() {
           lz0 = bz0 + (bz1 - bz0) * t0 + (l > 0 ? 2.0f : 0.0f);
           lz1 = bz0 + (bz1 - bz0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
         }
-        const float height = 8.0f + 30.0f * hash01(seed, static_cast<std::uint32_t>(l + 11));
+        const float height =
+            8.0f + 30.0f * MeshBuilder::hash01(seed, static_cast<std::uint32_t>(l + 11));
         const auto lot = seed * 17u + static_cast<std::uint32_t>(l);
         // Low buildings are shops, tall ones offices, the rest flats.
         const auto kind = height < 14   ? PropMeshes::Building::Shop
@@ -235,12 +227,13 @@ MeshData offroadHills() {
   // A few rocks and shrubs beside the track, placed on the surface.
   b.beginPart();
   for (std::uint32_t k = 0; k < 220; ++k) {
-    const float x = 1100 + 1250 * hash01(k, 5), z = 450 * hash01(k, 9);
+    const float x = 1100 + 1250 * MeshBuilder::hash01(k, 5), z = 450 * MeshBuilder::hash01(k, 9);
     if (nearestOnRoute(x, z).first < 10) continue;
-    const float s = 1.0f + 2.5f * hash01(k, 13);
-    const Vec3 c = hash01(k, 17) < 0.5f ? Vec3{0.1f, 0.1f, 0.09f} : Vec3{0.03f, 0.07f, 0.03f};
+    const float s = 1.0f + 2.5f * MeshBuilder::hash01(k, 13);
+    const Vec3 c =
+        MeshBuilder::hash01(k, 17) < 0.5f ? Vec3{0.1f, 0.1f, 0.09f} : Vec3{0.03f, 0.07f, 0.03f};
     b.box({x, MeshLibrary::offroadHeight(x, z) + s * 0.35f, z}, {s, s, s * 0.8f},
-          hash01(k, 21) * 90, c);
+          MeshBuilder::hash01(k, 21) * 90, c);
   }
   return b.finish();
 }

@@ -26,15 +26,6 @@ constexpr Vec3 kRed{0.7f, 0.04f, 0.03f};
 constexpr Vec3 kWhite{0.8f, 0.8f, 0.78f};
 constexpr Vec3 kSignGlow{0.12f, 0.12f, 0.12f};  // retro-reflective sign faces
 
-// Small deterministic hash so every run looks the same (0..1).
-float hash01(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
 // A flat quad on the ground at height y over x0..x1, z0..z1, facing up.
 void ground(MeshBuilder& b, float x0, float z0, float x1, float z1, float y, Vec3 color,
             Vec3 emissive = {}) {
@@ -324,7 +315,7 @@ void PropMeshes::streetLamp(MeshBuilder& b, Vec3 base, Vec3 towardRoad) {
 
 void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t seed,
                           Building kind) {
-  const float tint = 0.06f + 0.05f * hash01(seed, 1);
+  const float tint = 0.06f + 0.05f * MeshBuilder::hash01(seed, 1);
   Vec3 wall{tint, tint * 0.95f, tint * 0.9f};
   if (kind == Building::Warehouse) wall = Vec3{0.09f, 0.1f, 0.11f};
   if (kind == Building::Flats) wall = Vec3{tint * 1.3f, tint * 1.0f, tint * 0.8f};  // brick
@@ -357,7 +348,7 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
     const int firstFloor = front ? 1 : 0;
     if (shopFront && front) {
       // Lit shop windows across the ground floor, an awning and a glowing name board above.
-      const float hue = hash01(seed, 7);
+      const float hue = MeshBuilder::hash01(seed, 7);
       const Vec3 board = hue < 0.33f   ? Vec3{0.9f, 0.2f, 0.1f}
                          : hue < 0.66f ? Vec3{0.1f, 0.5f, 0.9f}
                                        : Vec3{0.2f, 0.8f, 0.3f};
@@ -382,8 +373,8 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
     }
     for (int f = firstFloor; f < floors; ++f) {
       for (int k = 0; k < bays; ++k) {
-        const float h = hash01(seed * 31u + static_cast<std::uint32_t>(face),
-                               static_cast<std::uint32_t>(f * 97 + k));
+        const float h = MeshBuilder::hash01(seed * 31u + static_cast<std::uint32_t>(face),
+                                            static_cast<std::uint32_t>(f * 97 + k));
         if (h > litShare) continue;
         const float u = -width / 2 + bayW * (static_cast<float>(k) + 1.0f);
         const float y = floorH * (static_cast<float>(f) + 1.0f);
