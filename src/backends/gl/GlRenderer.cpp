@@ -721,7 +721,7 @@ void GlRenderer::componentActivated(Component& component) {
   if (!dynamic_cast<MeshRenderer*>(&component) && !dynamic_cast<SpriteRenderer*>(&component)) {
     return;
   }
-  if (drawnAt_.try_emplace(&component, drawn_.size()).second) drawn_.push_back(&component);
+  if (drawnAt_.try_emplace(&component, drawn_.size()).second) drawn_.push_back({&component});
 }
 
 void GlRenderer::componentDeactivated(Component& component) {
@@ -731,7 +731,7 @@ void GlRenderer::componentDeactivated(Component& component) {
   drawnAt_.erase(it);
   if (at + 1 != drawn_.size()) {
     drawn_[at] = drawn_.back();
-    drawnAt_[drawn_[at]] = at;
+    drawnAt_[drawn_[at].component] = at;
   }
   drawn_.pop_back();
 }
@@ -788,13 +788,18 @@ void GlRenderer::draw(const RenderView& view) {
       items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, c, r});
     }
   };
-  for (Component* c : drawn_) {
+  for (Drawn& d : drawn_) {
+    Component* c = d.component;
     SceneObject& o = *c->object();
     if (!o.activeInHierarchy() || o.destroyed() || !c->enabled()) continue;
     const Vec3 scale = worldScale(o);
     const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
     if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
-      GpuMesh* m = mesh(mr->mesh.name, &o);
+      if (!d.resolved) {
+        d.mesh = mesh(mr->mesh.name, &o);
+        d.resolved = true;
+      }
+      GpuMesh* m = d.mesh;
       if (!m) continue;
       const float b = (driven && driven->object() == &o) ? brake : 0.0f;
       add(m, model, scale, {1, 1, 1, b});

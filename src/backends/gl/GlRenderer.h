@@ -140,9 +140,16 @@ class GlRenderer : public Renderer {
   void uploadInstances(std::vector<Batch>& batches);
   void drawDepth(const std::vector<Batch>& batches);
 
-  // The enabled renderers on active objects, in the order they became so; `drawnAt_` holds
-  // each one's place for a removal in constant time.
-  std::vector<Component*> drawn_;
+  // An enabled renderer on an active object, and its mesh once looked up (a terrain's key hashes
+  // all of its samples, so it is found once, not every picture).
+  struct Drawn {
+    Component* component;
+    GpuMesh* mesh = nullptr;
+    bool resolved = false;
+  };
+  // In the order they became live; `drawnAt_` holds each one's place for a removal in constant
+  // time.
+  std::vector<Drawn> drawn_;
   std::unordered_map<const Component*, std::size_t> drawnAt_;
 
   GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
