@@ -189,7 +189,7 @@ def _pose(o):
 # or from the moment it is switched on to its hand-over) and its move.
 #   (Assets index or None for child 0 of the level, level index, seconds, push, rise, pan, tilt)
 MISSION_INTRO_CAMERAS = [
-    (2, 0, 36, 10, -1, 25, 0),     # showroom: 8 s to 44 s
+    (2, 0, 36, 8, -1, 12, 0),      # showroom: 8 s to 44 s, turning after the display truck
     (7, 1, 19, 12, -4, 10, -3),    # loading yard: 8 s to 27 s
     (8, 1, 8.8, 3, -0.5, 8, 0),    # container close-up: 14 s to 22.8 s
     (13, 2, 25, 30, 3, 0, -4),     # convoy: 8 s to 33 s

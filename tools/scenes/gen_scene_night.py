@@ -393,20 +393,40 @@ def build():
     # --- city level roots: level index L lives under /Level<L+1> --------------------------------
     P["levels"] = [sb.add("/", "Level%d" % (L + 1), active=False) for L in range(CITY_LEVELS)]
     lv = P["levels"]
-    # L0, the showroom: a display truck rolls out along its path while the shutter lifts.
+    # L0, the showroom (world_city.SHOWROOM, its hall facing the main road from the west): the
+    # display truck turns on its turntable inside, then rolls out through the lifting shutter onto
+    # the forecourt, clear of the road; the camera looks across the road at the glass front.
+    hall_x, hall_y, hall_z = world_city.SHOWROOM["centre"]
+    front_x = world_city.SHOWROOM["front_x"]
+    deck = hall_y + 0.1 + 0.3 + 0.5  # the hall's floor, the turntable's deck, a vehicle's origin
     showroom_path = sb.add(lv[0], "ShowroomPath")
-    wp = [sb.add(showroom_path, "Waypoint%d" % i, position=[0, 0.5, 42 + 12 * i])
-          for i in range(3)]
+    wp = [sb.add(showroom_path, "Waypoint%d" % i, position=p)
+          for i, p in enumerate([[front_x - 6, deck - 0.2, hall_z], [front_x + 5, hall_y + 0.5,
+                                                                    hall_z]])]
     assets[0] = sb.add(lv[0], "ShowroomDisplayTruck",
                        [{"type": "WaypointFollower", "waypoints": wp, "speed": 3, "loop": False,
-                         "enabled": False}], position=[0, 0.5, 30])
-    assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[6, 0, 34])
-    assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()], position=[-12, 4, 20],
-                       rotation=world_city.look_at([-12, 4, 20], [8, 2, 32]))
+                         "enabled": False}, {"type": "MeshRenderer", "mesh": "truck_3"}],
+                       position=[hall_x, deck, hall_z], rotation=[0, 90, 0])
+    assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[front_x + 4, hall_y, hall_z], children=[
+        obj("Customer0", [{"type": "MeshRenderer", "mesh": "walker_1"}], position=[0, 0, -9],
+            rotation=[0, 20, 0]),
+        obj("Customer1", [{"type": "MeshRenderer", "mesh": "walker_3"}], position=[1, 0, -7.5],
+            rotation=[0, 250, 0]),
+        obj("Customer2", [{"type": "MeshRenderer", "mesh": "walker_2"}], position=[-1, 0, 9],
+            rotation=[0, 160, 0])])
+    assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()],
+                       **_aim([4, 5, 6], [hall_x + 4, 3, hall_z]))
+    # The set stands on the hall's floor: the shutter in the door of the glass front (it lifts
+    # 4.5 m behind the fascia), the turntable under the display truck.
     assets[3] = sb.add(lv[0], "ShowroomSet", [{"type": "Animator", "enabled": False}],
                        children=[obj("ShutterFrame", children=[
-                           obj("Shutter", [{"type": "Animator", "enabled": False}])]),
-                           obj("Turntable", [{"type": "Animator"}])], position=[0, 0, 30])
+                           obj("Shutter", [{"type": "Animator", "enabled": False},
+                                           {"type": "MeshRenderer", "mesh": "box"}],
+                               position=[0, 2.2, 0], scale=[8, 4.4, 0.2])],
+                           position=[front_x - hall_x - 0.4, 0.1, 0], rotation=[0, 90, 0]),
+                           obj("Turntable", [{"type": "Animator"},
+                                             {"type": "MeshRenderer", "mesh": "turntable"}],
+                               position=[0, 0.1, 0])], position=[hall_x, hall_y, hall_z])
     assets[42] = sb.add(lv[0], "IntroOverlay", active=False,
                         children=[button("SkipButton", [call("Skip")], label="SKIP")])
     # L1, the loading yard: the gate of the yard road (x -80) and the crane beside it.
@@ -453,10 +473,17 @@ def build():
                         position=[-130, 2, 352])
     sb.add(lv[5], "FillingCutscene", [{"type": "CutscenePlayer", "duration": 11,
                                        "enabled": False}])
-    # L6, the warehouse at the south end of the quarry road's tunnel.
-    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[-235, 8, -100])
-    assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False}],
-                        position=[-223, 0, -92])
+    # L6, the warehouse in its yard west of the quarry road (world_city.WAREHOUSE): lamps either
+    # side of its roller door, which rolls up as the rig turns in.
+    door_x, door_z = world_city.WAREHOUSE["door_x"], world_city.WAREHOUSE["door_z"]
+    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[door_x + 1.5, 0, door_z],
+                        children=[obj("Lamp%d" % k, [{"type": "MeshRenderer",
+                                                      "mesh": "street_lamp"}],
+                                      position=[0, 0, dz], rotation=[0, 90, 0])
+                                  for k, dz in enumerate((-6, 6))])
+    assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False},
+                                                  {"type": "MeshRenderer", "mesh": "box"}],
+                        position=[door_x + 0.25, 2.5, door_z], scale=[0.3, 5, 6.4])
     assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()],
                         **_aim([-147, 20, 440], [-153, 1, 420]))
     # L7, the harbour.
