@@ -444,26 +444,32 @@ def build():
                 scale=[0.3, 8, 0.3])])], position=[-95, 0, 200])
     assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()],
                        **_aim([-76, 12, 128], [-92, 8, 200]))
+    # Over the yard road's east lane, looking at the container stacks beside it.
     assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
-                       **_aim([-84, 6, 182], [-95, 3, 200]))
+                       **_aim([-77, 6, 204], [-60, 2.5, 230]))
     assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-195, 0, 343])
     # L2, the convoy: the view over the city on the way north at x 200.
     assets[12] = sb.add(lv[2], "CityViewCamera", [camera()], active=False,
                         **_aim([230, 35, 215], [203, 0, 255]))
     assets[13] = sb.add(lv[2], "ConvoyIntroCamera", [camera()], active=False,
                         **_aim([12, 8, -25], [3, 1, 40]))
-    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[3, 0.5, 40])
+    # Two rigs waiting up the main road for the player's tanker (drawn only; gone at the
+    # hand-over): trailers 11 m behind their trucks.
+    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[3, 0.5, 40], children=[
+        obj(name, [{"type": "MeshRenderer", "mesh": mesh}], position=[0, 0, z])
+        for name, mesh, z in (("Truck0", "truck_1", 11), ("Trailer0", "trailer_box", 0),
+                              ("Truck1", "truck_4", 36), ("Trailer1", "trailer_tanker", 25))])
     # L3, the diner on the north side of z 260, west of the main road.
     assets[15] = sb.add(lv[3], "DinerNeonSign", active=False, position=[-40, 6, 270])
     assets[16] = sb.add(lv[3], "DinerIntroCamera", [camera()],
                         **_aim([-15, 10, 240], [-40, 4, 270]))
     assets[17] = sb.add(lv[3], "DinerViewCamera", [camera()], active=False,
-                        **_aim([-60, 5, 250], [-40, 3, 268]))
+                        **_aim([-62, 5, 257], [-40, 3, 268]))
     assets[18] = sb.add(lv[3], "IntroTitle", active=False)
     # L4, the refinery run: the intro looks at the rig at the depot gate.
     assets[20] = sb.add(lv[4], "IntroTitle", active=False)
     assets[21] = sb.add(lv[4], "RefineryIntroCamera", [camera()], active=False,
-                        **_aim([18, 12, 25], [3, 1, -3]))
+                        **_aim([-3, 12, 28], [3, 1, -3]))
     # L5, the fuel depot: child 0 is its intro camera; the fill point on z 340 at x -120.
     sb.add(lv[5], "IntroCamera", [camera()], **_aim([110, 14, 180], [130, 1, 197]))
     assets[45] = sb.add(lv[5], "IntroTitle")
@@ -484,8 +490,9 @@ def build():
     assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False},
                                                   {"type": "MeshRenderer", "mesh": "box"}],
                         position=[door_x + 0.25, 2.5, door_z], scale=[0.3, 5, 6.4])
+    # The intro shows where the load goes: the lit door of the warehouse, from the yard's mouth.
     assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()],
-                        **_aim([-147, 20, 440], [-153, 1, 420]))
+                        **_aim([-226, 9, -66], [door_x, 3, door_z]))
     # L7, the harbour.
     assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()],
                         **_aim([420, 25, -95], [400, 1, -117]))
@@ -495,7 +502,7 @@ def build():
     assets[32] = sb.add(lv[8], "QuarryIntroCamera", [camera()],
                         **_aim([-200, 18, -245], [-217, 1, -220]))
     assets[33] = sb.add(lv[8], "MidRouteCamera", [camera()], active=False,
-                        **_aim([-200, 12, 20], [-217, 1, 0]))
+                        **_aim([-218, 12, 30], [-217, 1, 0]))
     # L9, the refinery night delivery.
     assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()],
                         **_aim([80, 20, 484], [60, 1, 477]))
