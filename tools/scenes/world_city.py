@@ -190,15 +190,16 @@ def _blocks(scene, root):
 
 
 def _tunnels(scene, root):
-    """The walls and decks the renderer draws at the main road's underpass (x 0, z 150) and the
-    quarry road's tunnel (x -220, z -40)."""
-    t = scene.add(root, "TunnelWalls")
+    """The walls of the main road's underpass (x 0, z 150) and of the quarry road's tunnel
+    (x -220, z -40)."""
+    t = scene.add(root, "TunnelWalls", comment="drawn here; the decks over them are the "
+                                               "city_streets mesh's")
     for x in (-9, 9):
-        _static_box(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), [x, 0, 150],
-                    [1.2, 7, 8])
+        _prop(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), "box", [x, 0, 150],
+              [1.2, 7, 8])
     for x in (-228, -212):
-        _static_box(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"),
-                    [x, 0, -40], [1.0, 7, 40])
+        _prop(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"), "box",
+              [x, 0, -40], [1.0, 7, 40])
 
 
 # A junction's signal cycle, seconds: the north-south pair shows green, then amber, then red
@@ -264,8 +265,8 @@ def _places(scene, root):
     refinery = scene.add(p, "RefineryTanks")
     for k, (x, z) in enumerate([(500, 380), (525, 380), (500, 295), (525, 295)]):
         _prop(scene, refinery, "Tank%d" % k, "cylinder", [x, 0, z], [16, 14, 16])
-    _static_box(scene, p, "RefineryFence", [470, 0, 305], [2, 2, 40], mesh=None,
-                comment="south of the gate; the gate road runs at z 337")
+    # South of the gate; the gate road runs at z 337.
+    _prop(scene, p, "RefineryFence", "box", [470, 0, 305], [2, 2, 40])
     quay = scene.add(p, "HarbourQuay")
     for k, x in enumerate(range(230, 360, 30)):
         _prop(scene, quay, "Container%d" % k, "box", [x, 0, -232], [12, 2.6, 2.5])

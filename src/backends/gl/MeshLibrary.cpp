@@ -107,12 +107,11 @@ MeshData cityStreets() {
     }
   }
   // The blocks' pavements and buildings are drawn from the scene's colliders (CityBlocksMesh).
-  // The main road's underpass (a bridge deck over x = 0 at z = 150) and the quarry road's tunnel.
+  // The decks of the main road's underpass (x = 0, z = 150) and the quarry road's tunnel; their
+  // walls are the scene's, drawn where they collide.
   b.beginPart();
   b.box({0, 7.5f, 150}, {70, 1.2f, 10}, {0.2f, 0.2f, 0.21f});
-  for (float x : {-9.0f, 9.0f}) b.box({x, 3.5f, 150}, {1.2f, 7.0f, 8}, {0.18f, 0.18f, 0.18f});
   b.beginPart();
-  for (float x : {-228.0f, -212.0f}) b.box({x, 3.5f, -40}, {1.0f, 7.0f, 40}, {0.17f, 0.16f, 0.15f});
   b.box({-220, 7.5f, -40}, {17, 1.0f, 40}, {0.15f, 0.15f, 0.15f});
   for (float z = -56; z <= -24; z += 8) {
     b.box({-220, 6.9f, z}, {1.5f, 0.1f, 0.5f}, {1, 0.9f, 0.7f}, kLampGlow * 1.5f);
