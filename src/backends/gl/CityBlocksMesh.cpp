@@ -53,6 +53,7 @@ std::vector<CityBlocksMesh::Block> CityBlocksMesh::blocks(const SceneObject& own
 }
 
 MeshData CityBlocksMesh::build(const std::vector<Block>& blocks) {
+  if (blocks.empty()) return placeholder();
   MeshBuilder b;
   for (const Block& block : blocks) {
     b.beginPart();
@@ -76,6 +77,10 @@ MeshData CityBlocksMesh::build(const std::vector<Block>& blocks) {
     }
   }
   return b.finish();
+}
+
+MeshData CityBlocksMesh::placeholder() {
+  return build({Block{{{0, -1, 0}, {2, 1.15f, 2}}, {}}});
 }
 
 std::string CityBlocksMesh::key(const std::string& name, const SceneObject& owner) {

@@ -35,6 +35,8 @@ class CityBlocksMesh {
   // The mesh: one part per block (pavement and its buildings), the buildings' look picked by
   // their height (shops, flats, offices) and a hash of where they stand.
   static MeshData build(const std::vector<Block>& blocks);
+  // What "city_blocks" gives without blocks to draw: a 2 m square of pavement.
+  static MeshData placeholder();
   // The cache key of the mesh drawn for `name` on `owner`: `name` itself, except for
   // "city_blocks", whose key names its boxes (equal boxes, equal key).
   static std::string key(const std::string& name, const SceneObject& owner);

@@ -361,8 +361,8 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
-      {TerrainMesh::kName, TerrainMesh::placeholder},      // the real one: buildFor, per object
-      {CityBlocksMesh::kName, [] { return MeshData{}; }},  // likewise
+      {TerrainMesh::kName, TerrainMesh::placeholder},        // the real one: buildFor, per object
+      {CityBlocksMesh::kName, CityBlocksMesh::placeholder},  // likewise
       {"garage_showroom", garageShowroom},
       {"turntable", turntable},
       {"checkpoint_outer",
