@@ -66,9 +66,10 @@ MeshData CityBlocksMesh::build(const std::vector<Block>& blocks) {
     }
     for (const Box& s : block.buildings) {
       // Where it stands picks its windows: decimetres of its footprint's middle.
-      const auto seed = static_cast<std::uint32_t>(
-          static_cast<std::int32_t>(std::lround(s.base.x * 10)) * 73856093 ^
-          static_cast<std::int32_t>(std::lround(s.base.z * 10)) * 19349663);
+      // (unsigned arithmetic: the products wrap)
+      const auto dx = static_cast<std::uint32_t>(std::lround(s.base.x * 10));
+      const auto dz = static_cast<std::uint32_t>(std::lround(s.base.z * 10));
+      const std::uint32_t seed = (dx * 73856093u) ^ (dz * 19349663u);
       // Low buildings are shops, tall ones offices, the rest flats.
       const auto kind = s.size.y < 14   ? PropMeshes::Building::Shop
                         : s.size.y > 28 ? PropMeshes::Building::Office
