@@ -13,6 +13,7 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/LaunchBenchmark.h"
 #include "app/PlayerSession.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
@@ -281,6 +282,10 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     window_->swap();
     if (firstFrame) {
       firstFrame = false;
+      if (LaunchBenchmark::probing()) {
+        LaunchBenchmark::report(out, Clock::now());
+        break;
+      }
       if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
         std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms

@@ -209,6 +209,28 @@ void main() {
 }
 )";
 
+// The 3D view scaled up to the window: a full-screen triangle sampling the offscreen colour with
+// linear filtering. A program of our own rather than a framebuffer blit: the driver's blit builds
+// its own shaders on first use (about 60 ms on a software rasterizer, every launch), while ours
+// lands in the driver's shader disk cache like the others.
+constexpr const char* kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uView;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uView, vUv).rgb, 1.0);
+}
+)";
+
 // The 2D layer: quads in window pixels, plain or showing the UI's coverage atlas.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
@@ -290,6 +312,7 @@ std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
   std::vector<ShaderSource> all{{"depth", kWorldVertex, kDepthFragment},
                                 {"sky", kSkyVertex, kSkyFragment},
                                 {"ui", kUiVertex, kUiFragment},
+                                {"upscale", kUpscaleVertex, kUpscaleFragment},
                                 {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
   for (int mode : {0, 2}) {
     for (int points = 0; points <= kMaxPointLights; ++points) {
@@ -357,6 +380,7 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   }
   if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
   if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
+  if (!upscale_.build(kUpscaleVertex, kUpscaleFragment, dialect, error)) return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -450,6 +474,9 @@ void GlRenderer::ensureTarget(int width, int height) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The upscale's edge pixels must not blend in the opposite edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -877,11 +904,16 @@ void GlRenderer::draw(const RenderView& view) {
   glDisable(GL_CULL_FACE);
 
   // Scale the view up to the window, then the 2D layer at full resolution.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w3, h3, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  upscale_.use();
+  glUniform1i(upscale_.uniform("uView"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  stats_.triangles += 1;
   if (view.ui) drawUi(*view.ui, width, height);
 }
 

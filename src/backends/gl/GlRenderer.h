@@ -156,7 +156,7 @@ class GlRenderer : public Renderer {
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram depth_, sky_, ui_;
+  GlProgram depth_, sky_, ui_, upscale_;
   std::vector<Instance> instanceScratch_;
   std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
