@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -32,6 +33,8 @@ const void* bufferOffset(std::size_t bytes) {
 constexpr float kNearClip = 0.3f;      // metres
 constexpr float kFovY = 60.0f;         // degrees
 constexpr float kHeadlightRange = 70;  // metres
+// Real time a picture away from a drive may spend building programs ahead of use (milliseconds).
+constexpr double kWarmBudgetMs = 8;
 
 // World shader: per-vertex colour and emissive, moonlight, ambient, two headlight spots, the
 // nearest street lamps, exponential fog. Instanced: the model matrix and a tint per instance.
@@ -357,6 +360,9 @@ GlRenderer::~GlRenderer() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorTex_) glDeleteTextures(1, &colorTex_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+  if (warmColor_) glDeleteTextures(1, &warmColor_);
+  if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
 }
 
 GLenum GlRenderer::takeError() {
@@ -590,6 +596,7 @@ void GlRenderer::drawBatch(const Batch& b) {
     col[k * 3 + 2] = l.color.z;
   }
   const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
+  markDrawn({mode, points, spots, b.translucent});
   WorldProgram* wp = worldProgram(mode, points, spots);
   if (!wp) return;
   const GlProgram& prog = wp->program;
@@ -662,6 +669,7 @@ void GlRenderer::uploadInstances(std::vector<Batch>& batches) {
 }
 
 void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
+  depthDrawn_ = true;
   depth_.use();
   glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, worldFrame_.viewProj.data());
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -669,6 +677,124 @@ void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
     if (!b.translucent && !b.instances.empty() && b.mesh != blob_.get()) drawInstances(b);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
+  if (qualityLevel != warmLevel_) {
+    // Most used first: lit opaque, the blob shadows, lit blended (a parking bay's marking),
+    // water. Fewer lamps first: far batches are reached by none.
+    warmLevel_ = qualityLevel;
+    warmQueue_.clear();
+    const int lamps = std::min(quality(qualityLevel).pointLights, kMaxPointLights);
+    std::vector<WarmKey> order;
+    for (int p = 0; p <= lamps; ++p) {
+      for (int s : {0, 2}) order.push_back({0, p, s, false});
+    }
+    order.push_back({1, 0, 0, true});
+    for (bool translucent : {true, false}) {
+      const int mode = translucent ? 0 : 2;
+      for (int p = 0; p <= lamps; ++p) {
+        for (int s : {0, 2}) order.push_back({mode, p, s, translucent});
+      }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      if (!drawnKeys_.contains(*it)) warmQueue_.push_back(*it);
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  bool first = true;
+  while (true) {
+    while (!warmQueue_.empty() && drawnKeys_.contains(warmQueue_.back())) warmQueue_.pop_back();
+    if (warmQueue_.empty() && depthDrawn_) return true;
+    const double spent =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!first && spent >= budgetMs) return false;
+    first = false;
+    if (!depthDrawn_) {
+      warm({-1, 0, 0, false});
+    } else {
+      warm(warmQueue_.back());
+      warmQueue_.pop_back();
+    }
+  }
+}
+
+void GlRenderer::warm(const WarmKey& key) {
+  if (!warmFbo_) {
+    // The formats of the 3D view's target: the machine code depends on them.
+    glGenFramebuffers(1, &warmFbo_);
+    glGenTextures(1, &warmColor_);
+    glGenRenderbuffers(1, &warmDepth_);
+    glBindTexture(GL_TEXTURE_2D, warmColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warmDepth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+  glViewport(0, 0, 4, 4);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  // One instance of the sprite quad, stood up to face the view, through the same vertex layout
+  // as every mesh; the view-projection is the identity.
+  const Instance one{Mat4::trs({}, Quat::fromAxisAngle(Vec3::right(), 90), {1, 1, 1}),
+                     {1, 1, 1, 0}};
+  const Mat4 identity;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+  const Batch b{sprite_.get(), &sprite_->data.parts.front(), {}, 0, key.translucent, 0};
+  auto drawOne = [&] {
+    glBindVertexArray(b.mesh->vao);
+    for (GLuint a = 0; a < 4; ++a) {
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          bufferOffset(offsetof(Instance, tint)));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)), 1);
+  };
+  if (key.mode < 0) {
+    // The depth pass: no colour, depth written.
+    depthDrawn_ = true;
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, identity.data());
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawOne();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  } else if (WorldProgram* wp = worldProgram(key.mode, key.points, key.spots)) {
+    markDrawn(key);
+    wp->program.use();
+    glUniformMatrix4fv(wp->program.uniform("uViewProj"), 1, GL_FALSE, identity.data());
+    wp->frame = 0;  // its frame values are set again at its next real draw
+    if (key.translucent) {
+      glDepthFunc(GL_LESS);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -1);
+    } else {
+      glDepthFunc(GL_LEQUAL);
+    }
+    drawOne();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  } else {
+    markDrawn(key);  // it does not compile here: nothing to warm
+  }
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
@@ -915,6 +1041,14 @@ void GlRenderer::draw(const RenderView& view) {
   ++stats_.drawCalls;
   stats_.triangles += 1;
   if (view.ui) drawUi(*view.ui, width, height);
+  // Between the launch's first picture and the first drive: the programs the drive will use.
+  const bool driving = driven && driven->object() && driven->object()->activeInHierarchy();
+  const int level = engine.device().qualityLevel();
+  const bool warmed = level == warmLevel_ && warmQueue_.empty() && depthDrawn_;
+  if (!driving && ++picturesDrawn_ > 1 && !warmed) {
+    warmPrograms(level, kWarmBudgetMs);
+    glViewport(0, 0, width, height);
+  }
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
