@@ -31,7 +31,6 @@ const void* bufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 constexpr float kNearClip = 0.3f;      // metres
-constexpr float kFovY = 60.0f;         // degrees
 constexpr float kHeadlightRange = 70;  // metres
 // Real time a picture away from a drive may spend building programs ahead of use (milliseconds).
 constexpr double kWarmBudgetMs = 8;
@@ -919,7 +918,6 @@ void GlRenderer::draw(const RenderView& view) {
   ensureTarget(w3, h3);
 
   pose_ = cameras_.update(engine, dt);
-  pose_.fovY = kFovY;
   const float far = std::max(kNearClip * 2, pose_.farClip * q.drawDistance);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 viewProj = Mat4::perspective(pose_.fovY, aspect, kNearClip, far) *
