@@ -1,7 +1,7 @@
-// The per-frame lookups of the window's UI and camera on the mission scene, with its level
-// playing: the HUD (speed, route arrow, captions) and the laid-out screen, and the choice of the
-// rendering camera. Neither should cost more as the world gains objects: both read lists the
-// engine keeps from its lifecycle hooks.
+// The per-frame lookups of the window's UI and camera on the mission scene, with its off-road
+// level playing (2,400 objects): the HUD (speed, route arrow, captions) and the laid-out screen,
+// and the choice of the rendering camera. Neither should cost more as the world gains objects: both
+// read lists the engine keeps from its lifecycle hooks.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,13 +18,17 @@ namespace {
 std::unique_ptr<Engine> missionEngine(benchmark::State& state) {
   auto engine = std::make_unique<Engine>(gameEngineConfig(NH_ASSETS_DIR, true));
   engine->events().setEchoErrors(false);
-  engine->prefs().setInt("Modes", 1);
+  engine->prefs().setInt("Modes", 0);  // off-road: its stage's route is active
   if (!engine->loadSceneNow(engine->scenes().buildIndexOf("scene_night"))) {
     state.SkipWithError("the scene did not load");
     return nullptr;
   }
   if (SceneObject* o = engine->activeScene()->find("/Canvas/DrivingControls")) o->setActive(true);
-  engine->runFrames(5);
+  engine->advance(1.1);
+  if (!Route::firstActive(*engine->activeScene(), engine->prefs())) {
+    state.SkipWithError("no route is active");
+    return nullptr;
+  }
   return engine;
 }
 
