@@ -530,6 +530,8 @@ def build():
     off = P["offroad"]
     world_offroad.add_terrain(sb, off, obj)
     world_offroad.add_scenery(sb, off, obj)
+    world_offroad.add_boundary(sb, off, obj)
+    world_offroad.add_farms(sb, off, obj)
     world_offroad.river_water(sb, off, has_class("src/behaviours/BehavioursClasses.cpp",
                                                   "Scrollwater"))
     sb.add(off, "Route")

@@ -9,10 +9,12 @@
 #include <numbers>
 #include <string>
 
+#include "backends/gl/CountryMeshes.h"
 #include "backends/gl/MeshBuilder.h"
 #include "backends/gl/PropMeshes.h"
 #include "backends/gl/TerrainMesh.h"
 #include "backends/gl/VehicleMeshes.h"
+#include "backends/gl/WallMesh.h"
 #include "platform/components/MeshCatalog.h"
 
 namespace nh {
@@ -405,6 +407,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
       {TerrainMesh::kName, TerrainMesh::placeholder},  // the real one: GlRenderer, per object
+      {WallMesh::kName, WallMesh::placeholder},        // the same
       {"garage_showroom", garageShowroom},
       {"turntable", turntable},
       {"checkpoint_outer",
@@ -429,6 +432,7 @@ std::optional<MeshData> MeshLibrary::build(std::string_view name) {
   if (!MeshCatalog::known(name)) return std::nullopt;
   if (auto m = VehicleMeshes::build(name)) return m;
   if (auto m = PropMeshes::build(name)) return m;
+  if (auto m = CountryMeshes::build(name)) return m;
   const auto& b = builders();
   auto it = b.find(name);
   if (it == b.end()) return std::nullopt;

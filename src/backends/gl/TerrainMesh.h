@@ -9,9 +9,12 @@ namespace nh {
 class SceneObject;
 class TerrainCollider;
 
+class MeshBuilder;
+
 // The drawn surface of a heightfield: the very samples the physics drives on, coloured by each
-// sample's kind of ground, at night. A MeshRenderer names it "terrain" on the object that carries
-// the TerrainCollider.
+// sample's kind of ground, at night, with a tree on every woods sample and a boulder on most
+// rock ones. A MeshRenderer names it "terrain" on the object that carries the TerrainCollider.
+// It also finds the meshes that other colliders draw of themselves (WallMesh).
 class TerrainMesh {
  public:
   static constexpr const char* kName = "terrain";
@@ -21,10 +24,15 @@ class TerrainMesh {
   // What "terrain" gives without a heightfield to build from: a flat 2 m square.
   static MeshData placeholder();
   // The cache key of the mesh drawn for `name` on `owner`: `name` itself, except for "terrain"
-  // on an object with a TerrainCollider, whose key names its heights (equal heights, equal key).
+  // on an object with a TerrainCollider, whose key names its heights (equal heights, equal key),
+  // and "wall" on an object with a MeshCollider, whose key names its vertices.
   static std::string key(const std::string& name, const SceneObject& owner);
   // The mesh for a key that `key` made from `name` on `owner`.
   static MeshData buildFor(const SceneObject& owner);
+
+ private:
+  // The trees and boulders of the woods and rock samples, in their own part.
+  static void growCover(MeshBuilder& b, const TerrainCollider& t, float x0, float z0);
 };
 
 }  // namespace nh

@@ -1,0 +1,52 @@
+#include "backends/gl/WallMesh.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "backends/gl/MeshBuilder.h"
+#include "platform/components/MeshCollider.h"
+
+namespace nh {
+
+namespace {
+
+constexpr Vec3 kStone{0.1f, 0.1f, 0.095f};  // linear, moonlit dry stone
+constexpr std::size_t kTrianglesPerPart = 48;
+
+}  // namespace
+
+MeshData WallMesh::build(const MeshCollider& wall) {
+  MeshBuilder b;
+  const auto n = wall.vertices.size();
+  std::size_t inPart = 0;
+  for (std::size_t i = 0; i + 2 < wall.triangles.size(); i += 3) {
+    const int ia = wall.triangles[i], ib = wall.triangles[i + 1], ic = wall.triangles[i + 2];
+    if (ia < 0 || ib < 0 || ic < 0 || static_cast<std::size_t>(ia) >= n ||
+        static_cast<std::size_t>(ib) >= n || static_cast<std::size_t>(ic) >= n) {
+      continue;
+    }
+    if (inPart == kTrianglesPerPart) {
+      b.beginPart();
+      inPart = 0;
+    }
+    const Vec3 a = wall.vertices[static_cast<std::size_t>(ia)];
+    const Vec3 c = wall.vertices[static_cast<std::size_t>(ic)];
+    const Vec3 bb = wall.vertices[static_cast<std::size_t>(ib)];
+    // Stones of a few shades, the same on every run.
+    const float shade = 0.8f + 0.4f * MeshBuilder::hash01(static_cast<std::uint32_t>(i / 6), 11u);
+    b.triangle(a, bb, c, kStone * shade);
+    b.triangle(a, c, bb, kStone * shade);
+    ++inPart;
+  }
+  if (b.data().indices.empty()) return placeholder();
+  return b.finish();
+}
+
+MeshData WallMesh::placeholder() {
+  MeshBuilder b;
+  b.quad({-1, 0, 0}, {-1, 2, 0}, {1, 2, 0}, {1, 0, 0}, kStone);
+  b.quad({1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, kStone);
+  return b.finish();
+}
+
+}  // namespace nh

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "backends/gl/MeshData.h"
+
+namespace nh {
+
+class MeshCollider;
+
+// The drawn face of a wall that is its own collider: a MeshRenderer names it "wall" on the object
+// that carries the MeshCollider, and every collider triangle is drawn on both sides in the grey of
+// dry stone at night, so what stops a truck is what the driver sees.
+class WallMesh {
+ public:
+  static constexpr const char* kName = "wall";
+
+  // The mesh of `wall`, in its object's space; triangles whose indexes fall outside the vertices
+  // are left out. Parts of a few dozen triangles each, so a long wall is culled piece by piece.
+  static MeshData build(const MeshCollider& wall);
+  // What "wall" gives without a collider to draw: a 2 m square upright panel.
+  static MeshData placeholder();
+};
+
+}  // namespace nh
