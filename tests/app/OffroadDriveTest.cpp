@@ -103,9 +103,8 @@ class Ground {
     for (const Tile& tile : tiles_) {
       const SceneObject* o = tile.object;
       const TerrainCollider* t = tile.terrain;
-      const float half = static_cast<float>(t->columns - 1) * t->cellSize / 2;
-      const float lx = (x - o->position().x + half) / t->cellSize;
-      const float lz = (z - o->position().z + half) / t->cellSize;
+      const float lx = (x - o->position().x) / t->cellSize + static_cast<float>(t->columns - 1) / 2;
+      const float lz = (z - o->position().z) / t->cellSize + static_cast<float>(t->rows - 1) / 2;
       if (lx < 0 || lz < 0 || lx > static_cast<float>(t->columns - 1) ||
           lz > static_cast<float>(t->rows - 1)) {
         continue;
@@ -500,23 +499,26 @@ TEST_F(OffroadDrive, TheHillsMeetTheCorridorWithoutAStepAndReachPastTheFarthestV
   // The coarse tiles' height on their edges, where (x, z) is on one.
   auto coarseEdge = [&](float x, float z) -> std::optional<float> {
     for (const Tile& c : coarse) {
-      const float half = static_cast<float>(c.t->columns - 1) * c.t->cellSize / 2;
-      const float lx = (x - c.object->position().x + half) / c.t->cellSize;
-      const float lz = (z - c.object->position().z + half) / c.t->cellSize;
-      const float w = static_cast<float>(c.t->columns - 1);
+      const int cols = c.t->columns, rows = c.t->rows;
+      const float w = static_cast<float>(cols - 1), d = static_cast<float>(rows - 1);
+      const float lx = (x - c.object->position().x) / c.t->cellSize + w / 2;
+      const float lz = (z - c.object->position().z) / c.t->cellSize + d / 2;
       const bool onX = std::fabs(lx) < 1e-3f || std::fabs(lx - w) < 1e-3f;
-      const bool onZ = std::fabs(lz) < 1e-3f || std::fabs(lz - w) < 1e-3f;
-      if (lx < -1e-3f || lz < -1e-3f || lx > w + 1e-3f || lz > w + 1e-3f || !(onX || onZ)) continue;
+      const bool onZ = std::fabs(lz) < 1e-3f || std::fabs(lz - d) < 1e-3f;
+      if (lx < -1e-3f || lz < -1e-3f || lx > w + 1e-3f || lz > d + 1e-3f || !(onX || onZ)) {
+        continue;
+      }
       auto h = [&](int a, int b) {
-        return c.t->heights[static_cast<std::size_t>(b) * static_cast<std::size_t>(c.t->columns) +
+        return c.t->heights[static_cast<std::size_t>(b) * static_cast<std::size_t>(cols) +
                             static_cast<std::size_t>(a)];
       };
       // Along the edge the cell's triangles are the straight line between its two samples.
       const float along = onX ? lz : lx;
-      const int k = std::clamp(static_cast<int>(std::floor(along)), 0, c.t->columns - 2);
+      const int k = std::clamp(static_cast<int>(std::floor(along)), 0, (onX ? rows : cols) - 2);
       const float f = along - static_cast<float>(k);
       const int fixed = static_cast<int>(std::lround(onX ? lx : lz));
-      const float a = onX ? h(fixed, k) : h(k, fixed), b = onX ? h(fixed, k + 1) : h(k + 1, fixed);
+      const float a = onX ? h(fixed, k) : h(k, fixed);
+      const float b = onX ? h(fixed, k + 1) : h(k + 1, fixed);
       return c.object->position().y + a + (b - a) * f;
     }
     return std::nullopt;

@@ -384,9 +384,8 @@ class Ground:
 
 class FarHills:
     """The hills beyond the corridor to FAR_REACH, on a lattice FAR_CELL apart (every fourth
-    corridor sample), in square tiles that fill the 32 m squares the corridor leaves: a whole
-    far tile of FAR_BLOCK x FAR_BLOCK squares where the corridor has none, halves and single
-    squares beside it. They collide like the corridor, though the wall keeps trucks off them.
+    corridor sample), in rectangular tiles that fill the 32 m squares the corridor leaves. They
+    collide like the corridor, though the wall keeps trucks off them.
     Along the corridor's outer edge its samples between two far ones are set on the straight
     line between them, so the two meet without a crack."""
 
@@ -396,10 +395,14 @@ class FarHills:
     def __init__(self, track, river, ground):
         self.track, self.river, self.ground = track, river, ground
         near = set(ground.tiles)
-        blocks = self._blocks()
-        self.tiles = []  # (corridor-square i, j of the corner, squares along a side)
-        for bi, bj in sorted(blocks):
-            self._fill(bi * FAR_BLOCK, bj * FAR_BLOCK, FAR_BLOCK, near)
+        free = set()
+        for bi, bj in self._blocks():
+            for a in range(FAR_BLOCK):
+                for b in range(FAR_BLOCK):
+                    q = (bi * FAR_BLOCK + a, bj * FAR_BLOCK + b)
+                    if q not in near:
+                        free.add(q)
+        self.tiles = self._rectangles(free)
         self.height, self.surface = {}, {}
         self._heights()
         self._seam(near)
@@ -421,23 +424,34 @@ class FarHills:
                         out.add((a, b))
         return out
 
-    def _fill(self, i, j, n, near):
-        """Covers the n x n corridor squares from (i, j) that are not corridor tiles."""
-        squares = [(i + a, j + b) for a in range(n) for b in range(n)]
-        if not any(q in near for q in squares):
-            self.tiles.append((i, j, n))
-        elif n > 1:
-            h = n // 2
-            for a in (0, h):
-                for b in (0, h):
-                    self._fill(i + a, j + b, h, near)
+    @staticmethod
+    def _rectangles(free):
+        """The free corridor squares as few rectangles of at most FAR_BLOCK x FAR_BLOCK: from
+        each square not yet taken, as far along +X as the squares are free, then along +Z as
+        long as the whole row is. Few tiles, few draws."""
+        taken, out = set(), []
+        for q in sorted(free, key=lambda q: (q[1], q[0])):
+            if q in taken:
+                continue
+            i, j = q
+            w = 1
+            while w < FAR_BLOCK and (i + w, j) in free and (i + w, j) not in taken:
+                w += 1
+            h = 1
+            while h < FAR_BLOCK and all((i + a, j + h) in free and (i + a, j + h) not in taken
+                                        for a in range(w)):
+                h += 1
+            for a in range(w):
+                for b in range(h):
+                    taken.add((i + a, j + b))
+            out.append((i, j, w, h))
+        return out
 
     def keys(self, tile):
         """The far lattice points of a tile, row by row along +Z, each along +X."""
-        i, j, n = tile
-        m = n * self.SQUARE
-        return [(i * self.SQUARE + a, j * self.SQUARE + b) for b in range(m + 1)
-                for a in range(m + 1)]
+        i, j, w, h = tile
+        return [(i * self.SQUARE + a, j * self.SQUARE + b) for b in range(h * self.SQUARE + 1)
+                for a in range(w * self.SQUARE + 1)]
 
     def _heights(self):
         keys = set()
@@ -656,7 +670,8 @@ def world():
         river = River(track)
         ground = Ground(track, river)
         far = FarHills(track, river, ground)
-        _WORLD = (track, river, ground, far, Wall(track, ground))
+        _WORLD = (track, river, ground, far, Wall(track, ground),
+                  _place_farms(track, ground, far))
     return _WORLD
 
 
@@ -687,12 +702,11 @@ def add_terrain(scene, parent, make_obj):
                            "corridor, out of the trucks' reach behind the wall")
     kids = []
     for tile in far.tiles:
-        i, j, n = tile
-        side = n * TILE
-        centre = [i * TILE + side / 2, 0, j * TILE + side / 2]
-        m = n * FarHills.SQUARE + 1
+        i, j, w, h = tile
+        centre = [(i + w / 2) * TILE, 0, (j + h / 2) * TILE]
         kids.append(make_obj("Hills_%d_%d" % (i, j), [
-            {"type": "TerrainCollider", "columns": m, "rows": m, "cellSize": FAR_CELL,
+            {"type": "TerrainCollider", "columns": w * FarHills.SQUARE + 1,
+             "rows": h * FarHills.SQUARE + 1, "cellSize": FAR_CELL,
              "heights": far.tile_heights(tile, 0), "surface": far.tile_surface(tile)},
             {"type": "MeshRenderer", "mesh": "terrain"}], position=centre))
     scene.get(hills_root)["children"] = kids
@@ -710,17 +724,52 @@ def add_boundary(scene, parent, make_obj):
 
 
 def farm_sites():
-    """(x, y, z, yaw) of each farm: out on the hills beside a stage, its house facing the
-    track."""
-    track, _, _, far, _ = world()
+    """(x, y, z, yaw) of each farm, its house facing the track."""
+    return world()[5]
+
+
+def _place_farms(track, ground, far):
+    """Each farm out on the hills beside its stage where a driver on the track sees it: the
+    first spot, nearest the stage's middle and the track, on level enough ground, with a clear
+    line from a cab on the track to its windows. The woods are cleared round it."""
+
+    def height(x, z):
+        try:
+            return ground.at(x, z)
+        except KeyError:
+            return far.at(x, z)
+
     out = []
     for s, side, metres in FARMS:
-        st = (track.spawns[s] + track.finishes[s]) / 2
-        p = track.at(st)
-        r = math.radians(track.yaw_at(st) + 90 * side)
-        x, z = p[0] + math.sin(r) * metres, p[2] + math.cos(r) * metres
-        out.append((round(x, 2), round(far.at(x, z), 2), round(z, 2),
-                    round((track.yaw_at(st) - 90 * side) % 360)))
+        mid = (track.spawns[s] + track.finishes[s]) / 2
+        best = None
+        for shift in (0, -40, 40, -80, 80, -120, 120):
+            st = mid + shift
+            p = track.at(st)
+            r = math.radians(track.yaw_at(st) + 90 * side)
+            for d in range(int(metres) - 40, int(metres) + 50, 10):
+                x, z = p[0] + math.sin(r) * d, p[2] + math.cos(r) * d
+                y = height(x, z)
+                if max(abs(height(x + a, z + b) - y) for a in (-8, 8) for b in (-8, 8)) > 2.0:
+                    continue
+                eye = (p[0], p[1] + 4.0, p[2])
+                clear = min(eye[1] + (y + 3.0 - eye[1]) * f - height(eye[0] + (x - eye[0]) * f,
+                                                                      eye[2] + (z - eye[2]) * f)
+                            for f in [k / 40.0 for k in range(4, 39)])
+                if clear > 1.0:
+                    yaw = math.degrees(math.atan2(p[0] - x, p[2] - z)) % 360
+                    best = (round(x, 2), round(y - 0.2, 2), round(z, 2), round(yaw))
+                    break
+            if best:
+                break
+        assert best, "no farm site in sight of stage %d" % s
+        out.append(best)
+        # No tree through the house or the barn.
+        fi, fj = best[0] / FAR_CELL, best[2] / FAR_CELL
+        for key in far.surface:
+            if (key[0] - fi) ** 2 + (key[1] - fj) ** 2 <= (30 / FAR_CELL) ** 2:
+                if far.surface[key] in (Ground.WOODS, Ground.ROCKS):
+                    far.surface[key] = Ground.GRASS
     return out
 
 
@@ -783,8 +832,18 @@ def river_water(scene, parent, with_scroll):
         comps.append({"type": "Scrollwater", "scrollSpeed": 0.05})
     # The plane's mesh stands 5 cm over its object.
     pos = [river.centre[0], river.water - 0.05, river.centre[2]]
-    return scene.add(parent, "RiverWater", comps, position=pos, rotation=[0, river.yaw, 0],
-                     scale=[RIVER_HALF_WIDTH * 2 + 24, 1, FAR_REACH * 2 + 200])
+    size = [RIVER_HALF_WIDTH * 2 + 24, 1, RIVER_HALF_LENGTH * 2 - 40]
+    ford = scene.add(parent, "RiverWater", comps, position=pos, rotation=[0, river.yaw, 0],
+                     scale=size)
+    # The river on into the hills either way: planes of the same size, so the ripples keep
+    # their spacing, scrolling alike.
+    for n, k in enumerate((-2, -1, 1, 2)):
+        a = k * size[2]
+        scene.add(parent, "RiverWater%s%d" % ("Up" if k < 0 else "Down", abs(k)), list(comps),
+                  position=[round(pos[0] + river.along[0] * a, 3), pos[1],
+                            round(pos[2] + river.along[1] * a, 3)],
+                  rotation=[0, river.yaw, 0], scale=size)
+    return ford
 
 
 def river_fail_volumes():
@@ -839,7 +898,7 @@ def beside_start():
 
 
 if __name__ == "__main__":
-    t, rv, g, far, wall = world()
+    t, rv, g, far, wall, farms = world()
     print("track %.0f m, %d tiles, %d samples" % (t.length, len(g.tiles), len(g.height)))
     print("max grade %.3f" % max(abs(v) for v in t.grade))
     for s in range(len(STAGES)):

@@ -19,8 +19,8 @@ namespace nh {
 namespace {
 
 // Linear colours of the ground at night.
-constexpr Vec3 kGrass{0.045f, 0.08f, 0.035f};
-constexpr Vec3 kEarth{0.09f, 0.075f, 0.05f};    // bare ground on steep banks
+constexpr Vec3 kGrass{0.065f, 0.11f, 0.05f};    // bright enough that the moon picks out the hills
+constexpr Vec3 kEarth{0.1f, 0.085f, 0.06f};     // bare ground on steep banks
 constexpr Vec3 kDirt{0.26f, 0.2f, 0.13f};       // the worn track, lighter than the grass
 constexpr Vec3 kMud{0.06f, 0.05f, 0.04f};       // the river bed
 constexpr Vec3 kNeedles{0.03f, 0.05f, 0.025f};  // the floor of the woods
@@ -28,27 +28,23 @@ constexpr Vec3 kStony{0.07f, 0.068f, 0.06f};    // thin grass among rocks
 constexpr Vec3 kPine{0.018f, 0.05f, 0.03f};
 constexpr Vec3 kRock{0.11f, 0.105f, 0.1f};
 
-// A conifer standing on `base`: two stacked five-sided cones, 13 triangles, `h` metres high and
-// `r` wide at its lowest boughs. Few faces, as the woods hold thousands.
-void conifer(MeshBuilder& b, Vec3 base, float h, float r, Vec3 color) {
+// A conifer standing on `base`, `h` metres high and `r` wide at its lowest boughs: five-sided
+// cones, two stacked near by (10 triangles), one for a far clump (5). Few faces, as the woods
+// hold thousands.
+void conifer(MeshBuilder& b, Vec3 base, float h, float r, Vec3 color, bool clump) {
   constexpr int kSides = 5;
   auto ring = [&](float y, float radius, int k) {
     const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / kSides;
     return Vec3{base.x + radius * std::sin(a), base.y + y, base.z + radius * std::cos(a)};
   };
   const std::pair<float, float> tiers[2] = {{0.12f, 1.0f}, {0.45f, 0.68f}};
-  for (int t = 0; t < 2; ++t) {
+  for (int t = 0; t < (clump ? 1 : 2); ++t) {
     const float y0 = tiers[t].first * h, radius = tiers[t].second * r;
-    const Vec3 apex{base.x, base.y + (t == 0 ? 0.72f : 1.0f) * h, base.z};
+    const Vec3 apex{base.x, base.y + (t == 0 && !clump ? 0.72f : 1.0f) * h, base.z};
     const Vec3 shade = color * (t == 0 ? 0.85f : 1.0f);
-    for (int k = 0; k < kSides; ++k)
+    for (int k = 0; k < kSides; ++k) {
       b.triangle(ring(y0, radius, k + 1), ring(y0, radius, k), apex, shade);
-  }
-  // The underside of the lowest boughs, seen from a cab looking up a bank.
-  const Vec3 c0 = ring(tiers[0].first * h, r, 0);
-  for (int k = 1; k + 1 < kSides; ++k) {
-    b.triangle(c0, ring(tiers[0].first * h, r, k), ring(tiers[0].first * h, r, k + 1),
-               color * 0.5f);
+    }
   }
 }
 
@@ -126,7 +122,7 @@ void TerrainMesh::growCover(MeshBuilder& b, const TerrainCollider& t, float x0, 
   };
   // Coarse far tiles carry one big clump of trees per sample; near ones single trees.
   const float size = std::clamp(t.cellSize * 0.42f, 1.7f, 6.5f);  // metres of bough radius
-  bool opened = false;
+  const bool clump = t.cellSize >= 8;
   // The last column and row belong to the next tile, so no tree stands twice.
   for (int j = 0; j + 1 < t.rows; ++j) {
     for (int i = 0; i + 1 < t.columns; ++i) {
@@ -142,14 +138,12 @@ void TerrainMesh::growCover(MeshBuilder& b, const TerrainCollider& t, float x0, 
           MeshBuilder::hash01(static_cast<std::uint32_t>(k) * 31u + 3u, seed ^ 0x5bd1e995u);
       const float x = x0 + t.cellSize * (static_cast<float>(i) + 0.15f + 0.7f * r0);
       const float z = z0 + t.cellSize * (static_cast<float>(j) + 0.15f + 0.7f * r1);
-      if (!opened) {
-        b.beginPart();  // culled apart from the ground under it
-        opened = true;
-      }
       if (kind == TerrainCollider::kWoods) {
+        // Near by, every other sample or so: the woods read as woods and cost half.
+        if (!clump && r2 > 0.55f) continue;
         const float r = size * (0.75f + 0.5f * r2);
-        conifer(b, {x, ground(x, z) - 0.3f, z}, r * 3.4f, r, kPine * (0.8f + 0.4f * r1));
-      } else if (r2 < 0.6f) {
+        conifer(b, {x, ground(x, z) - 0.3f, z}, r * 3.4f, r, kPine * (0.8f + 0.4f * r1), clump);
+      } else {
         boulder(b, {x, ground(x, z), z}, size * (0.3f + 0.4f * r2), r0 * 6.28f);
       }
     }

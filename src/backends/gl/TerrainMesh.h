@@ -12,9 +12,10 @@ class TerrainCollider;
 class MeshBuilder;
 
 // The drawn surface of a heightfield: the very samples the physics drives on, coloured by each
-// sample's kind of ground, at night, with a tree on every woods sample and a boulder on most
-// rock ones. A MeshRenderer names it "terrain" on the object that carries the TerrainCollider.
-// It also finds the meshes that other colliders draw of themselves (WallMesh).
+// sample's kind of ground, at night, with trees on the woods samples (a clump on each of a coarse
+// tile, about every other one a single tree on a fine one) and a boulder on every rock sample. A
+// MeshRenderer names it "terrain" on the object that carries the TerrainCollider. It also finds the
+// meshes that other colliders draw of themselves (WallMesh).
 class TerrainMesh {
  public:
   static constexpr const char* kName = "terrain";
@@ -31,7 +32,7 @@ class TerrainMesh {
   static MeshData buildFor(const SceneObject& owner);
 
  private:
-  // The trees and boulders of the woods and rock samples, in their own part.
+  // The trees and boulders of the woods and rock samples, in the ground's part: one draw a tile.
   static void growCover(MeshBuilder& b, const TerrainCollider& t, float x0, float z0);
 };
 

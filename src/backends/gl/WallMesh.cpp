@@ -10,8 +10,9 @@ namespace nh {
 
 namespace {
 
-constexpr Vec3 kStone{0.1f, 0.1f, 0.095f};  // linear, moonlit dry stone
-constexpr std::size_t kTrianglesPerPart = 48;
+constexpr Vec3 kStone{0.16f, 0.155f,
+                      0.14f};  // linear: pale dry stone that the moon and headlights pick out
+constexpr std::size_t kTrianglesPerPart = 160;  // about 500 m of wall a part
 
 }  // namespace
 

@@ -14,7 +14,7 @@ class WallMesh {
   static constexpr const char* kName = "wall";
 
   // The mesh of `wall`, in its object's space; triangles whose indexes fall outside the vertices
-  // are left out. Parts of a few dozen triangles each, so a long wall is culled piece by piece.
+  // are left out. Parts of some hundreds of metres each, so a long wall is culled piece by piece.
   static MeshData build(const MeshCollider& wall);
   // What "wall" gives without a collider to draw: a 2 m square upright panel.
   static MeshData placeholder();
