@@ -9,8 +9,6 @@
 #include <utility>
 
 #include "backends/gl/MeshBuilder.h"
-#include "backends/gl/WallMesh.h"
-#include "platform/components/MeshCollider.h"
 #include "platform/components/TerrainCollider.h"
 #include "platform/core/SceneObject.h"
 
@@ -158,39 +156,26 @@ MeshData TerrainMesh::placeholder() {
 }
 
 std::string TerrainMesh::key(const std::string& name, const SceneObject& owner) {
-  // FNV-1a over the sizes and the bits of every height and surface kind (every wall corner).
+  if (name != kName) return name;
+  const auto* t = owner.get<TerrainCollider>();
+  if (!t) return name;
+  // FNV-1a over the sizes and the bits of every height and surface kind.
   std::uint64_t h = 0xcbf29ce484222325ull;
   auto mix = [&h](std::uint32_t v) {
     h ^= v;
     h *= 0x100000001b3ull;
   };
-  char text[32];
-  if (name == WallMesh::kName) {
-    const auto* m = owner.get<MeshCollider>();
-    if (!m) return name;
-    for (const Vec3& v : m->vertices) {
-      for (float c : {v.x, v.y, v.z}) mix(std::bit_cast<std::uint32_t>(c));
-    }
-    for (int i : m->triangles) mix(static_cast<std::uint32_t>(i));
-    std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
-    return name + text;
-  }
-  if (name != kName) return name;
-  const auto* t = owner.get<TerrainCollider>();
-  if (!t) return name;
   mix(static_cast<std::uint32_t>(t->columns));
   mix(static_cast<std::uint32_t>(t->rows));
   mix(std::bit_cast<std::uint32_t>(t->cellSize));
   for (float v : t->heights) mix(std::bit_cast<std::uint32_t>(v));
   for (char v : t->surface) mix(static_cast<std::uint32_t>(v));
+  char text[32];
   std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
   return name + text;
 }
 
 MeshData TerrainMesh::buildFor(const SceneObject& owner) {
-  if (const auto* m = owner.get<MeshCollider>(); m && !owner.get<TerrainCollider>()) {
-    return WallMesh::build(*m);
-  }
   const auto* t = owner.get<TerrainCollider>();
   return t ? build(*t) : placeholder();
 }

@@ -25,8 +25,7 @@ class TerrainMesh {
   // What "terrain" gives without a heightfield to build from: a flat 2 m square.
   static MeshData placeholder();
   // The cache key of the mesh drawn for `name` on `owner`: `name` itself, except for "terrain"
-  // on an object with a TerrainCollider, whose key names its heights (equal heights, equal key),
-  // and "wall" on an object with a MeshCollider, whose key names its vertices.
+  // on an object with a TerrainCollider, whose key names its heights (equal heights, equal key).
   static std::string key(const std::string& name, const SceneObject& owner);
   // The mesh for a key that `key` made from `name` on `owner`.
   static MeshData buildFor(const SceneObject& owner);

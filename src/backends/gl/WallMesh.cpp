@@ -1,10 +1,13 @@
 #include "backends/gl/WallMesh.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "backends/gl/MeshBuilder.h"
 #include "platform/components/MeshCollider.h"
+#include "platform/core/SceneObject.h"
 
 namespace nh {
 
@@ -48,6 +51,30 @@ MeshData WallMesh::placeholder() {
   b.quad({-1, 0, 0}, {-1, 2, 0}, {1, 2, 0}, {1, 0, 0}, kStone);
   b.quad({1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, kStone);
   return b.finish();
+}
+
+std::string WallMesh::key(const std::string& name, const SceneObject& owner) {
+  if (name != kName) return name;
+  const auto* m = owner.get<MeshCollider>();
+  if (!m) return name;
+  // FNV-1a over the bits of every corner and every index.
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](std::uint32_t v) {
+    h ^= v;
+    h *= 0x100000001b3ull;
+  };
+  for (const Vec3& v : m->vertices) {
+    for (float c : {v.x, v.y, v.z}) mix(std::bit_cast<std::uint32_t>(c));
+  }
+  for (int i : m->triangles) mix(static_cast<std::uint32_t>(i));
+  char text[32];
+  std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
+  return name + text;
+}
+
+MeshData WallMesh::buildFor(const SceneObject& owner) {
+  const auto* m = owner.get<MeshCollider>();
+  return m ? build(*m) : placeholder();
 }
 
 }  // namespace nh

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "backends/gl/TerrainMesh.h"
 #include "backends/gl/WallMesh.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/MeshCollider.h"
@@ -53,11 +52,12 @@ TEST_F(WallMeshKeys, KeysFollowTheCorners) {
   SceneObject a(*engine, "A"), b(*engine, "B"), c(*engine, "C"), bare(*engine, "Bare");
   for (SceneObject* o : {&a, &b, &c}) o->addComponent(wall());
   c.get<MeshCollider>()->vertices[3].y += 0.1f;
-  EXPECT_EQ(TerrainMesh::key("wall", a), TerrainMesh::key("wall", b));
-  EXPECT_NE(TerrainMesh::key("wall", a), TerrainMesh::key("wall", c));
-  EXPECT_NE(TerrainMesh::key("wall", a), "wall");
-  EXPECT_EQ(TerrainMesh::key("wall", bare), "wall");
-  EXPECT_EQ(TerrainMesh::buildFor(a).indices.size(), WallMesh::build(*wall()).indices.size());
+  EXPECT_EQ(WallMesh::key("wall", a), WallMesh::key("wall", b));
+  EXPECT_NE(WallMesh::key("wall", a), WallMesh::key("wall", c));
+  EXPECT_NE(WallMesh::key("wall", a), "wall");
+  EXPECT_EQ(WallMesh::key("wall", bare), "wall");
+  EXPECT_EQ(WallMesh::key("terrain", a), "terrain");
+  EXPECT_EQ(WallMesh::buildFor(a).indices.size(), WallMesh::build(*wall()).indices.size());
 }
 
 }  // namespace
