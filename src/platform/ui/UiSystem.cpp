@@ -532,7 +532,8 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
   const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
-    drawText(l.prefix + text->text + l.suffix, px, inner, l.align, ink, l.icon, iconInk);
+    drawText(l.shownPrefix(engine_.prefs()) + text->text + l.suffix, px, inner, l.align, ink,
+             l.icon, iconInk);
   } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
