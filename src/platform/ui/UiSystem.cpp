@@ -682,7 +682,7 @@ void UiSystem::draw(int width, int height) {
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
   for (const auto& e : s.elements()) drawElement(s, e, h);
-  if (touch_ && driving()) drawTouchControls(s.scale());
+  if (touch_ && touch_->shown() && driving()) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());
