@@ -112,6 +112,64 @@ TEST_F(SdlInputSourceTest, AControllerDrivesAndLetsGoWhenUnplugged) {
   EXPECT_EQ(actions.back(), (InputMapper::Edge{A::Pause, false}));
 }
 
+// A game controller as SDL's virtual device, plugged in and out while running.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+    // Triggers rest at the bottom of the device's range.
+    for (auto t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+      axis(t, -32768);
+  }
+  ~VirtualPad() { unplug(); }
+  bool attached() const { return joystick_ != nullptr; }
+  void axis(SDL_GameControllerAxis a, Sint16 v) {
+    if (joystick_) SDL_JoystickSetVirtualAxis(joystick_, a, v);
+  }
+  void unplug() {
+    if (!joystick_) return;
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    SDL_JoystickDetachVirtual(index_);
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+// A controller plugged in while the game runs is opened and drives: right trigger throttle, left
+// stick steering; unplugged mid-drive, it is closed and lets go; plugged in again, it drives again.
+TEST_F(SdlInputSourceTest, AVirtualControllerPluggedInAndOutWhileRunning) {
+  const auto pump = [this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) source.handle(e);
+  };
+  pump();
+  ASSERT_EQ(source.padCount(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first plug" : "plugged again");
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    pump();
+    ASSERT_EQ(source.padCount(), 1u) << "the device event opened it";
+    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    pump();
+    frame();
+    EXPECT_NEAR(input.axis("Vertical"), 1, 0.01f);
+    EXPECT_LT(input.axis("Horizontal"), -0.5f);
+    pad.unplug();
+    pump();
+    frame();
+    EXPECT_EQ(source.padCount(), 0u);
+    EXPECT_FLOAT_EQ(input.axis("Vertical"), 0) << "nothing stays held";
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
+  }
+}
+
 TEST_F(SdlInputSourceTest, FingersAndTheMouseWorkTheOnScreenControls) {
   const auto& l = source.mapper().touch().layout();
   const Vec2 pedal = (l.throttle.min + l.throttle.max) * 0.5f;
