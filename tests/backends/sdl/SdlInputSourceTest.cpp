@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sdl/SdlInputSource.h"
+#include "backends/sdl/VirtualPad.h"
 #include "platform/kits/Input.h"
 
 namespace nh {
@@ -112,34 +113,6 @@ TEST_F(SdlInputSourceTest, AControllerDrivesAndLetsGoWhenUnplugged) {
   EXPECT_EQ(actions.back(), (InputMapper::Edge{A::Pause, false}));
 }
 
-// A game controller as SDL's virtual device, plugged in and out while running.
-class VirtualPad {
- public:
-  VirtualPad() {
-    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                       SDL_CONTROLLER_BUTTON_MAX, 0);
-    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-    // Triggers rest at the bottom of the device's range.
-    for (auto t : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
-      axis(t, -32768);
-  }
-  ~VirtualPad() { unplug(); }
-  bool attached() const { return joystick_ != nullptr; }
-  void axis(SDL_GameControllerAxis a, Sint16 v) {
-    if (joystick_) SDL_JoystickSetVirtualAxis(joystick_, a, v);
-  }
-  void unplug() {
-    if (!joystick_) return;
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    SDL_JoystickDetachVirtual(index_);
-  }
-
- private:
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
-
 // A controller plugged in while the game runs is opened and drives: right trigger throttle, left
 // stick steering; unplugged mid-drive, it is closed and lets go; plugged in again, it drives again.
 TEST_F(SdlInputSourceTest, AVirtualControllerPluggedInAndOutWhileRunning) {
@@ -155,7 +128,7 @@ TEST_F(SdlInputSourceTest, AVirtualControllerPluggedInAndOutWhileRunning) {
     ASSERT_TRUE(pad.attached()) << SDL_GetError();
     pump();
     ASSERT_EQ(source.padCount(), 1u) << "the device event opened it";
-    pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
     pump();
     frame();
