@@ -1,8 +1,8 @@
-// Each drivable mode played in the window from the main menu to the end of its first level, as a
-// person plays it: mouse clicks through the menus and the garage, then the truck driven only by
-// SDL events (held keys, or a plugged-in gamepad's trigger and stick) by a driver who looks at
-// the screen: where the truck is and faces, the way the route arrow leads, what stands ahead.
-// The scenes' fixed waits (loading panels, intros) run as console advances so the tests stay
+// Each drivable mode played in the window from the launch to the end of its first level, as a
+// person plays it: mouse clicks through the menus, the interstitials and the garage, then the truck
+// driven only by SDL events (held keys, or a plugged-in gamepad's trigger and stick) by a driver
+// who looks at the screen: where the truck is and faces, the way the route arrow leads, what stands
+// ahead. The scenes' fixed waits (loading panels, intros) run as console advances so the tests stay
 // short; every drive runs in the window's own loop. Run under tools/with-xvfb.sh.
 #include <gtest/gtest.h>
 
@@ -185,13 +185,13 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
  protected:
   WindowAppModesTest() {
     // Smaller than the other window tests: the drives are long, and the menus lay out the same.
-    width_ = 480;
-    height_ = 270;
+    width_ = 320;
+    height_ = 180;
   }
 
-  // Frames run between two drawn ones while driving: a picture every 1/15 s of game time, and
+  // Frames run between two drawn ones while driving: a picture every 2/15 s of game time, and
   // the driver looks as often (a person reacts more slowly).
-  static constexpr int kUnseenFrames = 3;
+  static constexpr int kUnseenFrames = 7;
 
   GameManager& game() {
     auto* g = engine_->findBehaviour<GameManager>();
@@ -207,8 +207,10 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
   // From the main menu through the garage (the first truck, as a new player has it) to the
   // modes screen, by mouse.
   void toTheModes() {
-    console("load MainMenu");
+    console("boot");
+    console("until 15 scene = MainMenu");  // the two loading screens
     play(2);
+    closeAd();
     console("advance 1");  // a press in the menu's first moments is dropped
     press("/Canvas/MainPanel/Play");
     ASSERT_EQ(console("get scene"), "Garage\n");
@@ -223,6 +225,7 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
     for (double t = 0; t < seconds; t += 0.1) {
       if (controls.active()) {
         play(2);
+        closeAd();  // the level's interstitial
         return ::testing::AssertionSuccess();
       }
       console("advance 0.1");
@@ -261,9 +264,12 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
         hands.release();
       }
       play(1, kUnseenFrames);
+      closeAd();
+      if (HasFatalFailure()) return ::testing::AssertionFailure() << "an ad stayed";
     }
     hands.release();
     play(1);
+    RecordProperty("drive_game_seconds", std::to_string(engine_->time().time - start));
     return ::testing::AssertionSuccess();
   }
 

@@ -23,6 +23,7 @@
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UiScreen.h"
+#include "platform/ui/UiSystem.h"
 
 namespace nh::window_play {
 
@@ -145,11 +146,26 @@ class WindowPlayFixture : public ::testing::Test {
                                                     : -1;
   }
 
-  // A click on an object's rectangle, then a few turns of the loop for it to act.
+  // A click on an object's rectangle, then a few turns of the loop for it to act (and any
+  // interstitial it brought closed).
   void press(const std::string& path) {
     const auto [x, y] = centre(path);
     click(x, y);
     play(3);
+    closeAd();
+  }
+  // While an interstitial holds the game's frames: waits for its close button, as a person
+  // must, and clicks it.
+  void closeAd() {
+    if (!app_->ui().framesPaused()) return;
+    // Its delay is real time that the loop counts from turn to turn: many turns a call.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!app_->ui().adClosable() && std::chrono::steady_clock::now() < end) play(20);
+    ASSERT_TRUE(app_->ui().adClosable()) << "the ad's close button never came";
+    const UiRect r = app_->ui().adCloseRect();
+    click(r.x + r.w / 2, r.y + r.h / 2);
+    play(2);
+    ASSERT_FALSE(app_->ui().framesPaused()) << "the ad did not close";
   }
 
   int width_ = kWidth, height_ = kHeight;  // the window's, set before SetUp
