@@ -59,6 +59,34 @@ TEST(ConsoleRouteTest, PrintsTheFirstActiveRouteOnTheGroundOrNone) {
             "none\n");
 }
 
+// Routes switched on by the game after the level's own, earlier in scene order: `get route`
+// prints the earliest, not the one switched on first or last.
+TEST(ConsoleRouteTest, AnEarlierRouteSwitchedOnLaterComesFirst) {
+  const fs::path dir = writeScenes();
+  EngineConfig config;
+  config.scenesDir = dir.string();
+  Engine engine{std::move(config)};
+  engine.events().setEchoErrors(false);
+  Console console{engine, engine.adNetwork()};
+  const auto say = [&console](const std::string& line) {
+    std::istringstream in{line + "\n"};
+    std::ostringstream out;
+    console.run(in, out);
+    return out.str();
+  };
+  say("load Routes");
+  ASSERT_EQ(say("get route"), "0 10 -2.5 30\n");
+  engine.activeScene()->find("/Parent")->setActive(true);
+  EXPECT_EQ(say("get route"), "8 8\n");  // the child of the second root
+  engine.activeScene()->find("/Hidden")->setActive(true);
+  EXPECT_EQ(say("get route"), "9 9\n");  // the first root
+  engine.activeScene()->find("/Parent")->setActive(false);
+  EXPECT_EQ(say("get route"), "9 9\n");
+  engine.activeScene()->find("/Hidden")->setActive(false);
+  EXPECT_EQ(say("get route"), "0 10 -2.5 30\n");
+  fs::remove_all(dir);
+}
+
 TEST(ConsoleRouteTest, TakesNoMoreWords) {
   const std::string out = run("load Routes\nget route /Level\n");
   EXPECT_NE(out.find("error: "), std::string::npos) << out;

@@ -35,8 +35,21 @@ struct Box {
   }
 };
 
+// The object's scale times its parents', as the physics sizes its colliders.
+inline Vec3 worldScale(const SceneObject& o) {
+  Vec3 s = o.localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+    const Vec3 ps = p->localScale();
+    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+  }
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
 inline Box worldBox(const SceneObject& o, const BoxCollider& b) {
-  return {&o, o.position() + o.rotation().rotate(b.center), o.rotation(), b.size * 0.5f};
+  const Vec3 s = worldScale(o);
+  const Vec3 c{b.center.x * s.x, b.center.y * s.y, b.center.z * s.z};
+  return {&o, o.position() + o.rotation().rotate(c), o.rotation(),
+          Vec3{b.size.x * s.x, b.size.y * s.y, b.size.z * s.z} * 0.5f};
 }
 
 // The paths of the "Fail" volumes that a collider of `a` or `b` (or of their children) overlaps

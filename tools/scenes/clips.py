@@ -189,14 +189,14 @@ def _pose(o):
 # or from the moment it is switched on to its hand-over) and its move.
 #   (Assets index or None for child 0 of the level, level index, seconds, push, rise, pan, tilt)
 MISSION_INTRO_CAMERAS = [
-    (2, 0, 36, 10, -1, 25, 0),     # showroom: 8 s to 44 s
+    (2, 0, 36, 8, -1, 12, 0),      # showroom: 8 s to 44 s, turning after the display truck
     (7, 1, 19, 12, -4, 10, -3),    # loading yard: 8 s to 27 s
     (8, 1, 8.8, 3, -0.5, 8, 0),    # container close-up: 14 s to 22.8 s
     (13, 2, 25, 30, 3, 0, -4),     # convoy: 8 s to 33 s
     (16, 3, 7, 6, -2, -8, -3),     # diner: 8 s to 15 s
     (21, 4, 7, 8, 0, 15, 0),       # refinery run: 8 s to 15 s
     (None, 5, 5.3, 5, -2, 10, -4),  # fuel depot: 8 s to 13.3 s
-    (28, 6, 17, 15, -6, -12, -6),  # warehouse: 8 s to 25 s
+    (28, 6, 17, 12, -3, -8, -3),   # warehouse: 8 s to 25 s, into the yard toward the door
     (29, 7, 13, 12, -5, 20, -5),   # harbour: 8 s to 21 s
     (32, 8, 11, 10, -4, -15, -4),  # quarry: 8 s to 19 s
     (35, 9, 13, 12, -4, 18, -4),   # refinery delivery: 8 s to 21 s

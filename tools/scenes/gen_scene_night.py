@@ -393,20 +393,40 @@ def build():
     # --- city level roots: level index L lives under /Level<L+1> --------------------------------
     P["levels"] = [sb.add("/", "Level%d" % (L + 1), active=False) for L in range(CITY_LEVELS)]
     lv = P["levels"]
-    # L0, the showroom: a display truck rolls out along its path while the shutter lifts.
+    # L0, the showroom (world_city.SHOWROOM, its hall facing the main road from the west): the
+    # display truck turns on its turntable inside, then rolls out through the lifting shutter onto
+    # the forecourt, clear of the road; the camera looks across the road at the glass front.
+    hall_x, hall_y, hall_z = world_city.SHOWROOM["centre"]
+    front_x = world_city.SHOWROOM["front_x"]
+    deck = hall_y + 0.1 + 0.3 + 0.5  # the hall's floor, the turntable's deck, a vehicle's origin
     showroom_path = sb.add(lv[0], "ShowroomPath")
-    wp = [sb.add(showroom_path, "Waypoint%d" % i, position=[0, 0.5, 42 + 12 * i])
-          for i in range(3)]
+    wp = [sb.add(showroom_path, "Waypoint%d" % i, position=p)
+          for i, p in enumerate([[front_x - 6, deck - 0.2, hall_z], [front_x + 5, hall_y + 0.5,
+                                                                    hall_z]])]
     assets[0] = sb.add(lv[0], "ShowroomDisplayTruck",
                        [{"type": "WaypointFollower", "waypoints": wp, "speed": 3, "loop": False,
-                         "enabled": False}], position=[0, 0.5, 30])
-    assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[6, 0, 34])
-    assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()], position=[-12, 4, 20],
-                       rotation=world_city.look_at([-12, 4, 20], [8, 2, 32]))
+                         "enabled": False}, {"type": "MeshRenderer", "mesh": "truck_3"}],
+                       position=[hall_x, deck, hall_z], rotation=[0, 90, 0])
+    assets[1] = sb.add(lv[0], "ShowroomCustomers", position=[front_x + 4, hall_y, hall_z], children=[
+        obj("Customer0", [{"type": "MeshRenderer", "mesh": "walker_1"}], position=[0, 0, -9],
+            rotation=[0, 20, 0]),
+        obj("Customer1", [{"type": "MeshRenderer", "mesh": "walker_3"}], position=[1, 0, -7.5],
+            rotation=[0, 250, 0]),
+        obj("Customer2", [{"type": "MeshRenderer", "mesh": "walker_2"}], position=[-1, 0, 9],
+            rotation=[0, 160, 0])])
+    assets[2] = sb.add(lv[0], "ShowroomCamera", [camera()],
+                       **_aim([4, 5, 6], [hall_x + 4, 3, hall_z]))
+    # The set stands on the hall's floor: the shutter in the door of the glass front (it lifts
+    # 4.5 m behind the fascia), the turntable under the display truck.
     assets[3] = sb.add(lv[0], "ShowroomSet", [{"type": "Animator", "enabled": False}],
                        children=[obj("ShutterFrame", children=[
-                           obj("Shutter", [{"type": "Animator", "enabled": False}])]),
-                           obj("Turntable", [{"type": "Animator"}])], position=[0, 0, 30])
+                           obj("Shutter", [{"type": "Animator", "enabled": False},
+                                           {"type": "MeshRenderer", "mesh": "box"}],
+                               position=[0, 2.2, 0], scale=[8, 4.4, 0.2])],
+                           position=[front_x - hall_x - 0.4, 0.1, 0], rotation=[0, 90, 0]),
+                           obj("Turntable", [{"type": "Animator"},
+                                             {"type": "MeshRenderer", "mesh": "turntable"}],
+                               position=[0, 0.1, 0])], position=[hall_x, hall_y, hall_z])
     assets[42] = sb.add(lv[0], "IntroOverlay", active=False,
                         children=[button("SkipButton", [call("Skip")], label="SKIP")])
     # L1, the loading yard: the gate of the yard road (x -80) and the crane beside it.
@@ -424,26 +444,32 @@ def build():
                 scale=[0.3, 8, 0.3])])], position=[-95, 0, 200])
     assets[7] = sb.add(lv[1], "YardIntroCamera", [camera()],
                        **_aim([-76, 12, 128], [-92, 8, 200]))
+    # Over the yard road's east lane, looking at the container stacks beside it.
     assets[8] = sb.add(lv[1], "ContainerCloseupCamera", [camera()], active=False,
-                       **_aim([-84, 6, 182], [-95, 3, 200]))
+                       **_aim([-77, 6, 204], [-60, 2.5, 230]))
     assets[9] = sb.add(lv[1], "DeliveryMarker", active=False, position=[-195, 0, 343])
     # L2, the convoy: the view over the city on the way north at x 200.
     assets[12] = sb.add(lv[2], "CityViewCamera", [camera()], active=False,
                         **_aim([230, 35, 215], [203, 0, 255]))
     assets[13] = sb.add(lv[2], "ConvoyIntroCamera", [camera()], active=False,
                         **_aim([12, 8, -25], [3, 1, 40]))
-    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[3, 0.5, 40])
+    # Two rigs waiting up the main road for the player's tanker (drawn only; gone at the
+    # hand-over): trailers 11 m behind their trucks.
+    assets[14] = sb.add(lv[2], "ConvoyTrucks", active=False, position=[3, 0.5, 40], children=[
+        obj(name, [{"type": "MeshRenderer", "mesh": mesh}], position=[0, 0, z])
+        for name, mesh, z in (("Truck0", "truck_1", 11), ("Trailer0", "trailer_box", 0),
+                              ("Truck1", "truck_4", 36), ("Trailer1", "trailer_tanker", 25))])
     # L3, the diner on the north side of z 260, west of the main road.
     assets[15] = sb.add(lv[3], "DinerNeonSign", active=False, position=[-40, 6, 270])
     assets[16] = sb.add(lv[3], "DinerIntroCamera", [camera()],
                         **_aim([-15, 10, 240], [-40, 4, 270]))
     assets[17] = sb.add(lv[3], "DinerViewCamera", [camera()], active=False,
-                        **_aim([-60, 5, 250], [-40, 3, 268]))
+                        **_aim([-62, 5, 257], [-40, 3, 268]))
     assets[18] = sb.add(lv[3], "IntroTitle", active=False)
     # L4, the refinery run: the intro looks at the rig at the depot gate.
     assets[20] = sb.add(lv[4], "IntroTitle", active=False)
     assets[21] = sb.add(lv[4], "RefineryIntroCamera", [camera()], active=False,
-                        **_aim([18, 12, 25], [3, 1, -3]))
+                        **_aim([-3, 12, 28], [3, 1, -3]))
     # L5, the fuel depot: child 0 is its intro camera; the fill point on z 340 at x -120.
     sb.add(lv[5], "IntroCamera", [camera()], **_aim([110, 14, 180], [130, 1, 197]))
     assets[45] = sb.add(lv[5], "IntroTitle")
@@ -453,12 +479,20 @@ def build():
                         position=[-130, 2, 352])
     sb.add(lv[5], "FillingCutscene", [{"type": "CutscenePlayer", "duration": 11,
                                        "enabled": False}])
-    # L6, the warehouse at the south end of the quarry road's tunnel.
-    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[-235, 8, -100])
-    assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False}],
-                        position=[-223, 0, -92])
+    # L6, the warehouse in its yard west of the quarry road (world_city.WAREHOUSE): lamps either
+    # side of its roller door, which rolls up as the rig turns in.
+    door_x, door_z = world_city.WAREHOUSE["door_x"], world_city.WAREHOUSE["door_z"]
+    assets[26] = sb.add(lv[6], "WarehouseLights", active=False, position=[door_x + 1.5, 0, door_z],
+                        children=[obj("Lamp%d" % k, [{"type": "MeshRenderer",
+                                                      "mesh": "street_lamp"}],
+                                      position=[0, 0, dz], rotation=[0, 90, 0])
+                                  for k, dz in enumerate((-6, 6))])
+    assets[27] = sb.add(lv[6], "WarehouseDoor", [{"type": "Animator", "enabled": False},
+                                                  {"type": "MeshRenderer", "mesh": "box"}],
+                        position=[door_x + 0.25, 2.5, door_z], scale=[0.3, 5, 6.4])
+    # The intro shows where the load goes: the lit door of the warehouse, from the yard's mouth.
     assets[28] = sb.add(lv[6], "WarehouseIntroCamera", [camera()],
-                        **_aim([-147, 20, 440], [-153, 1, 420]))
+                        **_aim([-226, 9, -66], [door_x, 3, door_z]))
     # L7, the harbour.
     assets[29] = sb.add(lv[7], "HarbourIntroCamera", [camera()],
                         **_aim([420, 25, -95], [400, 1, -117]))
@@ -468,7 +502,7 @@ def build():
     assets[32] = sb.add(lv[8], "QuarryIntroCamera", [camera()],
                         **_aim([-200, 18, -245], [-217, 1, -220]))
     assets[33] = sb.add(lv[8], "MidRouteCamera", [camera()], active=False,
-                        **_aim([-200, 12, 20], [-217, 1, 0]))
+                        **_aim([-218, 12, 30], [-217, 1, 0]))
     # L9, the refinery night delivery.
     assets[35] = sb.add(lv[9], "RefineryIntroCamera", [camera()],
                         **_aim([80, 20, 484], [60, 1, 477]))

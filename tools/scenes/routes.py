@@ -51,8 +51,9 @@ CITY = [
     [(0, 0), (0, 60), (120, 60), (120, 340), (440, 340)],
     # L5: the fuel depot: east out of the depot road, north, then west to the fill point.
     [(130, 200), (200, 200), (200, 340), (-120, 340)],
-    # L6: the warehouse: south down x -150, west, south through the quarry road tunnel to its door.
-    [(-150, 420), (-150, 60), (-220, 60), (-220, -100)],
+    # L6: the warehouse: south down x -150, west, south through the quarry road tunnel, then right
+    # into the warehouse yard to its door (the lane lies on the door's line, z -86).
+    [(-150, 420), (-150, 60), (-220, 60), (-220, -89), (-252, -89)],
     # L7: the harbour: west along z -120, south, east along the slow harbour road to the cranes.
     [(400, -120), (120, -120), (120, -200), (330, -200)],
     # L8: the quarry: up the quarry road past the mid-route view, east, south, west to its floor.

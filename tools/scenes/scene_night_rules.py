@@ -160,9 +160,10 @@ def _city(scene):
     _fail(scene, lv[4], "FailPipeline", [440, 1, 325], [40, 4, 4])
     # L5, the fuel depot: the fill point ends the level.
     _across(scene, lv[5], "FillPoint", "L6_fillpoint", -115, 343, 270)
-    # L6, the warehouse: the door opens as the truck nears it, the finish is inside.
-    _across(scene, lv[6], "DoorApproach", "L7_dooropen", -223, -80, 180)
-    _across(scene, lv[6], "Finish", "Finish", -223, -95, 180)
+    # L6, the warehouse: the door opens as the rig turns into the yard; the finish is in front
+    # of the door, in the yard, off the quarry road that level 8 drives.
+    _across(scene, lv[6], "DoorApproach", "L7_dooropen", -232, -86, 270)
+    _across(scene, lv[6], "Finish", "Finish", -247, -86, 270)
     # L7, the harbour: a slow harbour road along the quay, the finish under the cranes.
     _vol(scene, lv[7], "HarbourSpeedLimit", "SpeedLimit", [270, 1, -203], [100, 6, 12])
     _fail(scene, lv[7], "FailQuayEdge", [280, 0, -214], [80, 4, 4])

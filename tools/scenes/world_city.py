@@ -145,45 +145,117 @@ def _prop(scene, parent, name, mesh, centre, size, yaw=0, solid=True):
                      rotation=[0, yaw, 0] if yaw else None, scale=list(size))
 
 
+# Blocks whose drawn buildings make way for a level's place: (i, j) -> the lots (building
+# indices of `buildings`) that are left out, or "yard" for a block paved flush with the road.
+PLACE_LOTS = {
+    (4, 3): [1],       # the showroom hall (level 0) faces the main road, x -40..-16, z 15..49
+    (4, 5): [0],       # the loading yard's sheds (level 1), east of the yard road
+    (4, 6): [0],
+    (1, 2): "yard",    # the warehouse yard (level 6), west of the quarry road
+}
+# The showroom block's back lot, behind the hall: a building of its own size (x -70..-44).
+SHOWROOM_BACK = (-57, 31, 26, 38)  # centre x, centre z, size x, size z
+
+
+def city_buildings(block):
+    """The buildings that stand on a block once the places have taken their lots."""
+    i, j = block[0], block[1]
+    taken = PLACE_LOTS.get((i, j), [])
+    if taken == "yard":
+        return []
+    out = [b for k, b in enumerate(buildings(block)) if k not in taken]
+    if (i, j) == (4, 3):
+        x, z, sx, sz = SHOWROOM_BACK
+        out.append((x, z, sx, 8.0 + 30.0 * _hash01(i * 131 + j * 7 + 3, 12), sz))
+    return out
+
+
 def _blocks(scene, root):
-    """Kerbed pavements and the buildings on them, one object per block."""
-    grid = scene.add(root, "Blocks", comment="the city_streets mesh draws them; these collide")
+    """Kerbed pavements and the buildings on them, one object per block: the `city_blocks` mesh
+    draws each pavement and building from these very colliders."""
+    grid = scene.add(root, "Blocks", [{"type": "MeshRenderer", "mesh": "city_blocks"}],
+                     comment="drawn from their colliders: a block's box is its pavement, its "
+                             "children's boxes its buildings")
     for b in blocks():
         i, j, x0, x1, z0, z1 = b
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        top = 0.0 if PLACE_LOTS.get((i, j)) == "yard" else KERB  # a yard is flush with the road
         block = scene.add(grid, "Block%d_%d" % (i, j), [
-            {"type": "BoxCollider", "center": [0, KERB / 2 - 0.5, 0],
-             "size": [x1 - x0, KERB + 1, z1 - z0]}], position=[cx, 0, cz])
-        for k, (bx, bz, sx, h, sz) in enumerate(buildings(b)):
+            {"type": "BoxCollider", "center": [0, top / 2 - 0.5, 0],
+             "size": [x1 - x0, top + 1, z1 - z0]}], position=[cx, 0, cz])
+        for k, (bx, bz, sx, h, sz) in enumerate(city_buildings(b)):
             scene.add(block, "Building%d" % k, [
                 {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [sx, h, sz]}],
-                position=[round(bx - cx, 3), KERB, round(bz - cz, 3)])
+                position=[round(bx - cx, 3), top, round(bz - cz, 3)])
 
 
 def _tunnels(scene, root):
-    """The walls and decks the renderer draws at the main road's underpass (x 0, z 150) and the
-    quarry road's tunnel (x -220, z -40)."""
-    t = scene.add(root, "TunnelWalls")
+    """The walls of the main road's underpass (x 0, z 150) and of the quarry road's tunnel
+    (x -220, z -40)."""
+    t = scene.add(root, "TunnelWalls", comment="drawn here; the decks over them are the "
+                                               "city_streets mesh's")
     for x in (-9, 9):
-        _static_box(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), [x, 0, 150],
-                    [1.2, 7, 8])
+        _prop(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), "box", [x, 0, 150],
+              [1.2, 7, 8])
     for x in (-228, -212):
-        _static_box(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"),
-                    [x, 0, -40], [1.0, 7, 40])
+        _prop(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"), "box",
+              [x, 0, -40], [1.0, 7, 40])
+
+
+# A junction's signal cycle, seconds: the north-south pair shows green, then amber, then red
+# while the east-west pair runs the same phases half a cycle later, so crossing ways are never
+# both on green or amber.
+SIGNAL_GREEN, SIGNAL_AMBER = 12.0, 3.0
+SIGNAL_CYCLE = 2 * (SIGNAL_GREEN + SIGNAL_AMBER)
+SIGNAL_LAMPS = (("Red", "signal_red"), ("Amber", "signal_amber"), ("Green", "signal_green"))
+
+
+def signal_phase(t, north_south):
+    """The lamp ("Red", "Amber" or "Green") a junction's signal shows `t` seconds into the cycle."""
+    t = (t + (0 if north_south else SIGNAL_CYCLE / 2)) % SIGNAL_CYCLE
+    if t < SIGNAL_GREEN:
+        return "Green"
+    return "Amber" if t < SIGNAL_GREEN + SIGNAL_AMBER else "Red"
+
+
+def _signal_clip(signals):
+    """A looping clip that switches the lamps of (name, north_south) signals through the cycle."""
+    import clips
+    half = SIGNAL_CYCLE / 2
+    changes = sorted({t % SIGNAL_CYCLE for t in (0, SIGNAL_GREEN, SIGNAL_GREEN + SIGNAL_AMBER,
+                                                 half, half + SIGNAL_GREEN,
+                                                 half + SIGNAL_GREEN + SIGNAL_AMBER)})
+    tracks = []
+    for name, ns in signals:
+        for lamp, _ in SIGNAL_LAMPS:
+            keys = [(t, signal_phase(t, ns) == lamp) for t in changes]
+            tracks.append(clips.track(name + "/" + lamp, "active", keys))
+    return clips.animator([clips.state("Cycle", clips.clip(tracks, length=SIGNAL_CYCLE,
+                                                           loop=True))])
 
 
 def _signals(scene, root):
-    """Traffic signals at two corners of each junction the levels turn at, 3 m back from the
-    kerb, each facing the traffic that comes at it across the junction, showing green."""
+    """Traffic signals at the four corners of each junction the levels turn at, 3 m back from the
+    kerb, each facing the traffic that comes at it across the junction. A junction's controller
+    cycles them; they only show, and stop nobody."""
     s = scene.add(root, "Signals")
     for k, (x, z) in enumerate(SIGNALLED_JUNCTIONS):
-        for c, (sx, sz) in enumerate(((1, 1), (-1, -1))):
-            p = [x + sx * (ROAD_HALF + 3), KERB, z + sz * (ROAD_HALF + 3)]
-            sig = scene.add(s, "Junction%d_%d" % (k, c), [
+        junction = scene.add(s, "Junction%d" % k, position=[x, KERB, z])
+        signals = []
+        # (corner x, corner z, yaw): two face along z (north-south traffic), two along x
+        for c, (sx, sz, yaw) in enumerate(((1, 1, 180), (-1, -1, 0), (-1, 1, 90),
+                                           (1, -1, 270))):
+            name = "Signal%d" % c
+            sig = scene.add(junction, name, [
                 {"type": "MeshRenderer", "mesh": "traffic_signal"},
                 {"type": "BoxCollider", "center": [0, 2, 0], "size": [0.3, 4, 0.3]}],
-                position=p, rotation=[0, 180 if sz > 0 else 0, 0])
-            scene.add(sig, "Lamp", [{"type": "MeshRenderer", "mesh": "signal_green"}])
+                position=[sx * (ROAD_HALF + 3), 0, sz * (ROAD_HALF + 3)], rotation=[0, yaw, 0])
+            ns = yaw in (0, 180)
+            for lamp, mesh in SIGNAL_LAMPS:
+                scene.add(sig, lamp, [{"type": "MeshRenderer", "mesh": mesh}],
+                          active=signal_phase(0, ns) == lamp)
+            signals.append((name, ns))
+        scene.add_component(junction, _signal_clip(signals))
 
 
 def _places(scene, root):
@@ -193,8 +265,8 @@ def _places(scene, root):
     refinery = scene.add(p, "RefineryTanks")
     for k, (x, z) in enumerate([(500, 380), (525, 380), (500, 295), (525, 295)]):
         _prop(scene, refinery, "Tank%d" % k, "cylinder", [x, 0, z], [16, 14, 16])
-    _static_box(scene, p, "RefineryFence", [470, 0, 305], [2, 2, 40], mesh=None,
-                comment="south of the gate; the gate road runs at z 337")
+    # South of the gate; the gate road runs at z 337.
+    _prop(scene, p, "RefineryFence", "box", [470, 0, 305], [2, 2, 40])
     quay = scene.add(p, "HarbourQuay")
     for k, x in enumerate(range(230, 360, 30)):
         _prop(scene, quay, "Container%d" % k, "box", [x, 0, -232], [12, 2.6, 2.5])
@@ -204,6 +276,9 @@ def _places(scene, root):
     _harbour_cranes(scene, p)
     _diner(scene, p)
     _fill_point(scene, p)
+    _showroom(scene, p)
+    _warehouse_yard(scene, p)
+    _loading_yard(scene, p)
 
 
 def _harbour_cranes(scene, parent):
@@ -245,6 +320,71 @@ def _fill_point(scene, parent):
     _prop(scene, fill, "Pump", "box", [-130, KERB, 348.5], [1.2, 2, 0.8])
     scene.add(fill, "Sign", [{"type": "MeshRenderer", "mesh": "road_sign"}],
               position=[-108, KERB, 348], rotation=[0, 180, 0])
+
+
+# The showroom hall (level 0) on the main road's west side: `showroom_hall` is 34 x 8 x 24 m with
+# its glass front on +Z; turned to face the road (+X), it stands on x -40..-16, z 15..49, its
+# forecourt reaching to the kerb at x -6.
+SHOWROOM = {"centre": [-28, KERB, 32], "size": [34, 8, 24], "front_x": -16}
+
+
+def _showroom(scene, parent):
+    """The hall with its lit glass front and sign (the display truck, shutter and turntable are
+    the level's intro set), and lamps on its forecourt."""
+    hall = scene.add(parent, "Showroom")
+    _static_box(scene, hall, "Hall", SHOWROOM["centre"], SHOWROOM["size"], mesh="showroom_hall",
+                yaw=90)
+    for k, z in enumerate((12, 52)):
+        scene.add(hall, "ForecourtLamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
+                  position=[-8, KERB, z], rotation=[0, 270, 0])
+
+
+# The warehouse of level 6 in its yard west of the quarry road (block x -294..-226, z -114..-46,
+# paved flush): `building_warehouse` (30 x 9 x 20 m, door on +Z) turned to face the road, on
+# x -282..-262, z -101..-71, its roller door at z -86 on the x -262 face.
+WAREHOUSE = {"centre": [-272, 0, -86], "door_x": -262, "door_z": -86}
+
+
+def _warehouse_yard(scene, parent):
+    yard = scene.add(parent, "WarehouseYard")
+    c = WAREHOUSE["centre"]
+    _static_box(scene, yard, "Warehouse", c, [30, 9, 20], mesh="building_warehouse", yaw=90)
+    # Containers along the yard's south and north edges, clear of the bay in front of the door
+    # (z -96 .. -76) that the rig turns into.
+    for k, (x, z) in enumerate(((-262, -108), (-249, -108), (-236, -108), (-250, -56),
+                                (-264, -56))):
+        _container(scene, yard, "Container%d" % k, [x, 0, z], 90, k)
+    for k, (x, z) in enumerate(((-232, -112), (-232, -60), (-290, -110))):
+        scene.add(yard, "Lamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
+                  position=[x, 0, z], rotation=[0, 0 if z < -86 else 180, 0])
+
+
+def _container(scene, parent, name, base, yaw, k, stacked=False):
+    """A 12 x 2.6 x 2.5 m shipping container (long along +Z before `yaw`), solid."""
+    mesh = "shipping_container" if k % 2 == 0 else "shipping_container_blue"
+    y = base[1] + (2.6 if stacked else 0)
+    return _static_box(scene, parent, name, [base[0], y, base[2]], [2.5, 2.6, 12], mesh=mesh,
+                       yaw=yaw)
+
+
+def _loading_yard(scene, parent):
+    """Level 1's loading yard east of the yard road (x -80): a shed facing the road on the block
+    south of z 200, container stacks on the block north of it, lamps along both."""
+    yard = scene.add(parent, "LoadingYard")
+    _static_box(scene, yard, "Shed", [-58, KERB, 175], [30, 9, 20], mesh="building_warehouse",
+                yaw=270)
+    k = 0
+    for x in (-66, -60, -52):
+        for z in (216, 232, 246):
+            if (x, z) == (-52, 246):
+                continue  # room for the lamp
+            _container(scene, yard, "Container%d" % k, [x, KERB, z], 0, k)
+            if (k % 3) != 1:
+                _container(scene, yard, "Container%dTop" % k, [x, KERB, z], 0, k + 1, True)
+            k += 1
+    for k, z in enumerate((162, 188, 210, 250)):
+        scene.add(yard, "Lamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
+                  position=[-71, KERB, z], rotation=[0, 270, 0])
 
 
 def _crossings(scene, root):

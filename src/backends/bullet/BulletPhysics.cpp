@@ -92,24 +92,10 @@ bool live(const Component& c) {
   return c.attached() && c.object() && !c.object()->destroyed() && c.isActiveAndEnabled();
 }
 
-// Scene order of an object: active scene before the survivors, then depth first.
-std::vector<std::size_t> orderKey(const SceneObject& o) {
-  std::vector<std::size_t> key;
-  for (const SceneObject* at = &o; at; at = at->parent()) {
-    const SceneObject* p = at->parent();
-    const auto& siblings = p ? p->children() : at->scene()->roots();
-    std::size_t i = 0;
-    while (i < siblings.size() && siblings[i].get() != at) ++i;
-    key.push_back(i);
-  }
-  const Scene* s = o.scene();
-  key.push_back(s && s == &o.engine().survivors() ? 1 : 0);
-  std::reverse(key.begin(), key.end());
-  return key;
-}
+// Scene order, as the engine numbers it (active scene before the survivors, depth first).
 bool sceneOrderLess(const SceneObject* a, const SceneObject* b) {
   if (a == b) return false;
-  return orderKey(*a) < orderKey(*b);
+  return a->engine().sceneOrderLess(*a, *b);
 }
 
 // A collision shape with the storage it borrows (triangle and height data) kept beside it.

@@ -1,7 +1,6 @@
 #include "backends/gl/CameraDirector.h"
 
 #include <cmath>
-#include <vector>
 
 #include "platform/components/Camera.h"
 #include "platform/core/Engine.h"
@@ -10,31 +9,15 @@
 
 namespace nh {
 
-namespace {
-
-// A camera that draws: enabled, on an active object.
-void collectCameras(const Scene* scene, std::vector<const Camera*>& out) {
-  if (!scene) return;
-  scene->forEachObject([&](SceneObject& o) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    for (const Camera* c : o.getAll<Camera>()) {
-      if (c->enabled()) out.push_back(c);
-    }
-  });
-}
-
-}  // namespace
-
 CameraPose CameraDirector::update(Engine& engine, double dt) {
   ++frame_;
-  std::vector<const Camera*> live;
-  collectCameras(engine.activeScene(), live);
-  collectCameras(&engine.survivors(), live);
-
   std::unordered_map<const Camera*, std::uint64_t> next;
   const Camera* best = nullptr;
   std::uint64_t bestSince = 0;
-  for (const Camera* c : live) {
+  // The engine's list of cameras that draw (enabled, on active objects) is in scene order, so
+  // of several switched on in the same frame the last one here wins.
+  for (const Camera* c : engine.active<Camera>()) {
+    if (c->object()->destroyed()) continue;  // queued for destruction this step
     auto it = enabledSince_.find(c);
     const std::uint64_t since = it == enabledSince_.end() ? frame_ : it->second;
     next[c] = since;

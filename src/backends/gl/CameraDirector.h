@@ -25,7 +25,8 @@ struct CameraPose {
 // Which camera wins: of the enabled cameras on active objects (the active scene, then the
 // surviving objects), the one enabled most recently; several enabled in the same frame go by
 // scene order, the last winning. So a cutscene or finish camera switched on over the driving view
-// takes over, and the view falls back to the one before when it is switched off again.
+// takes over, and the view falls back to the one before when it is switched off again. The
+// cameras come from the engine's hook-kept list (Engine::active), already in scene order.
 //
 // A camera on the child of a `ChaseCamera` rig follows the vehicle kit's current truck: it eases
 // towards a point `distance` behind and `height` above the truck and looks a little ahead of it,

@@ -422,12 +422,11 @@ GlRenderer::GpuMesh* GlRenderer::upload(MeshData data) {
 }
 
 GlRenderer::GpuMesh* GlRenderer::mesh(const std::string& name, const SceneObject* owner) {
-  // A heightfield's mesh is built from its own samples: one entry per distinct terrain.
-  const std::string key = owner ? TerrainMesh::key(name, *owner) : name;
+  // A heightfield's or the city blocks' mesh is built from its object's data: one entry each.
+  const std::string key = owner ? MeshLibrary::keyFor(name, *owner) : name;
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.get();
-  auto built =
-      key != name ? std::optional(TerrainMesh::buildFor(*owner)) : MeshLibrary::build(name);
+  auto built = key != name ? MeshLibrary::buildFor(name, *owner) : MeshLibrary::build(name);
   if (!built) {
     meshes_[key] = nullptr;
     return nullptr;

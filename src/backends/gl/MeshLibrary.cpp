@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "backends/gl/CityBlocksMesh.h"
 #include "backends/gl/MeshBuilder.h"
 #include "backends/gl/PropMeshes.h"
 #include "backends/gl/TerrainMesh.h"
@@ -21,7 +22,6 @@ namespace {
 
 // Linear colours of the night world.
 constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
-constexpr Vec3 kPavement{0.16f, 0.16f, 0.15f};
 constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
 constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
@@ -106,55 +106,12 @@ MeshData cityStreets() {
       roadStrip(b, {x, 0, z}, {std::min(x + 80, kCityX1), 0, z}, 0.03f, lamps);
     }
   }
-  // Blocks between the streets: pavement, then a few buildings set back from the kerb.
-  std::vector<float> xs{kCityX0}, zs{kCityZ0};
-  xs.insert(xs.end(), kStreetsX.begin(), kStreetsX.end());
-  zs.insert(zs.end(), kStreetsZ.begin(), kStreetsZ.end());
-  xs.push_back(kCityX1);
-  zs.push_back(kCityZ1);
-  for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
-      const float x0 = xs[i] + kRoadHalfWidth, x1 = xs[i + 1] - kRoadHalfWidth;
-      const float z0 = zs[j] + kRoadHalfWidth, z1 = zs[j + 1] - kRoadHalfWidth;
-      if (x1 - x0 < 4 || z1 - z0 < 4) continue;
-      b.beginPart();
-      b.box({(x0 + x1) / 2, 0.0f, (z0 + z1) / 2}, {x1 - x0, 0.14f, z1 - z0}, kPavement * 0.6f);
-      const float inset = 4.0f;
-      const float bx0 = x0 + inset, bx1 = x1 - inset, bz0 = z0 + inset, bz1 = z1 - inset;
-      if (bx1 - bx0 < 6 || bz1 - bz0 < 6) continue;
-      const auto seed = static_cast<std::uint32_t>(i * 131 + j * 7 + 3);
-      // Split the block into one or two lots along its longer side.
-      const int lots = (std::max(bx1 - bx0, bz1 - bz0) > 50) ? 2 : 1;
-      for (int l = 0; l < lots; ++l) {
-        const bool alongX = (bx1 - bx0) >= (bz1 - bz0);
-        const float t0 = static_cast<float>(l) / static_cast<float>(lots);
-        const float t1 = static_cast<float>(l + 1) / static_cast<float>(lots);
-        float lx0 = bx0, lx1 = bx1, lz0 = bz0, lz1 = bz1;
-        if (alongX) {
-          lx0 = bx0 + (bx1 - bx0) * t0 + (l > 0 ? 2.0f : 0.0f);
-          lx1 = bx0 + (bx1 - bx0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
-        } else {
-          lz0 = bz0 + (bz1 - bz0) * t0 + (l > 0 ? 2.0f : 0.0f);
-          lz1 = bz0 + (bz1 - bz0) * t1 - (l + 1 < lots ? 2.0f : 0.0f);
-        }
-        const float height =
-            8.0f + 30.0f * MeshBuilder::hash01(seed, static_cast<std::uint32_t>(l + 11));
-        const auto lot = seed * 17u + static_cast<std::uint32_t>(l);
-        // Low buildings are shops, tall ones offices, the rest flats.
-        const auto kind = height < 14   ? PropMeshes::Building::Shop
-                          : height > 28 ? PropMeshes::Building::Office
-                                        : PropMeshes::Building::Flats;
-        PropMeshes::building(b, {(lx0 + lx1) / 2, 0.07f, (lz0 + lz1) / 2},
-                             {lx1 - lx0, height, lz1 - lz0}, lot, kind);
-      }
-    }
-  }
-  // The main road's underpass (a bridge deck over x = 0 at z = 150) and the quarry road's tunnel.
+  // The blocks' pavements and buildings are drawn from the scene's colliders (CityBlocksMesh).
+  // The decks of the main road's underpass (x = 0, z = 150) and the quarry road's tunnel; their
+  // walls are the scene's, drawn where they collide.
   b.beginPart();
   b.box({0, 7.5f, 150}, {70, 1.2f, 10}, {0.2f, 0.2f, 0.21f});
-  for (float x : {-9.0f, 9.0f}) b.box({x, 3.5f, 150}, {1.2f, 7.0f, 8}, {0.18f, 0.18f, 0.18f});
   b.beginPart();
-  for (float x : {-228.0f, -212.0f}) b.box({x, 3.5f, -40}, {1.0f, 7.0f, 40}, {0.17f, 0.16f, 0.15f});
   b.box({-220, 7.5f, -40}, {17, 1.0f, 40}, {0.15f, 0.15f, 0.15f});
   for (float z = -56; z <= -24; z += 8) {
     b.box({-220, 6.9f, z}, {1.5f, 0.1f, 0.5f}, {1, 0.9f, 0.7f}, kLampGlow * 1.5f);
@@ -404,7 +361,8 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"parking_lot_4", [] { return parkingLot(3); }},
       {"parking_lot_5", [] { return parkingLot(4); }},
       {"lift_platform", liftPlatform},
-      {TerrainMesh::kName, TerrainMesh::placeholder},  // the real one: GlRenderer, per object
+      {TerrainMesh::kName, TerrainMesh::placeholder},        // the real one: buildFor, per object
+      {CityBlocksMesh::kName, CityBlocksMesh::placeholder},  // likewise
       {"garage_showroom", garageShowroom},
       {"turntable", turntable},
       {"checkpoint_outer",
@@ -433,6 +391,17 @@ std::optional<MeshData> MeshLibrary::build(std::string_view name) {
   auto it = b.find(name);
   if (it == b.end()) return std::nullopt;
   return it->second();
+}
+
+std::string MeshLibrary::keyFor(const std::string& name, const SceneObject& owner) {
+  if (name == CityBlocksMesh::kName) return CityBlocksMesh::key(name, owner);
+  return TerrainMesh::key(name, owner);
+}
+
+std::optional<MeshData> MeshLibrary::buildFor(const std::string& name, const SceneObject& owner) {
+  if (name == CityBlocksMesh::kName) return CityBlocksMesh::build(CityBlocksMesh::blocks(owner));
+  if (name == TerrainMesh::kName) return TerrainMesh::buildFor(owner);
+  return build(name);
 }
 
 float MeshLibrary::offroadHeight(float x, float z) {

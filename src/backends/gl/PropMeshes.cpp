@@ -218,6 +218,74 @@ MeshData lamp() {
   return b.finish();
 }
 
+// A car dealer's hall, 34 x 9 x 24 m: a lit floor, walls and roof, and on its +Z face a glass
+// front (mullions over an open, brightly lit interior; no pane hides the display truck), a door
+// 8 m wide and 4.6 m high for the set's shutter, and a glowing sign on the fascia above.
+MeshData showroomHall() {
+  MeshBuilder b;
+  constexpr float w = 34, h = 9, d = 24, door = 8, doorH = 4.6f;
+  const Vec3 wall{0.1f, 0.1f, 0.12f};
+  const Vec3 tile{0.32f, 0.32f, 0.34f};
+  for (float x = -w / 2; x < w / 2 - 0.01f; x += 2) {
+    for (float z = -d / 2; z < d / 2 - 0.01f; z += 2) {
+      const bool dark = (static_cast<int>(x + w) / 2 + static_cast<int>(z + d) / 2) % 2 == 0;
+      ground(b, x, z, x + 2, z + 2, 0.1f, dark ? tile * 0.8f : tile, tile * 0.35f);
+    }
+  }
+  b.box({0, 0.045f, 0}, {w, 0.09f, d}, wall);  // under the tiles, clear of their plane
+  b.box({0, h / 2, -d / 2 + 0.2f}, {w, h, 0.4f}, wall);
+  for (float x : {-w / 2 + 0.2f, w / 2 - 0.2f}) b.box({x, h / 2, 0}, {0.4f, h, d}, wall);
+  b.box({0, h - 0.2f, 0}, {w, 0.4f, d}, wall);
+  // Light strips along the back wall and under the roof, and the lamps they stand for.
+  for (float y : {1.0f, 4.0f}) {
+    b.box({0, y, -d / 2 + 0.45f}, {w - 2, 0.15f, 0.1f}, kWhite, kShopGlow * 0.9f);
+  }
+  for (float x : {-10.0f, 0.0f, 10.0f}) {
+    b.box({x, h - 0.45f, 0}, {1.2f, 0.1f, d - 4}, kWhite, kShopGlow * 1.4f);
+    b.light({x, h - 2.0f, 2.0f}, kShopGlow, 16.0f);
+  }
+  // The front: fascia over the glass, a sill, mullions either side of the door.
+  const float front = d / 2 - 0.2f;
+  const float glassTop = 5.0f;
+  b.box({0, (glassTop + h) / 2, front}, {w, h - glassTop, 0.4f}, wall);
+  b.box({0, glassTop - 0.1f, front}, {w, 0.2f, 0.3f}, kPole);  // the glazing's head
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = door / 2, x1 = w / 2;
+    b.box({side * (x0 + x1) / 2, 0.25f, front}, {x1 - x0, 0.3f, 0.3f}, kPole);
+    for (float x = x0; x <= x1 + 0.01f; x += (x1 - x0) / 4) {
+      b.box({side * x, glassTop / 2, front}, {0.2f, glassTop, 0.3f}, kPole);
+    }
+  }
+  b.box({0, doorH + 0.1f, front}, {door, 0.2f, 0.3f}, kPole);  // the door's lintel
+  // The sign: a lit board with pale letters on it.
+  const Vec3 board{0.05f, 0.2f, 0.6f};
+  b.box({0, 7.0f, d / 2 + 0.05f}, {20, 2.2f, 0.1f}, board * 0.4f, board * 1.6f);
+  for (int k = 0; k < 9; ++k) {
+    const float x = -8.0f + 2.0f * static_cast<float>(k);
+    b.box({x, 7.0f, d / 2 + 0.12f}, {1.2f, 1.2f, 0.04f}, kWhite, kShopGlow * 1.6f);
+  }
+  return b.finish();
+}
+
+// A 2.5 x 2.6 x 12 m shipping container, long along Z: ribbed sides in its paint, door ends.
+MeshData shippingContainer(Vec3 paint) {
+  MeshBuilder b;
+  constexpr float w = 2.5f, h = 2.6f, l = 12;
+  b.box({0, h / 2, 0}, {w, h, l}, paint);
+  for (float z = -l / 2 + 0.4f; z < l / 2 - 0.3f; z += 0.6f) {
+    for (float side : {-1.0f, 1.0f}) {
+      b.box({side * (w / 2 + 0.02f), h / 2, z}, {0.04f, h - 0.2f, 0.2f}, paint * 0.7f);
+    }
+  }
+  for (float end : {-1.0f, 1.0f}) {
+    b.box({0, h / 2, end * (l / 2 + 0.02f)}, {w - 0.1f, h - 0.1f, 0.04f}, paint * 0.8f);
+    for (float x : {-0.3f, 0.3f}) {
+      b.box({x, h / 2, end * (l / 2 + 0.05f)}, {0.05f, h - 0.3f, 0.04f}, kPole);
+    }
+  }
+  return b.finish();
+}
+
 MeshData building(Vec3 size, std::uint32_t seed, PropMeshes::Building kind) {
   MeshBuilder b;
   PropMeshes::building(b, {0, 0, 0}, size, seed, kind);
@@ -285,6 +353,15 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"building_shop_2",
        [] {
          return building({20, 10, 14}, 67, K::Shop);
+       }},
+      {"showroom_hall", showroomHall},
+      {"shipping_container",
+       [] {
+         return shippingContainer({0.35f, 0.09f, 0.05f});
+       }},
+      {"shipping_container_blue",
+       [] {
+         return shippingContainer({0.06f, 0.13f, 0.3f});
        }},
       {"building_warehouse",
        [] {

@@ -3,21 +3,20 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Scene.h"
+#include "platform/core/Engine.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace nh {
 
 const Route* Route::firstActive(Scene& scene, const PreferenceStore& prefs) {
-  const Route* found = nullptr;
-  scene.forEachObject([&found, &prefs](SceneObject& o) {
-    if (found || o.destroyed() || !o.activeInHierarchy()) return;
-    const Route* r = o.get<Route>();
-    if (!r || !r->enabled() || r->points.empty()) return;
-    if (!r->stageKey.empty() && prefs.getInt(r->stageKey) != r->stage) return;
-    found = r;
-  });
-  return found;
+  // The engine keeps the active routes in scene order from its hooks: no walk of the tree.
+  for (const Route* r : scene.engine().active<Route>()) {
+    const SceneObject& o = *r->object();
+    if (o.scene() != &scene || o.destroyed() || r->points.empty()) continue;
+    if (!r->stageKey.empty() && prefs.getInt(r->stageKey) != r->stage) continue;
+    return r;
+  }
+  return nullptr;
 }
 
 std::size_t Route::startIndex(const Vec3& at) const {

@@ -192,12 +192,19 @@ void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
                static_cast<EngineSystem*>(next.get()));
   renderer_ = std::move(next);
   // The new renderer hears of what is already live, as if it had been there from the start.
+  forEachToldComponent([this](Component& c) {
+    if (c.systemsAdded_) renderer_->componentAdded(c);
+    if (c.systemsActive_) renderer_->componentActivated(c);
+  });
+}
+
+template <class F>
+void Engine::forEachToldComponent(F&& f) {
   for (Scene* scene : {survivors_.get(), active_.get()}) {
     if (!scene) continue;
-    scene->forEachObject([this](SceneObject& o) {
+    scene->forEachObject([&f](SceneObject& o) {
       for (const auto& c : o.components()) {
-        if (c->systemsAdded_) renderer_->componentAdded(*c);
-        if (c->systemsActive_) renderer_->componentActivated(*c);
+        if (c && c->systemsAdded_) f(*c);
       }
     });
   }
@@ -328,6 +335,7 @@ void Engine::runScene(std::unique_ptr<Scene> scene) {
   }
   active_ = std::move(scene);
   active_->running_ = true;
+  hierarchyChanged();  // a new active scene: every order key changes
   std::vector<SceneObject*> all;
   active_->forEachObject([&all](SceneObject& o) { all.push_back(&o); });
   for (SceneObject* o : all) {
@@ -613,12 +621,22 @@ void Engine::systemsAdd(Component& c) {
   if (c.systemsAdded_) return;
   c.systemsAdded_ = true;
   for (EngineSystem* s : systems_) s->componentAdded(c);
+  for (const KeptList& k : lists_) {
+    if (k.list->membership() == ComponentList::Membership::Live && k.list->accepts(c)) {
+      k.list->join(c);
+    }
+  }
 }
 
 void Engine::systemsActivate(Component& c) {
   if (!c.systemsAdded_ || c.systemsActive_) return;
   c.systemsActive_ = true;
   for (EngineSystem* s : systems_) s->componentActivated(c);
+  for (const KeptList& k : lists_) {
+    if (k.list->membership() == ComponentList::Membership::Active && k.list->accepts(c)) {
+      k.list->join(c);
+    }
+  }
 }
 
 void Engine::systemsDeactivate(Component& c) {
@@ -628,6 +646,11 @@ void Engine::systemsDeactivate(Component& c) {
   // otherwise sound for ever in a real mixer).
   if (auto* a = dynamic_cast<AudioSource*>(&c); a && a->isPlaying()) a->stop();
   for (EngineSystem* s : systems_) s->componentDeactivated(c);
+  for (const KeptList& k : lists_) {
+    if (k.list->membership() == ComponentList::Membership::Active && k.list->accepts(c)) {
+      k.list->leave(c);
+    }
+  }
 }
 
 void Engine::systemsDestroy(Component& c) {
@@ -635,6 +658,11 @@ void Engine::systemsDestroy(Component& c) {
   if (!c.systemsAdded_) return;
   c.systemsAdded_ = false;
   for (EngineSystem* s : systems_) s->componentDestroyed(c);
+  for (const KeptList& k : lists_) {
+    if (k.list->membership() == ComponentList::Membership::Live && k.list->accepts(c)) {
+      k.list->leave(c);
+    }
+  }
   if (auto* col = dynamic_cast<Collider*>(&c)) {
     auto has = [col](const Contact& k) { return k.volume == col || k.other == col; };
     std::erase_if(contacts_, has);
@@ -712,6 +740,38 @@ void Engine::purgeBehaviourList() const {
   };
   if (active_) active_->forEachObject(collect);
   survivors_->forEachObject(collect);
+}
+
+// --- scene order and the hook-kept lists --------------------------------------------------------
+
+std::uint64_t Engine::sceneOrder(const SceneObject& o) {
+  if (orderedAt_ != hierarchyVersion_) {
+    std::uint64_t n = 0;
+    const auto number = [&n](SceneObject& each) { each.orderKey_ = ++n; };
+    if (active_) active_->forEachObject(number);
+    survivors_->forEachObject(number);
+    orderedAt_ = hierarchyVersion_;
+  }
+  return o.orderKey_;
+}
+
+ComponentList& Engine::list(std::type_index type, ComponentList::Accepts accepts,
+                            ComponentList::Membership membership) {
+  for (const KeptList& k : lists_) {
+    if (k.type == type && k.list->membership() == membership) return *k.list;
+  }
+  auto made = std::make_unique<ComponentList>(*this, accepts, membership);
+  const bool activeOnly = membership == ComponentList::Membership::Active;
+  forEachToldComponent([&](Component& c) {
+    if ((!activeOnly || c.systemsActive_) && accepts(c)) made->join(c);
+  });
+  lists_.push_back({type, std::move(made)});
+  return *lists_.back().list;
+}
+
+void Engine::objectMoved(SceneObject& o) {
+  hierarchyChanged();
+  if (o.scene_ && o.scene_->running()) behaviourListDirty_ = true;
 }
 
 // --- audio -----------------------------------------------------------------------------------

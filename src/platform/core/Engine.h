@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/backend/PhysicsWorld.h"
 #include "platform/backend/Renderer.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Registry.h"
@@ -108,6 +110,35 @@ class Engine {
   void flush();
   SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
 
+  // --- scene order and the hook-kept lists -----------------------------------------------------
+  // Scene order is the order of a depth-first walk: the active scene's roots in order, each
+  // object before its children, children in order; then the surviving objects the same way.
+  // Every change of the tree (an object added, a new parent, a sibling moved, a scene loaded, an
+  // object kept across loads) bumps the hierarchy version; the first question about order after
+  // one numbers every object again, once. Removing an object changes no order.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // A number that grows along scene order, for an object of the active scene or the survivors.
+  std::uint64_t sceneOrder(const SceneObject& o);
+  // Whether `a` comes before `b` in scene order.
+  bool sceneOrderLess(const SceneObject& a, const SceneObject& b) {
+    return sceneOrder(a) < sceneOrder(b);
+  }
+  // The enabled components of type T on objects active in the hierarchy, in scene order (then in
+  // their order on the object), kept from the lifecycle hooks: reading them walks no tree. The
+  // view stays valid until the next hook (a step that activates or destroys something).
+  template <class T>
+  ComponentsOf<T> active() {
+    return ComponentsOf<T>(
+        list(typeid(T), &isA<T>, ComponentList::Membership::Active).inSceneOrder());
+  }
+  // Every component of type T that has joined a running scene and is not yet destroyed, whether
+  // enabled and active or not, in the same order.
+  template <class T>
+  ComponentsOf<T> live() {
+    return ComponentsOf<T>(
+        list(typeid(T), &isA<T>, ComponentList::Membership::Live).inSceneOrder());
+  }
+
   // --- audio --------------------------------------------------------------------------------
   float listenerVolume() const { return listenerVolume_; }
   void setListenerVolume(float v);
@@ -150,6 +181,11 @@ class Engine {
   void componentEnabledChanged(Component& c);
   void queueDestroy(SceneObject& o);
   void moveToSurvivors(SceneObject& o);
+  // The tree changed shape: an object added, given a new parent or moved among its siblings.
+  void hierarchyChanged() { ++hierarchyVersion_; }
+  // `o` (with its subtree) has a new place in its running scene: its behaviours step in the new
+  // order.
+  void objectMoved(SceneObject& o);
   // `root` (with its subtree) has just been attached to a running scene: registers its behaviours
   // and gives it its activation steps.
   void objectJoined(SceneObject& root);
@@ -197,6 +233,22 @@ class Engine {
     bool operator==(const Contact&) const = default;
   };
 
+  struct KeptList {
+    std::type_index type;
+    std::unique_ptr<ComponentList> list;
+  };
+  template <class T>
+  static bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  // The list of `type` kept from the hooks; made on first use from what is live now (the one
+  // walk it takes).
+  ComponentList& list(std::type_index type, ComponentList::Accepts accepts,
+                      ComponentList::Membership membership);
+  // Every component of the survivors, then of the active scene, that the systems were told of.
+  template <class F>
+  void forEachToldComponent(F&& f);
+
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
   void wakeObject(SceneObject& o);
@@ -238,6 +290,7 @@ class Engine {
   std::unique_ptr<InputSource> inputSource_;
   std::vector<std::unique_ptr<EngineSystem>> extraSystems_;
   std::vector<EngineSystem*> systems_;  // all of the above, in hook order
+  std::vector<KeptList> lists_;         // hook-kept lists by type, told after the systems
   EventLog events_;
   Registry registry_;
   GameTime time_;
@@ -268,6 +321,8 @@ class Engine {
   double frameRate_ = 60;
   float listenerVolume_ = 1;
   int flushDepth_ = 0;
+  std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t orderedAt_ = 0;  // the hierarchy version the objects' order keys were made at
 };
 
 }  // namespace nh

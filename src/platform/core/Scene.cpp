@@ -1,5 +1,6 @@
 #include "platform/core/Scene.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 
 namespace nh {
@@ -24,6 +25,7 @@ SceneObject* Scene::addRoot(std::unique_ptr<SceneObject> root) {
     for (const auto& c : o->children()) stack.push_back(c.get());
   }
   roots_.push_back(std::move(root));
+  engine_->hierarchyChanged();
   return raw;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,11 +24,15 @@ class Scene {
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   bool running() const { return running_; }
+  Engine& engine() const { return *engine_; }
 
   SceneObject* createRoot(std::string name);
   SceneObject* addRoot(std::unique_ptr<SceneObject> root);
   std::unique_ptr<SceneObject> takeRoot(SceneObject* root);
-  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const {
+    ++walks_;
+    return roots_;
+  }
   SceneObject* findRoot(std::string_view name) const;
   // "/Root/Child/3/Name": names, or child positions where a part is a number with no such name.
   SceneObject* find(std::string_view path) const;
@@ -35,8 +40,12 @@ class Scene {
   // Every object in scene order (depth first, parents before children).
   template <class F>
   void forEachObject(F&& f) const {
+    ++walks_;
     for (const auto& r : roots_) visit(*r, f);
   }
+  // How many times the tree was walked from its roots (forEachObject, roots()): a frame of a
+  // running game should add none, since systems read the engine's hook-kept lists instead.
+  std::uint64_t walks() const { return walks_; }
   std::size_t objectCount() const;
   // `root` and everything under it, in the same order.
   template <class F>
@@ -46,6 +55,7 @@ class Scene {
 
  private:
   friend class Engine;
+  friend class SceneObject;
   template <class F>
   static void visit(SceneObject& o, F& f) {
     f(o);
@@ -56,6 +66,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool running_ = false;
+  mutable std::uint64_t walks_ = 0;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   // Destroyed objects are kept until the scene ends, so a stale reference in a field of another
   // behaviour of the scene reads a dead object instead of freed memory.

@@ -30,6 +30,7 @@ SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   ++child->transformVersion_;  // its world pose is now relative to a new parent
   SceneObject* raw = child.get();
   children_.push_back(std::move(child));
+  engine_->hierarchyChanged();
   std::vector<SceneObject*> stack{raw};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
@@ -40,6 +41,53 @@ SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   // Joining a running scene registers the subtree's behaviours and runs their activation steps.
   if (scene_ && scene_->running()) engine_->objectJoined(*raw);
   return raw;
+}
+
+std::vector<std::unique_ptr<SceneObject>>* SceneObject::siblings() const {
+  if (parent_) return &parent_->children_;
+  return scene_ ? &scene_->roots_ : nullptr;
+}
+
+std::size_t SceneObject::siblingIndex() const {
+  const auto* list = siblings();
+  if (!list) return 0;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    if ((*list)[i].get() == this) return i;
+  }
+  return 0;
+}
+
+void SceneObject::setSiblingIndex(std::size_t index) {
+  auto* list = siblings();
+  if (!list || destroyed_) return;
+  const std::size_t from = siblingIndex();
+  const std::size_t to = std::min(index, list->size() - 1);
+  if (from == to) return;
+  auto owned = std::move((*list)[from]);
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(to), std::move(owned));
+  engine_->objectMoved(*this);
+}
+
+bool SceneObject::setParent(SceneObject* parent) {
+  if (destroyed() || parent == parent_) return !destroyed();
+  if (parent && (parent->scene_ != scene_ || parent->destroyed())) return false;
+  for (const SceneObject* up = parent; up; up = up->parent_) {
+    if (up == this) return false;  // a parent inside its own subtree
+  }
+  auto* from = siblings();
+  if (!from || (!parent && !scene_)) return false;
+  auto at =
+      std::find_if(from->begin(), from->end(), [this](const auto& o) { return o.get() == this; });
+  if (at == from->end()) return false;
+  auto owned = std::move(*at);
+  from->erase(at);
+  parent_ = parent;
+  ++transformVersion_;  // its world pose is now relative to a new parent
+  (parent ? parent->children_ : scene_->roots_).push_back(std::move(owned));
+  engine_->objectMoved(*this);
+  if (scene_ && scene_->running()) propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
+  return true;
 }
 
 std::string SceneObject::path() const {

@@ -39,6 +39,15 @@ class SceneObject {
   SceneObject* findChild(std::string_view name) const;
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   SceneObject* addChild(std::unique_ptr<SceneObject> child);
+  // Moves this object, with its subtree, under `parent` (null: a root of its scene), after its
+  // new siblings; its local transform is kept, as addChild keeps it. Its activity follows the new
+  // parent at once (wake, enable and disable steps as for setActive). Refused (false) for a
+  // parent in another scene or inside this object's own subtree, and for a destroyed object.
+  bool setParent(SceneObject* parent);
+  // Its place among its siblings (the scene's roots, for a root).
+  std::size_t siblingIndex() const;
+  // Moves it to `index` among its siblings; past the end, it goes last.
+  void setSiblingIndex(std::size_t index);
   // "/Root/Child/Grandchild"
   std::string path() const;
 
@@ -119,6 +128,8 @@ class SceneObject {
   friend class SceneLoader;
   void propagateActive(bool parentActive);
   Vec3 localScaleWorld() const;
+  // The list this object is an element of: its parent's children, or its scene's roots.
+  std::vector<std::unique_ptr<SceneObject>>* siblings() const;
 
   Engine* engine_;
   Scene* scene_ = nullptr;
@@ -136,6 +147,7 @@ class SceneObject {
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   std::uint64_t transformVersion_ = 0;
+  std::uint64_t orderKey_ = 0;  // Engine::sceneOrder's number, valid at Engine::orderedAt_
 };
 
 }  // namespace nh

@@ -1,5 +1,7 @@
 #include "platform/ui/UiScreen.h"
 
+#include <unordered_map>
+
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 
@@ -10,10 +12,27 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
       height_(height > 0 ? height : 1),
       scale_(static_cast<float>(height_) / kReferenceHeight) {
   const UiRect window{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  if (Scene* scene = engine.activeScene()) {
-    for (const auto& root : scene->roots()) visit(*root, window, -1);
+  // The engine's hook-kept list of enabled layouts on active objects is in scene order, so each
+  // element comes after the laid-out ancestor it is placed in; no walk of the tree.
+  std::unordered_map<const SceneObject*, int> placed;
+  for (const RectLayout* layout : engine.active<RectLayout>()) {
+    SceneObject& object = *layout->object();
+    if (placed.contains(&object)) continue;  // one element an object: its first layout
+    // The nearest laid-out ancestor; an object queued for destruction hides its subtree.
+    int parent = -1;
+    bool gone = object.destroyed();
+    for (const SceneObject* up = object.parent(); up && !gone; up = up->parent()) {
+      if (up->destroyed()) {
+        gone = true;
+      } else if (auto it = placed.find(up); parent < 0 && it != placed.end()) {
+        parent = it->second;
+      }
+    }
+    if (gone) continue;
+    place(object, *layout, parent < 0 ? window : elements_[static_cast<std::size_t>(parent)].rect,
+          parent);
+    placed.emplace(&object, static_cast<int>(elements_.size()) - 1);
   }
-  for (const auto& root : engine.survivors().roots()) visit(*root, window, -1);
   int top = -1;
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     if (elements_[i].layout->modal) top = static_cast<int>(i);
@@ -23,21 +42,16 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
   }
 }
 
-void UiScreen::visit(SceneObject& object, const UiRect& parentRect, int parent) {
-  if (!object.activeInHierarchy() || object.destroyed()) return;
-  UiRect rect = parentRect;
-  const auto* layout = object.get<RectLayout>();
-  if (layout && layout->enabled()) {
-    const float w = layout->size.w > 0 ? layout->size.w * scale_ : parentRect.w;
-    const float h = layout->size.h > 0 ? layout->size.h * scale_ : parentRect.h;
-    rect.x = parentRect.x + layout->anchor.x * (parentRect.w - w) + layout->offset.x * scale_;
-    rect.y = parentRect.y + layout->anchor.y * (parentRect.h - h) + layout->offset.y * scale_;
-    rect.w = w;
-    rect.h = h;
-    elements_.push_back({&object, layout, rect, parent, false});
-    parent = static_cast<int>(elements_.size()) - 1;
-  }
-  for (const auto& child : object.children()) visit(*child, rect, parent);
+void UiScreen::place(SceneObject& object, const RectLayout& layout, const UiRect& parentRect,
+                     int parent) {
+  const float w = layout.size.w > 0 ? layout.size.w * scale_ : parentRect.w;
+  const float h = layout.size.h > 0 ? layout.size.h * scale_ : parentRect.h;
+  UiRect rect;
+  rect.x = parentRect.x + layout.anchor.x * (parentRect.w - w) + layout.offset.x * scale_;
+  rect.y = parentRect.y + layout.anchor.y * (parentRect.h - h) + layout.offset.y * scale_;
+  rect.w = w;
+  rect.h = h;
+  elements_.push_back({&object, &layout, rect, parent, false});
 }
 
 const UiElement* UiScreen::find(const SceneObject* object) const {

@@ -66,7 +66,7 @@ class UiScreen {
   static Button* usableButton(const UiElement& e);
 
  private:
-  void visit(SceneObject& object, const UiRect& parentRect, int parent);
+  void place(SceneObject& object, const RectLayout& layout, const UiRect& parentRect, int parent);
 
   int width_, height_;
   float scale_;

@@ -382,11 +382,12 @@ UiHud UiSystem::hud() {
   }
   h.routeDegrees = routeDegrees();
   std::map<const AudioSource*, CaptionClock> seen;
-  const auto collect = [&](SceneObject& o) {
-    const auto* caption = o.get<Caption>();
-    const auto* source = o.get<AudioSource>();
-    if (!caption || !source || !caption->enabled()) return;
-    if (!source->isPlaying()) return;
+  // Every caption of the active scene and the survivors, in scene order, from the engine's
+  // hook-kept list (a source may be played on an inactive object, so not only the active ones).
+  for (const Caption* caption : engine_.live<Caption>()) {
+    if (!caption->enabled()) continue;
+    const auto* source = caption->object()->get<AudioSource>();
+    if (!source || !source->isPlaying()) continue;
     CaptionClock c{source->playCount(), clock_};
     if (auto it = captionClocks_.find(source);
         it != captionClocks_.end() && it->second.plays == c.plays) {
@@ -396,9 +397,7 @@ UiHud UiSystem::hud() {
     if (clock_ - c.startedAt < caption->seconds && !blank(caption->text)) {
       h.captions.push_back(caption->text);
     }
-  };
-  if (Scene* scene = engine_.activeScene()) scene->forEachObject(collect);
-  engine_.survivors().forEachObject(collect);
+  }
   captionClocks_ = std::move(seen);
   return h;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "backends/gl/CameraDirector.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/Camera.h"
@@ -51,6 +53,48 @@ TEST_F(CameraDirectorTest, MostRecentlyEnabledCameraWins) {
   at("/Loading").setActive(true);
   at("/Intro").setActive(true);
   EXPECT_EQ(frame().camera, camera("/Intro"));
+}
+
+constexpr const char* kTwoOff = R"({"objects": [
+  {"name": "Base", "components": [{"type": "Camera"}]},
+  {"name": "First", "components": [{"type": "Camera", "enabled": false}]},
+  {"name": "Second", "components": [{"type": "Camera", "enabled": false}]}
+]})";
+
+// Two cameras switched on in the same frame, the one later in scene order first: the one later in
+// scene order wins, as the tree stands when they draw, not as the switches came.
+TEST_F(CameraDirectorTest, SameFrameTiesGoByTheTreeAsItStands) {
+  struct Case {
+    const char* what;
+    void (*change)(SceneObject& first, SceneObject& second);
+    const char* winner;
+  };
+  const std::vector<Case> cases = {
+      {"as loaded: the later root", [](SceneObject&, SceneObject&) {}, "Second"},
+      {"the first moved last among the roots",
+       [](SceneObject& first, SceneObject&) { first.setSiblingIndex(99); }, "First"},
+      {"the first moved under the second: a child comes after its parent",
+       [](SceneObject& first, SceneObject& second) { first.setParent(&second); }, "First"},
+      {"the second moved under the first",
+       [](SceneObject& first, SceneObject& second) { second.setParent(&first); }, "Second"},
+      {"the first kept across loads: survivors come after the scene",
+       [](SceneObject& first, SceneObject&) { first.surviveSceneLoads(); }, "First"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    director = CameraDirector{};
+    run(kTwoOff);
+    EXPECT_EQ(frame().camera, camera("/Base"));  // the order is asked for before the change
+    SceneObject& first = at("/First");
+    SceneObject& second = at("/Second");
+    c.change(first, second);
+    second.get<Camera>()->setEnabled(true);
+    first.get<Camera>()->setEnabled(true);
+    EXPECT_EQ(frame().camera->object()->name(), c.winner);
+    // The next frame changes nothing: both have been on since the same frame.
+    EXPECT_EQ(frame().camera->object()->name(), c.winner);
+  }
 }
 
 constexpr const char* kChase = R"({"objects": [

@@ -6,6 +6,7 @@
 
 #include "platform/components/AudioSource.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/ui/Caption.h"
 #include "platform/ui/UiFixture.h"
 
 namespace nh::uitest {
@@ -124,6 +125,35 @@ TEST_F(UiHudTest, CaptionsShowWhileTheirPromptPlaysForTheLengthOfTheLine) {
   EXPECT_EQ(ui->hud().captions, Lines{"Turn left"});
   left.stop();
   EXPECT_EQ(ui->hud().captions, Lines{});
+}
+
+// Captions follow their objects: one switched on later still shows in scene order, one switched
+// off or destroyed goes (its source stops), and one made by code joins.
+TEST_F(UiHudTest, CaptionsFollowTheirObjectsInSceneOrder) {
+  show(kDrive);
+  SceneObject& turn = at("/Voices/TurnLeft");
+  turn.setActive(false);
+  at("/Voices/Go").get<AudioSource>()->play();
+  EXPECT_EQ(ui->hud().captions, Lines{"Go!"});
+  turn.setActive(true);
+  turn.get<AudioSource>()->play();
+  EXPECT_EQ(ui->hud().captions, (Lines{"Turn left", "Go!"}));
+  turn.setActive(false);
+  EXPECT_EQ(ui->hud().captions, Lines{"Go!"});
+
+  SceneObject* made = engine->createObject("Made", &at("/Voices"));
+  auto caption = engine->registry().create("Caption");
+  static_cast<Caption&>(*caption).text = "Made by code";
+  made->addComponent(engine->registry().create("AudioSource"));
+  made->addComponent(std::move(caption));
+  made->get<AudioSource>()->play();
+  EXPECT_EQ(ui->hud().captions, (Lines{"Go!", "Made by code"}));
+  made->setSiblingIndex(0);  // made last, moved first of the voices
+  EXPECT_EQ(ui->hud().captions, (Lines{"Made by code", "Go!"}));
+
+  at("/Voices/Go").destroy();
+  engine->flush();
+  EXPECT_EQ(ui->hud().captions, Lines{"Made by code"});
 }
 
 }  // namespace
