@@ -1,8 +1,13 @@
 #include "app/PlayerSession.h"
 
+#include <cstdint>
+#include <fstream>
+#include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "app/DrivingControls.h"
+#include "app/LateAudio.h"
 #include "app/SessionRecorder.h"
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/sdl/SdlInputSource.h"
@@ -12,14 +17,22 @@ namespace nh {
 
 namespace {
 
-std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> fileStamp(
-    const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return std::nullopt;
-  return std::pair{time, size};
+// What the settings file holds, as a 64-bit FNV-1a hash of its bytes; none when it cannot be
+// read. The file is small, so reading it twice a second costs nothing, and unlike its time and
+// size this sees every edit: one that keeps the size within the file system's clock tick, a tool
+// that puts the old modification time back, a file replaced by another.
+std::optional<std::uint64_t> fileStamp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::uint64_t hash = 14695981039346656037ull;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+    }
+  }
+  if (in.bad()) return std::nullopt;
+  return hash;
 }
 
 }  // namespace
@@ -33,8 +46,16 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
   config.input = std::move(input);
   const auto clips = std::filesystem::path(options_.assetsDir) / "audio";
   if (options_.audioInBackground) {
-    pendingAudio_ = std::async(std::launch::async, [this, clips] {
-      return std::make_unique<SdlMixerAudio>(clips, audioMessages_);
+    // The engine draws its first frames with a stand-in; the device joins when it is open. The
+    // thread's lines wait in a buffer of their own, which outlives whichever end goes first.
+    auto said = std::make_shared<std::ostringstream>();
+    auto opening = std::async(std::launch::async, [said, clips]() -> std::unique_ptr<AudioOutput> {
+      return std::make_unique<SdlMixerAudio>(clips, *said);
+    });
+    config.audio = std::make_unique<LateAudio>(std::move(opening), [this, said](AudioOutput& out) {
+      messages_ << said->str();
+      audio_ = static_cast<SdlMixerAudio*>(&out);
+      audio_->setMasterVolume(settings_.masterVolume);
     });
   } else {
     auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
@@ -53,18 +74,7 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
   }
 }
 
-PlayerSession::~PlayerSession() {
-  if (pendingAudio_.valid()) pendingAudio_.wait();
-}
-
-void PlayerSession::finishAudio(EngineConfig& config) {
-  if (!pendingAudio_.valid()) return;
-  auto audio = pendingAudio_.get();
-  messages_ << audioMessages_.str();
-  audio->setMasterVolume(settings_.masterVolume);
-  audio_ = audio.get();
-  config.audio = std::move(audio);
-}
+PlayerSession::~PlayerSession() = default;
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);

@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -35,8 +34,9 @@ class PlayerSession {
     std::string assetsDir;  // sound clips are under assetsDir/audio
     std::filesystem::path settingsPath = Settings::defaultPath();
     std::optional<std::filesystem::path> record;  // --record FILE
-    // Opens the sound device on a thread of its own while the caller opens the window (both take
-    // a good part of the launch); finishAudio() then hands it to the engine's config.
+    // Opens the sound device on a thread of its own while the window opens and its first frames
+    // are drawn (it can take a good part of the launch); the engine starts with a stand-in
+    // (LateAudio) that hands over to the device when it is open.
     bool audioInBackground = false;
   };
   // What the window itself does for a key: F11, F12, and Escape or B where no drive runs. The
@@ -52,9 +52,6 @@ class PlayerSession {
   // session runs unrecorded.
   PlayerSession(EngineConfig& config, Options options, std::ostream& messages);
   ~PlayerSession();
-  // With audioInBackground: waits for the sound device and puts it into `config` (before the
-  // engine is made), with what it had to say.
-  void finishAudio(EngineConfig& config);
   PlayerSession(const PlayerSession&) = delete;
   PlayerSession& operator=(const PlayerSession&) = delete;
 
@@ -89,15 +86,13 @@ class PlayerSession {
   Options options_;
   Settings settings_;
   SdlInputSource* input_ = nullptr;  // owned by the engine
-  SdlMixerAudio* audio_ = nullptr;   // owned by the engine
+  SdlMixerAudio* audio_ = nullptr;   // owned by the engine; null until the device is open
   std::unique_ptr<DrivingControls> controls_;
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
-  std::future<std::unique_ptr<SdlMixerAudio>> pendingAudio_;
-  std::ostringstream audioMessages_;  // the audio thread's lines, until finishAudio()
   WindowActions actions_;
-  // The file's modification time and size when last read or written (none: no file).
-  std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp_;
+  // A hash of the file's bytes when last read or written here (none: no file).
+  std::optional<std::uint64_t> stamp_;
 };
 
 }  // namespace nh

@@ -13,6 +13,7 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/LaunchBenchmark.h"
 #include "app/PlayerSession.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
@@ -91,6 +92,7 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWi
   auto gl = std::make_unique<GlRenderer>();
   if (!gl->init(GlProgram::Dialect::Core33, error)) return nullptr;
   std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
+  app->gl_ = gl.get();
   engine.setRenderer(std::move(gl));
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
@@ -281,6 +283,10 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     window_->swap();
     if (firstFrame) {
       firstFrame = false;
+      if (LaunchBenchmark::probing()) {
+        LaunchBenchmark::report(out, Clock::now());
+        break;
+      }
       if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
         std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms
@@ -323,6 +329,19 @@ int WindowApp::benchmark(std::ostream& out, int frames) {
   if (const char* q = std::getenv("NIGHTHAUL_QUALITY"); q && *q >= '0' && *q <= '2' && !q[1]) {
     engine_.device().setQualityLevel(*q - '0', true);
   }
+  // What the game does before a drive, untimed: its loading screens build the programs, and the
+  // level's intro draws the scene's first picture (which builds its meshes).
+  const auto before = Clock::now();
+  while (!gl_->warmPrograms(engine_.device().qualityLevel(), 1e9)) {
+  }
+  const double warmMs = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+  const auto firstStart = Clock::now();
+  draw(1.0 / 60);
+  renderer().finish();
+  const double firstMs =
+      std::chrono::duration<double, std::milli>(Clock::now() - firstStart).count();
+  std::cerr << std::fixed << std::setprecision(1) << "benchmark: before the drive, " << warmMs
+            << " ms building the programs, " << firstMs << " ms for the scene's first picture\n";
   for (int f = 0; f < frames; ++f) {
     float along = total * static_cast<float>(f) / static_cast<float>(std::max(1, frames - 1));
     std::size_t seg = 0;

@@ -12,6 +12,7 @@ namespace nh {
 
 class Console;
 class Engine;
+class GlRenderer;
 class PlayerSession;
 class Settings;
 class Renderer;
@@ -71,6 +72,7 @@ class WindowApp {
   void keepSettings(Clock::time_point now);
 
   Engine& engine_;
+  GlRenderer* gl_ = nullptr;  // the engine's renderer while the window is open
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<UiSystem> ui_;
   PlayerSession* session_ = nullptr;

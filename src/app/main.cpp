@@ -1,5 +1,5 @@
-// nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]] [--script FILE]
-//           [--prefs PATH] [--memory-mb N]
+// nighthaul [--fullscreen] [--size WxH] [--benchmark [launch]] [--headless [--render]]
+//           [--script FILE] [--prefs PATH] [--memory-mb N]
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +17,7 @@
 #include "app/AssetsDir.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "app/LaunchBenchmark.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
 #include "platform/core/Engine.h"
@@ -29,12 +30,13 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark] [--headless [--render]]\n"
+    "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark [launch]] [--headless [--render]]\n"
     "                 [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]\n"
     "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
     "  --fullscreen    play full screen\n"
     "  --size WxH      the window's size in pixels (default 1280x720)\n"
     "  --benchmark     drive a fixed route through the city and print the frame times\n"
+    "  --benchmark launch  start the game 10 times and print the time to its first frame\n"
     "  --headless      run without a window, reading console commands (docs/console.md)\n"
     "  --render        with --headless: draw into an offscreen window, so `screenshot` works\n"
     "  --script FILE   read the commands from FILE instead of standard input\n"
@@ -53,11 +55,14 @@ constexpr int kUsageError = 2;
 constexpr int kStoreBusy = 1;
 constexpr int kNotSaved = 1;
 constexpr int kNoWindow = 3;
+// Launches that `--benchmark launch` takes the median of.
+constexpr int kLaunchRuns = 10;
 
 struct Options {
   bool headless = false;
   bool render = false;
   bool benchmark = false;
+  bool launchBenchmark = false;  // --benchmark launch
   bool fullscreen = false;
   std::optional<std::pair<int, int>> size;  // --size: the window's pixels
   std::optional<std::string> script;
@@ -96,6 +101,10 @@ int main(int argc, char** argv) {
       options.render = true;
     } else if (arg == "--benchmark") {
       options.benchmark = true;
+      if (i + 1 < argc && std::string_view(argv[i + 1]) == "launch") {
+        options.launchBenchmark = true;
+        ++i;
+      }
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
     } else if (arg == "--size") {
@@ -131,6 +140,9 @@ int main(int argc, char** argv) {
     }
   }
   if (options.render && !options.headless) return usageError("--render goes with --headless");
+  if (options.launchBenchmark) {
+    return nh::LaunchBenchmark::run(nh::runningExecutable(argv[0]), kLaunchRuns, std::cout);
+  }
 
   std::ifstream scriptFile;
   if (options.script) {
@@ -221,7 +233,6 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.headless;
   std::unique_ptr<nh::SdlWindow> window;
   if (video) window = nh::SdlWindow::open(windowOptions, problem);
-  if (session) session->finishAudio(config);
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 

@@ -104,5 +104,40 @@ TEST_F(PlayerSessionTest, ARecordingThatCannotBeWrittenIsReportedAndTheGameGoesO
   session.frameDone(0.02);
 }
 
+// The watch sees every edit of the file, also one that keeps its size and puts the modification
+// time back (a tool restoring it, or two writes in one tick of the file system's clock), and not
+// the session's own writes.
+TEST_F(PlayerSessionTest, TheSettingsWatchSeesARewriteThatKeepsSizeAndTime) {
+  const fs::path file = dir_ / "settings.toml";
+  std::ofstream(file) << "[window]\nwidth = 1600\n";
+  std::ostringstream messages;
+  EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
+  PlayerSession session(config, {NH_SOURCE_DIR "/assets", file}, messages);
+  ASSERT_EQ(session.settings().windowWidth, 1600);
+  EXPECT_FALSE(session.reloadIfChanged()) << "nothing changed yet";
+
+  const auto written = fs::last_write_time(file);
+  const auto size = fs::file_size(file);
+  {
+    std::fstream inPlace(file, std::ios::in | std::ios::out | std::ios::binary);
+    inPlace.seekp(static_cast<std::streamoff>(std::string("[window]\nwidth = ").size()));
+    inPlace << "1700";
+  }
+  fs::last_write_time(file, written);
+  ASSERT_EQ(fs::file_size(file), size);
+  ASSERT_EQ(fs::last_write_time(file), written);
+  EXPECT_TRUE(session.reloadIfChanged());
+  EXPECT_EQ(session.settings().windowWidth, 1700);
+  EXPECT_FALSE(session.reloadIfChanged()) << "read once";
+
+  session.settings().windowWidth = 1800;
+  ASSERT_TRUE(session.saveSettings());
+  EXPECT_FALSE(session.reloadIfChanged()) << "its own write is no edit";
+
+  fs::remove(file);
+  EXPECT_FALSE(session.reloadIfChanged()) << "a file taken away keeps the settings";
+  EXPECT_EQ(session.settings().windowWidth, 1800);
+}
+
 }  // namespace
 }  // namespace nh

@@ -17,6 +17,8 @@
 #include "backends/gl/Mat4.h"
 #include "backends/gl/PngWriter.h"
 #include "backends/headless/HeadlessRenderer.h"
+#include "platform/components/Collider.h"
+#include "platform/components/MeshRenderer.h"
 
 namespace nh {
 namespace {
@@ -170,12 +172,47 @@ TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {
   EXPECT_GT(lit, beside * 1.6) << "lit " << lit << " beside " << beside;
 }
 
+// The chase view reads: the hitched trailer's roof keeps low in the picture (it reached up to the
+// middle once, hiding the road), the truck sits in the lower half, and the road far ahead shows
+// above both.
+TEST_F(WindowAppTest, TheChaseViewKeepsTheTrailerRoofLowAndShowsTheRoadAhead) {
+  driveCityLevel1();
+  const Image img = frame();
+  const SceneObject& truck = *selectedTruck(*engine);
+  const SceneObject* trailer = nullptr;
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
+    const auto* mesh = o.get<MeshRenderer>();
+    if (!trailer && o.activeInHierarchy() && mesh && mesh->mesh.name.starts_with("trailer_")) {
+      trailer = &o;
+    }
+  });
+  ASSERT_NE(trailer, nullptr) << "city level 1 hauls a trailer";
+  const auto& box = *trailer->get<BoxCollider>();
+  // The middle of the roof's front edge (behind the cab): the roof covers the picture below it.
+  const Vec3 roofFront =
+      trailer->position() +
+      trailer->rotation().rotate(box.center + Vec3{0, box.size.y / 2, box.size.z / 2});
+  const auto [rx, roofY] = project(roofFront);
+  EXPECT_GT(roofY, img.height * 58 / 100) << "the roof starts " << roofY << " px from the top";
+  const auto [tx, truckY] = project(truck.position());
+  EXPECT_GT(truckY, img.height / 2);
+  EXPECT_LT(truckY, img.height);
+  EXPECT_NEAR(tx, img.width / 2, img.width / 20);
+  const auto [fx, farY] = project(truck.position() + truck.forward() * 40 + Vec3{0, -0.45f, 0});
+  EXPECT_GT(farY, img.height / 3) << "the road 40 m ahead, below the horizon";
+  EXPECT_LT(farY, roofY) << "and above the roof";
+}
+
 // The pause panel covers the driving view while it is open, and lets it through once closed.
 TEST_F(WindowAppTest, PausePanelShowsAndHides) {
   driveCityLevel1();
   const Image driving = frame();
-  // The trailer's roof, lit and plain in the driving view, which the panel then covers.
-  const auto [cx, cy] = std::pair{driving.width / 2, driving.height * 7 / 10};
+  // The road in the headlights beside the cab, bright in the driving view, which the panel then
+  // covers.
+  const SceneObject& truck = *selectedTruck(*engine);
+  const auto [cx, cy] = project(truck.position() + truck.forward() * 14 +
+                                truck.rotation().rotate(Vec3::right()) * 3.2f + Vec3{0, -0.45f, 0});
+  ASSERT_GT(driving.mean(cx, cy, 20), 30) << "a bright patch to cover";
   run({"call GameManager Puasegame", "advance 3"});
   ASSERT_TRUE(active("/Canvas/Panels/Pause"));
   const Image paused = frame();

@@ -48,6 +48,7 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
   CameraPose pose;
   pose.camera = &camera;
   pose.farClip = camera.farClip;
+  pose.fovY = ChaseCamera::kFovY;  // the rig's lens, also while it has no truck to follow
   const ChaseCamera& settings = *rig.get<ChaseCamera>();
   const VehicleController* vc = engine.vehicles().current();
   if (!vc || !vc->object()) {
@@ -63,7 +64,8 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
   heading = heading.normalized();
   if (heading == Vec3{}) heading = Vec3::forward();
   const Vec3 target = truck.position() - heading * settings.distance + Vec3::up() * settings.height;
-  const Vec3 look = truck.position() + heading * kLookAhead + Vec3::up() * 1.5f;
+  const Vec3 look =
+      truck.position() + heading * ChaseCamera::kLookAhead + Vec3::up() * ChaseCamera::kLookHeight;
   // A new truck, or one placed far away (a spawn, a new stage): cut rather than glide.
   const bool jumped = distance(chasePosition_, target) > kSnapDistance;
   if (!chaseValid_ || chaseTruck_ != &truck || jumped) {

@@ -29,9 +29,10 @@ struct CameraPose {
 // cameras come from the engine's hook-kept list (Engine::active), already in scene order.
 //
 // A camera on the child of a `ChaseCamera` rig follows the vehicle kit's current truck: it eases
-// towards a point `distance` behind and `height` above the truck and looks a little ahead of it,
-// reading both figures every frame so the tunnel setting takes effect at once. The pose is the
-// renderer's own; the scene's transforms are left as the game set them.
+// towards a point `distance` behind and `height` above the truck, reading both figures every
+// frame so the tunnel setting takes effect at once, and looks ahead of it with ChaseCamera's
+// framing (field of view, look-at point). The pose is the renderer's own; the scene's transforms
+// are left as the game set them.
 class CameraDirector {
  public:
   // `dt` is the real time since the last frame (seconds), for the chase camera's easing.
@@ -41,8 +42,6 @@ class CameraDirector {
 
   // How quickly the chase camera closes the gap to its target place (1/seconds).
   static constexpr float kChaseStiffness = 6.0f;
-  // How far ahead of the truck the chase camera looks (metres).
-  static constexpr float kLookAhead = 6.0f;
   // Further than this from its place (metres), the chase camera cuts there instead of easing.
   static constexpr float kSnapDistance = 60.0f;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -30,8 +31,9 @@ const void* bufferOffset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 constexpr float kNearClip = 0.3f;      // metres
-constexpr float kFovY = 60.0f;         // degrees
 constexpr float kHeadlightRange = 70;  // metres
+// Real time a picture away from a drive may spend building programs ahead of use (milliseconds).
+constexpr double kWarmBudgetMs = 8;
 
 // World shader: per-vertex colour and emissive, moonlight, ambient, two headlight spots, the
 // nearest street lamps, exponential fog. Instanced: the model matrix and a tint per instance.
@@ -209,6 +211,28 @@ void main() {
 }
 )";
 
+// The 3D view scaled up to the window: a full-screen triangle sampling the offscreen colour with
+// linear filtering. A program of our own rather than a framebuffer blit: the driver's blit builds
+// its own shaders on first use (about 60 ms on a software rasterizer, every launch), while ours
+// lands in the driver's shader disk cache like the others.
+constexpr const char* kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uView;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uView, vUv).rgb, 1.0);
+}
+)";
+
 // The 2D layer: quads in window pixels, plain or showing the UI's coverage atlas.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
@@ -290,6 +314,7 @@ std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
   std::vector<ShaderSource> all{{"depth", kWorldVertex, kDepthFragment},
                                 {"sky", kSkyVertex, kSkyFragment},
                                 {"ui", kUiVertex, kUiFragment},
+                                {"upscale", kUpscaleVertex, kUpscaleFragment},
                                 {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
   for (int mode : {0, 2}) {
     for (int points = 0; points <= kMaxPointLights; ++points) {
@@ -334,6 +359,9 @@ GlRenderer::~GlRenderer() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorTex_) glDeleteTextures(1, &colorTex_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+  if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+  if (warmColor_) glDeleteTextures(1, &warmColor_);
+  if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
 }
 
 GLenum GlRenderer::takeError() {
@@ -357,6 +385,7 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   }
   if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
   if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
+  if (!upscale_.build(kUpscaleVertex, kUpscaleFragment, dialect, error)) return false;
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -449,6 +478,9 @@ void GlRenderer::ensureTarget(int width, int height) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The upscale's edge pixels must not blend in the opposite edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -562,6 +594,7 @@ void GlRenderer::drawBatch(const Batch& b) {
     col[k * 3 + 2] = l.color.z;
   }
   const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
+  markDrawn({mode, points, spots, b.translucent});
   WorldProgram* wp = worldProgram(mode, points, spots);
   if (!wp) return;
   const GlProgram& prog = wp->program;
@@ -634,6 +667,7 @@ void GlRenderer::uploadInstances(std::vector<Batch>& batches) {
 }
 
 void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
+  depthDrawn_ = true;
   depth_.use();
   glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, worldFrame_.viewProj.data());
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -641,6 +675,124 @@ void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
     if (!b.translucent && !b.instances.empty() && b.mesh != blob_.get()) drawInstances(b);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
+  if (qualityLevel != warmLevel_) {
+    // Most used first: lit opaque, the blob shadows, lit blended (a parking bay's marking),
+    // water. Fewer lamps first: far batches are reached by none.
+    warmLevel_ = qualityLevel;
+    warmQueue_.clear();
+    const int lamps = std::min(quality(qualityLevel).pointLights, kMaxPointLights);
+    std::vector<WarmKey> order;
+    for (int p = 0; p <= lamps; ++p) {
+      for (int s : {0, 2}) order.push_back({0, p, s, false});
+    }
+    order.push_back({1, 0, 0, true});
+    for (bool translucent : {true, false}) {
+      const int mode = translucent ? 0 : 2;
+      for (int p = 0; p <= lamps; ++p) {
+        for (int s : {0, 2}) order.push_back({mode, p, s, translucent});
+      }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      if (!drawnKeys_.contains(*it)) warmQueue_.push_back(*it);
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  bool first = true;
+  while (true) {
+    while (!warmQueue_.empty() && drawnKeys_.contains(warmQueue_.back())) warmQueue_.pop_back();
+    if (warmQueue_.empty() && depthDrawn_) return true;
+    const double spent =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!first && spent >= budgetMs) return false;
+    first = false;
+    if (!depthDrawn_) {
+      warm({-1, 0, 0, false});
+    } else {
+      warm(warmQueue_.back());
+      warmQueue_.pop_back();
+    }
+  }
+}
+
+void GlRenderer::warm(const WarmKey& key) {
+  if (!warmFbo_) {
+    // The formats of the 3D view's target: the machine code depends on them.
+    glGenFramebuffers(1, &warmFbo_);
+    glGenTextures(1, &warmColor_);
+    glGenRenderbuffers(1, &warmDepth_);
+    glBindTexture(GL_TEXTURE_2D, warmColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, warmColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warmDepth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+  glViewport(0, 0, 4, 4);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  // One instance of the sprite quad, stood up to face the view, through the same vertex layout
+  // as every mesh; the view-projection is the identity.
+  const Instance one{Mat4::trs({}, Quat::fromAxisAngle(Vec3::right(), 90), {1, 1, 1}),
+                     {1, 1, 1, 0}};
+  const Mat4 identity;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+  const Batch b{sprite_.get(), &sprite_->data.parts.front(), {}, 0, key.translucent, 0};
+  auto drawOne = [&] {
+    glBindVertexArray(b.mesh->vao);
+    for (GLuint a = 0; a < 4; ++a) {
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            bufferOffset(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          bufferOffset(offsetof(Instance, tint)));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
+        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)), 1);
+  };
+  if (key.mode < 0) {
+    // The depth pass: no colour, depth written.
+    depthDrawn_ = true;
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, identity.data());
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawOne();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  } else if (WorldProgram* wp = worldProgram(key.mode, key.points, key.spots)) {
+    markDrawn(key);
+    wp->program.use();
+    glUniformMatrix4fv(wp->program.uniform("uViewProj"), 1, GL_FALSE, identity.data());
+    wp->frame = 0;  // its frame values are set again at its next real draw
+    if (key.translucent) {
+      glDepthFunc(GL_LESS);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -1);
+    } else {
+      glDepthFunc(GL_LEQUAL);
+    }
+    drawOne();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  } else {
+    markDrawn(key);  // it does not compile here: nothing to warm
+  }
+  glDepthFunc(GL_LESS);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::drawSky(const CameraPose& pose, float aspect) {
@@ -765,7 +917,6 @@ void GlRenderer::draw(const RenderView& view) {
   ensureTarget(w3, h3);
 
   pose_ = cameras_.update(engine, dt);
-  pose_.fovY = kFovY;
   const float far = std::max(kNearClip * 2, pose_.farClip * q.drawDistance);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 viewProj = Mat4::perspective(pose_.fovY, aspect, kNearClip, far) *
@@ -876,12 +1027,25 @@ void GlRenderer::draw(const RenderView& view) {
   glDisable(GL_CULL_FACE);
 
   // Scale the view up to the window, then the 2D layer at full resolution.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w3, h3, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  upscale_.use();
+  glUniform1i(upscale_.uniform("uView"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  stats_.triangles += 1;
   if (view.ui) drawUi(*view.ui, width, height);
+  // Between the launch's first picture and the first drive: the programs the drive will use.
+  const bool driving = driven && driven->object() && driven->object()->activeInHierarchy();
+  const int level = engine.device().qualityLevel();
+  const bool warmed = level == warmLevel_ && warmQueue_.empty() && depthDrawn_;
+  if (!driving && ++picturesDrawn_ > 1 && !warmed) {
+    warmPrograms(level, kWarmBudgetMs);
+    glViewport(0, 0, width, height);
+  }
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,14 @@ class GlRenderer : public Renderer {
   std::vector<std::uint8_t> readPixels(int width, int height) const override;
   std::string takeDrawError() override;
   RenderStats stats() const override { return stats_; }
+
+  // Builds the world programs a scene can need at the quality level, each drawn once offscreen in
+  // the state of the pass that uses it (a software rasterizer compiles a program's machine code
+  // at its first draw in each state, up to about 150 ms without its disk cache). Goes on until
+  // `budgetMs` of real time is spent (at least one), in order of use; true when none is left.
+  // draw() calls it itself on the frames where no truck is driven (boot, loading and menu
+  // screens), so driving never waits for a program.
+  bool warmPrograms(int qualityLevel, double budgetMs);
 
   const CameraPose& lastPose() const { return pose_; }
   CameraDirector& cameras() { return cameras_; }
@@ -130,6 +139,15 @@ class GlRenderer : public Renderer {
   void drawUi(const UiDrawList& ui, int width, int height);
   void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
                          int lightBudget, Vec3 focus);
+  // A world program in the state of its pass: opaque, or blended (translucent meshes).
+  struct WarmKey {
+    int mode, points, spots;
+    bool translucent;
+    auto operator<=>(const WarmKey&) const = default;
+  };
+  // Marks the key drawn; true when it was drawn before.
+  bool markDrawn(const WarmKey& key) { return !drawnKeys_.insert(key).second; }
+  void warm(const WarmKey& key);
   // The world program of that kind, built on first use; null if it does not compile.
   WorldProgram* worldProgram(int mode, int points, int spots);
   // Which of the frame's lights can reach a sphere, as a batch's light mask.
@@ -152,11 +170,19 @@ class GlRenderer : public Renderer {
   std::vector<Drawn> drawn_;
   std::unordered_map<const Component*, std::size_t> drawnAt_;
 
+  // What warmPrograms() has left to do for `warmLevel_`, next last; keys drawn so far.
+  std::vector<WarmKey> warmQueue_;
+  int warmLevel_ = -1;
+  std::set<WarmKey> drawnKeys_;
+  bool depthDrawn_ = false;
+  GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
+  std::uint64_t picturesDrawn_ = 0;  // with a scene, since init
+
   GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram depth_, sky_, ui_;
+  GlProgram depth_, sky_, ui_, upscale_;
   std::vector<Instance> instanceScratch_;
   std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
