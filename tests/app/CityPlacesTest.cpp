@@ -318,6 +318,57 @@ TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
   EXPECT_GT(places, 50u);
 }
 
+// Every warehouse door shows its bay at night: a lamp pool lies on the ground before the door
+// (the mesh's +Z face), outside the building, every corner resting on the ground or pavement
+// under it, not hanging in the air over a lower road.
+TEST_F(CityPlaces, EveryWarehouseDoorHasALampPoolOnTheGroundBeforeIt) {
+  headlessPhysics = true;  // nothing moves
+  restart();
+  startCityLevel(6);
+  Scene& scene = *engine->activeScene();
+  const std::vector<Box> solid = solidStaticBoxes(scene);
+  std::vector<const SceneObject*> pools;
+  scene.forEachObject([&](SceneObject& o) {
+    const auto* r = o.get<MeshRenderer>();
+    if (r && r->mesh.name == "lamp_pool") pools.push_back(&o);
+  });
+  const MeshData pool = *MeshLibrary::build("lamp_pool");
+  // The height of the highest solid top under (x, z) at or below `y`, metres.
+  auto groundUnder = [&](float x, float z, float y) {
+    float best = -1e9f;
+    for (const Box& b : solid) {
+      const float top = b.centre.y + b.half.y;
+      if (top <= y + 0.01f && b.contains({x, b.centre.y, z})) best = std::max(best, top);
+    }
+    return best;
+  };
+  int warehouses = 0;
+  for (const Box& hall : solid) {
+    const auto* r = hall.object->get<MeshRenderer>();
+    if (!r || r->mesh.name != "building_warehouse") continue;
+    ++warehouses;
+    SCOPED_TRACE(hall.object->path());
+    const Vec3 out = hall.rotation.rotate({0, 0, 1});
+    const Vec3 door = hall.centre + out * hall.half.z;
+    const SceneObject* lit = nullptr;
+    for (const SceneObject* p : pools) {
+      const Vec3 d = p->position() - door;
+      if (Vec3::dot(d, out) > 0 && Vec3::dot(d, out) < 6 && std::hypot(d.x, d.z) < 6) lit = p;
+    }
+    ASSERT_NE(lit, nullptr) << "no lamp pool before the door";
+    const auto [lo, hi] = worldAabb(*lit, (pool.boundsMin + pool.boundsMax) / 2,
+                                    (pool.boundsMax - pool.boundsMin) / 2, true);
+    for (const Vec3 c : {Vec3{lo.x, lo.y, lo.z}, Vec3{hi.x, lo.y, lo.z}, Vec3{lo.x, lo.y, hi.z},
+                         Vec3{hi.x, lo.y, hi.z}}) {
+      EXPECT_FALSE(hall.contains(c, {0, 1, 0})) << "the pool reaches into the building";
+      const float gap = lo.y - groundUnder(c.x, c.z, lo.y);
+      EXPECT_GE(gap, 0.0f) << "the pool is sunk at " << c.x << " " << c.z;
+      EXPECT_LT(gap, 0.06f) << "the pool hangs in the air at " << c.x << " " << c.z;
+    }
+  }
+  EXPECT_EQ(warehouses, 2) << "the level 6 warehouse and the loading yard's shed";
+}
+
 // Each signalled junction's four signals: one lit lamp each at every moment; the two that face
 // along z agree, so do the two along x, and crossing ways are never both let go (green or
 // amber); each runs green, amber, red, green, its green far longer than its amber.

@@ -384,6 +384,15 @@ def _warehouse_yard(scene, parent):
     for k, (x, z) in enumerate(((-232, -112), (-232, -60), (-290, -110))):
         scene.add(yard, "Lamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
                   position=[x, 0, z], rotation=[0, 0 if z < -86 else 180, 0])
+    # 0.1 m off the wall, so the pool never reaches into it
+    _door_pool(scene, yard, [WAREHOUSE["door_x"] + 4.6, 0, WAREHOUSE["door_z"]])
+
+
+def _door_pool(scene, parent, centre, depth=9.0):
+    """The glow the lamp over a warehouse door throws on the ground before it: `lamp_pool` is
+    9 x 9 m, drawn only (no light of its own); `depth` metres of it out from the wall."""
+    scene.add(parent, "DoorPool", [{"type": "MeshRenderer", "mesh": "lamp_pool"}],
+              position=centre, scale=[depth / 9.0, 1, 1] if depth != 9.0 else None)
 
 
 def _container(scene, parent, name, base, yaw, k, stacked=False):
@@ -412,6 +421,8 @@ def _loading_yard(scene, parent):
     for k, z in enumerate((162, 188, 210, 250)):
         scene.add(yard, "Lamp%d" % k, [{"type": "MeshRenderer", "mesh": "street_lamp"}],
                   position=[-71, KERB, z], rotation=[0, 270, 0])
+    # The shed's door faces the road on x -68; the pavement ends at the kerb, x -74.
+    _door_pool(scene, yard, [-70.8, KERB, 175], depth=5.4)
 
 
 def _crossings(scene, root):

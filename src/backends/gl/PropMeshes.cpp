@@ -242,8 +242,10 @@ MeshData showroomHall() {
   }
   for (float x : {-10.0f, 0.0f, 10.0f}) {
     b.box({x, h - 0.45f, 0}, {1.2f, 0.1f, d - 4}, kWhite, kShopGlow * 1.4f);
-    b.light({x, h - 2.0f, 2.0f}, kShopGlow, 16.0f);
   }
+  // One lamp for the whole hall, reaching its walls and the forecourt: the strips glow on their
+  // own, so more lamps cost frame time without showing more.
+  b.light({0, h - 2.0f, 2.0f}, kShopGlow, 22.0f);
   // The front: fascia over the glass, a sill, mullions either side of the door.
   const float front = d / 2 - 0.2f;
   const float glassTop = 5.0f;
@@ -282,6 +284,20 @@ MeshData shippingContainer(Vec3 paint) {
     for (float x : {-0.3f, 0.3f}) {
       b.box({x, h / 2, end * (l / 2 + 0.05f)}, {0.05f, h - 0.3f, 0.04f}, kPole);
     }
+  }
+  return b.finish();
+}
+
+// The pool a lamp throws on the ground, `r` metres across its widest ring: nested flat rings of
+// fading warm glow, each a hair above the last so they never fight for depth. It costs no light.
+MeshData lampPool(float r) {
+  MeshBuilder b;
+  constexpr int kRings = 4;
+  for (int k = 0; k < kRings; ++k) {
+    const float half = r / 2 * (1.0f - 0.22f * static_cast<float>(k));
+    const float glow = 0.05f + 0.05f * static_cast<float>(k);
+    ground(b, -half, -half, half, half, 0.02f + 0.006f * static_cast<float>(k), kPavement,
+           kLampGlow * glow);
   }
   return b.finish();
 }
@@ -363,6 +379,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
        [] {
          return shippingContainer({0.06f, 0.13f, 0.3f});
        }},
+      {"lamp_pool", [] { return lampPool(9.0f); }},
       {"building_warehouse",
        [] {
          return building({30, 9, 20}, 71, K::Warehouse);
@@ -438,8 +455,23 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
       place(0, 3.2f, width - 1.0f, 0.6f, board * 0.4f, board);
       b.box(center + Vec3{0, 2.85f, size.z / 2 + 0.7f}, {width - 0.6f, 0.1f, 1.4f}, board * 0.25f);
     } else if (kind == Building::Warehouse && front) {
-      place(0, 2.5f, 6.0f, 5.0f, {0.15f, 0.15f, 0.16f}, {});  // roller door
-      place(0, 5.4f, 1.0f, 0.3f, kLampGlow * 0.5f, kLampGlow * 1.5f);
+      // The roller door, faintly lit by its lamp, in a frame of lit strips so the bay reads from
+      // the road at night; the lamp over it and a lit name board under the eaves (metres).
+      place(0, 2.5f, 6.0f, 5.0f, {0.15f, 0.15f, 0.16f}, {0.05f, 0.045f, 0.035f});
+      const float frame = depth + 0.04f;  // proud of the door, so the strips never flicker on it
+      b.box(center + Vec3{0, 5.1f, frame}, {6.6f, 0.2f, 0.06f}, kWhite, kLampGlow * 1.2f);
+      for (float u : {-3.2f, 3.2f}) {
+        b.box(center + Vec3{u, 2.5f, frame}, {0.2f, 5.0f, 0.06f}, kWhite, kLampGlow * 1.2f);
+      }
+      place(0, 5.5f, 1.0f, 0.3f, kLampGlow * 0.5f, kLampGlow * 2.0f);
+      const Vec3 board{0.9f, 0.55f, 0.1f};
+      b.box(center + Vec3{0, 7.6f, depth + 0.02f}, {10.0f, 1.2f, 0.06f}, board * 0.3f, board);
+      for (int k = 0; k < 6; ++k) {
+        const float u = -3.75f + 1.5f * static_cast<float>(k);
+        b.box(center + Vec3{u, 7.6f, depth + 0.07f}, {0.9f, 0.7f, 0.04f}, kWhite, kShopGlow * 1.4f);
+      }
+      // One lamp for the bay in front of the door.
+      b.light(center + Vec3{0, 5.0f, depth + 2.0f}, kLampGlow, 14.0f);
     } else if (kind == Building::Office && front) {
       // A lit lobby behind glass doors, framed every 1.5 m.
       const float lobby = std::min(8.0f, width - 2.0f);

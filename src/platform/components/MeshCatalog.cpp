@@ -26,7 +26,7 @@ const std::vector<std::string_view>& MeshCatalog::names() {
       "sign_give_way", "sign_direction", "traffic_cone", "barrier", "barrier_concrete", "tree",
       "tree_tall", "building_office", "building_office_2", "building_flats", "building_flats_2",
       "building_shop", "building_shop_2", "building_warehouse", "showroom_hall",
-      "shipping_container", "shipping_container_blue",
+      "shipping_container", "shipping_container_blue", "lamp_pool",
       // the country round the off-road track
       "farmhouse",
       // markers
