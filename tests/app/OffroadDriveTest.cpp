@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,9 +103,8 @@ class Ground {
     for (const Tile& tile : tiles_) {
       const SceneObject* o = tile.object;
       const TerrainCollider* t = tile.terrain;
-      const float half = static_cast<float>(t->columns - 1) * t->cellSize / 2;
-      const float lx = (x - o->position().x + half) / t->cellSize;
-      const float lz = (z - o->position().z + half) / t->cellSize;
+      const float lx = (x - o->position().x) / t->cellSize + static_cast<float>(t->columns - 1) / 2;
+      const float lz = (z - o->position().z) / t->cellSize + static_cast<float>(t->rows - 1) / 2;
       if (lx < 0 || lz < 0 || lx > static_cast<float>(t->columns - 1) ||
           lz > static_cast<float>(t->rows - 1)) {
         continue;
@@ -152,6 +153,15 @@ class OffroadDrive : public GameFixture {
       engine->runFrames(1);
     }
     return ::testing::AssertionFailure() << "the controls never came";
+  }
+  // Every route point of every stage, a point a metre: the centre line as the routes give it.
+  std::vector<Vec3> wholeTrack() {
+    std::vector<Vec3> all;
+    for (int s = 0; s < kStages; ++s) {
+      const auto d = dense(at("/Offroad/Stages/Stage" + std::to_string(s)).get<Route>()->points);
+      all.insert(all.end(), d.begin(), d.end());
+    }
+    return all;
   }
   const Route& activeRoute() {
     const Route* r = Route::firstActive(*engine->activeScene(), prefs());
@@ -403,6 +413,150 @@ TEST_F(OffroadDrive, TruckAndTrailerClimbTheSteepestSlopeFromRest) {
   ASSERT_TRUE(world().hitchGap(*trailer.get<ConfigurableJoint>()).has_value());
   EXPECT_LT(*world().hitchGap(*trailer.get<ConfigurableJoint>()), 0.1f);
   EXPECT_EQ(world().groundedWheels(trailer), 4);
+}
+
+float distanceFrom(const std::vector<Vec3>& line, Vec3 p) {
+  float best = 1e9f;
+  for (const Vec3& q : line) best = std::min(best, flatDistance(q, p));
+  return best;
+}
+
+// A truck driven at full throttle straight off the track, at right angles to it or off the
+// track's first end, is held on the land by the track: its wheels stay on the ground and it
+// comes no farther from the track than the boundary wall 30 m out (its cab's nose at the
+// wall); without the wall it would be 200 m away by the end.
+TEST_F(OffroadDrive, ATruckDrivenStraightOffTheTrackStaysOnTheGroundInsideTheWall) {
+  struct Case {
+    const char* what;
+    int stage;
+    float along;  // of the stage's route, 0..1
+    float turn;   // degrees from the route's heading
+    float limit;  // metres from the nearest route point the truck may reach
+  };
+  const Case cases[] = {
+      {"stage 1, to the left of a bend", 1, 0.3f, -90, 31},
+      {"stage 3, to the right on the steep climb", 3, 0.3f, 90, 31},
+      {"stage 5, up the bank beside the ford's approach", 5, 0.15f, 90, 31},
+      {"stage 6, two thirds left", 6, 0.5f, -60, 31},
+      {"stage 8, half left", 8, 0.3f, -45, 31},
+      // The lead-in runs 40 m back from the spawn and the wall closes 30 m past its end; the
+      // rising ground there alone would let the truck on to 68.6 m.
+      {"stage 0, backwards off the track's first end", 0, 0, 180, 68},
+  };
+  start(0);
+  GameManager& game = *behaviour<GameManager>();
+  ASSERT_TRUE(waitForControls(game));
+  const std::vector<Vec3> track = wholeTrack();
+  SceneObject& truck = *game.Player[0];
+  SceneObject& trailer = *game.Trailer[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ground ground(*engine->activeScene());
+    const auto& pts = at("/Offroad/Stages/Stage" + std::to_string(c.stage)).get<Route>()->points;
+    const std::size_t i = std::min(
+        pts.size() - 2, static_cast<std::size_t>(c.along * static_cast<float>(pts.size())));
+    const float yaw = heading(pts[i + 1] - pts[i]) + c.turn;
+    const Quat facing = Quat::fromEuler(0, yaw, 0);
+    const Vec3 from = pts[i] + Vec3{0, kRideHeight + 0.3f, 0};
+    engine->physics().teleport(truck, from, facing);
+    engine->physics().teleport(trailer, from - facing.rotate(Vec3{0, 0, 11}), facing);
+    engine->advance(0.3);
+    float farthest = 0;
+    for (int frames = 0; frames < kFps * 25; ++frames) {
+      engine->input().setAxis("Horizontal", 0);
+      engine->input().setAxis("Vertical", 1);
+      engine->runFrames(1);
+      const Vec3 p = truck.position();
+      const Ground::Sample g = ground.at(p.x, p.z);
+      ASSERT_TRUE(g.found) << "over no ground at " << p;
+      ASSERT_GT(p.y, g.height - 0.5f) << "under the ground at " << p;
+      farthest =
+          std::max(farthest, c.limit > 40 ? flatDistance(p, pts.front()) : distanceFrom(track, p));
+    }
+    EXPECT_LT(farthest, c.limit) << "left the land at " << truck.position();
+    EXPECT_GT(farthest, c.limit - 12) << "never reached the wall: stopped at " << truck.position();
+    EXPECT_LT(truck.get<VehicleController>()->speedKmh(), 10) << "still going";
+  }
+}
+
+// The hills round the corridor, coarser tiles of their own, meet the corridor's tiles without a
+// step or a crack: every corridor sample on a shared edge lies on the hills' edge there. And
+// they reach past the farthest view: ground under every point 280 m (the longest far clip)
+// round every 100 m of the track.
+TEST_F(OffroadDrive, TheHillsMeetTheCorridorWithoutAStepAndReachPastTheFarthestView) {
+  start(0);
+  struct Tile {
+    const SceneObject* object;
+    const TerrainCollider* t;
+  };
+  std::vector<Tile> fine, coarse;
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
+    if (const auto* t = o.get<TerrainCollider>())
+      (t->cellSize < 8 ? fine : coarse).push_back({&o, t});
+  });
+  ASSERT_FALSE(fine.empty());
+  ASSERT_FALSE(coarse.empty()) << "no hills beyond the corridor";
+  // The coarse tiles' height on their edges, where (x, z) is on one.
+  auto coarseEdge = [&](float x, float z) -> std::optional<float> {
+    for (const Tile& c : coarse) {
+      const int cols = c.t->columns, rows = c.t->rows;
+      const float w = static_cast<float>(cols - 1), d = static_cast<float>(rows - 1);
+      const float lx = (x - c.object->position().x) / c.t->cellSize + w / 2;
+      const float lz = (z - c.object->position().z) / c.t->cellSize + d / 2;
+      const bool onX = std::fabs(lx) < 1e-3f || std::fabs(lx - w) < 1e-3f;
+      const bool onZ = std::fabs(lz) < 1e-3f || std::fabs(lz - d) < 1e-3f;
+      if (lx < -1e-3f || lz < -1e-3f || lx > w + 1e-3f || lz > d + 1e-3f || !(onX || onZ)) {
+        continue;
+      }
+      auto h = [&](int a, int b) {
+        return c.t->heights[static_cast<std::size_t>(b) * static_cast<std::size_t>(cols) +
+                            static_cast<std::size_t>(a)];
+      };
+      // Along the edge the cell's triangles are the straight line between its two samples.
+      const float along = onX ? lz : lx;
+      const int k = std::clamp(static_cast<int>(std::floor(along)), 0, (onX ? rows : cols) - 2);
+      const float f = along - static_cast<float>(k);
+      const int fixed = static_cast<int>(std::lround(onX ? lx : lz));
+      const float a = onX ? h(fixed, k) : h(k, fixed);
+      const float b = onX ? h(fixed, k + 1) : h(k + 1, fixed);
+      return c.object->position().y + a + (b - a) * f;
+    }
+    return std::nullopt;
+  };
+  int shared = 0;
+  float worst = 0;
+  for (const Tile& f : fine) {
+    const int n = f.t->columns;
+    const float half = static_cast<float>(n - 1) * f.t->cellSize / 2;
+    for (int j = 0; j < f.t->rows; ++j) {
+      for (int i = 0; i < n; ++i) {
+        if (i != 0 && j != 0 && i != n - 1 && j != f.t->rows - 1) continue;
+        const float x = f.object->position().x - half + static_cast<float>(i) * f.t->cellSize;
+        const float z = f.object->position().z - half + static_cast<float>(j) * f.t->cellSize;
+        const auto h = coarseEdge(x, z);
+        if (!h) continue;
+        ++shared;
+        const float mine = f.object->position().y +
+                           f.t->heights[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) +
+                                        static_cast<std::size_t>(i)];
+        worst = std::max(worst, std::fabs(mine - *h));
+      }
+    }
+  }
+  EXPECT_GT(shared, 1000) << "the hills hardly touch the corridor";
+  EXPECT_LT(worst, 0.02f) << "a step between the corridor and the hills";
+
+  const Ground ground(*engine->activeScene());
+  const std::vector<Vec3> track = wholeTrack();
+  int missing = 0;
+  for (std::size_t k = 0; k < track.size(); k += 100) {
+    for (int a = 0; a < 16; ++a) {
+      const float r = static_cast<float>(a) * std::numbers::pi_v<float> / 8;
+      const Vec3 p = track[k] + Vec3{280 * std::sin(r), 0, 280 * std::cos(r)};
+      if (!ground.at(p.x, p.z).found) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0) << "the world ends within sight of the track";
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ Layout, in world units (metres), y up, +z north:
   off-road  east of the city, x 1200..4900, z 100..700 (tools/scenes/world_offroad.py): an
             eleven-stage dirt track over hills and a river ford; stage s starts at
             /Offroad/Spawns/Stage<s>Truck and ends at the finish volume
-            /Offroad/Route/FinishStage<s+1>, 20 m before stage s+1's spawn
+            /Offroad/Route/FinishStage<s+1>, 20 m before stage s+1's spawn; a wall 30 m
+            either side keeps trucks by the track, hills reach 330 m or more beyond it
 Every root sits at the origin, so a child's position below is its world position, except inside
 the trucks and the chase rig, whose children are placed relative to them.
 
@@ -564,6 +565,8 @@ def build():
     off = P["offroad"]
     world_offroad.add_terrain(sb, off, obj)
     world_offroad.add_scenery(sb, off, obj)
+    world_offroad.add_boundary(sb, off, obj)
+    world_offroad.add_farms(sb, off, obj)
     world_offroad.river_water(sb, off, has_class("src/behaviours/BehavioursClasses.cpp",
                                                   "Scrollwater"))
     sb.add(off, "Route")

@@ -7,12 +7,20 @@ _LONG = 16
 _NUMBERS = re.compile(r"\[(?:\s*-?[0-9][0-9.eE+-]*,){%d,}\s*-?[0-9][0-9.eE+-]*\s*\]" % _LONG)
 
 
+# A list of more than _LONG short lists of numbers (a mesh's vertices) goes on one line too.
+_POINTS = re.compile(r"\[(?:\s*\[[0-9eE.,\s+-]*\],){%d,}\s*\[[0-9eE.,\s+-]*\]\s*\]" % _LONG)
+
+
+def _one_line(text):
+    return ", ".join(text.split()).replace(",,", ",").replace("[, ", "[").replace(", ]", "]")
+
+
 def dumps(scene):
     """The scene as the committed files hold it: one key or element a line, long lists of
-    numbers on one line each."""
+    numbers (and of points) on one line each."""
     text = json.dumps(scene, indent=1)
-    return _NUMBERS.sub(lambda m: "[" + ", ".join(m.group(0)[1:-1].split()).replace(",,", ",")
-                        + "]", text) + "\n"
+    text = _NUMBERS.sub(lambda m: "[" + _one_line(m.group(0)[1:-1]) + "]", text)
+    return _POINTS.sub(lambda m: _one_line(m.group(0)), text) + "\n"
 
 
 def obj(name, components=None, children=None, tag=None, active=None, position=None,

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "backends/gl/CityBlocksMesh.h"
+#include "backends/gl/CountryMeshes.h"
 #include "backends/gl/MeshBuilder.h"
 #include "backends/gl/PropMeshes.h"
 #include "backends/gl/TerrainMesh.h"
 #include "backends/gl/VehicleMeshes.h"
+#include "backends/gl/WallMesh.h"
 #include "platform/components/MeshCatalog.h"
 
 namespace nh {
@@ -363,6 +365,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
       {"lift_platform", liftPlatform},
       {TerrainMesh::kName, TerrainMesh::placeholder},        // the real one: buildFor, per object
       {CityBlocksMesh::kName, CityBlocksMesh::placeholder},  // likewise
+      {WallMesh::kName, WallMesh::placeholder},              // likewise
       {"garage_showroom", garageShowroom},
       {"turntable", turntable},
       {"checkpoint_outer",
@@ -387,6 +390,7 @@ std::optional<MeshData> MeshLibrary::build(std::string_view name) {
   if (!MeshCatalog::known(name)) return std::nullopt;
   if (auto m = VehicleMeshes::build(name)) return m;
   if (auto m = PropMeshes::build(name)) return m;
+  if (auto m = CountryMeshes::build(name)) return m;
   const auto& b = builders();
   auto it = b.find(name);
   if (it == b.end()) return std::nullopt;
@@ -395,12 +399,14 @@ std::optional<MeshData> MeshLibrary::build(std::string_view name) {
 
 std::string MeshLibrary::keyFor(const std::string& name, const SceneObject& owner) {
   if (name == CityBlocksMesh::kName) return CityBlocksMesh::key(name, owner);
+  if (name == WallMesh::kName) return WallMesh::key(name, owner);
   return TerrainMesh::key(name, owner);
 }
 
 std::optional<MeshData> MeshLibrary::buildFor(const std::string& name, const SceneObject& owner) {
   if (name == CityBlocksMesh::kName) return CityBlocksMesh::build(CityBlocksMesh::blocks(owner));
   if (name == TerrainMesh::kName) return TerrainMesh::buildFor(owner);
+  if (name == WallMesh::kName) return WallMesh::buildFor(owner);
   return build(name);
 }
 

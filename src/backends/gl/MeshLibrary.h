@@ -17,8 +17,8 @@ class MeshLibrary {
   // Nothing for a name the catalog does not hold.
   static std::optional<MeshData> build(std::string_view name);
   // Meshes built from the object that draws them ("terrain" from its heightfield, "city_blocks"
-  // from its blocks' colliders): the renderer's cache key for `name` on `owner` (`name` itself
-  // for every other mesh), and the mesh.
+  // from its blocks' colliders, "wall" from its MeshCollider): the renderer's cache key for `name`
+  // on `owner` (`name` itself for every other mesh), and the mesh.
   static std::string keyFor(const std::string& name, const SceneObject& owner);
   static std::optional<MeshData> buildFor(const std::string& name, const SceneObject& owner);
 

@@ -10,8 +10,9 @@ const std::vector<std::string_view>& MeshCatalog::names() {
       "city_streets", "offroad_hills", "river_plane", "parking_lot_1", "parking_lot_2",
       "parking_lot_3", "parking_lot_4", "parking_lot_5", "lift_platform", "garage_showroom",
       "turntable",
-      // built from the object's own TerrainCollider, and from its blocks' BoxColliders
-      "terrain", "city_blocks",
+      // built from the object's own TerrainCollider, from its blocks' BoxColliders, and from its
+      // own MeshCollider
+      "terrain", "city_blocks", "wall",
       // vehicles and people
       "truck", "truck_0", "truck_1", "truck_2", "truck_3", "truck_4", "trailer_box",
       "trailer_tanker", "car", "car_taxi", "bus", "car_sedan", "car_sedan_0", "car_sedan_1",
@@ -26,6 +27,8 @@ const std::vector<std::string_view>& MeshCatalog::names() {
       "tree_tall", "building_office", "building_office_2", "building_flats", "building_flats_2",
       "building_shop", "building_shop_2", "building_warehouse", "showroom_hall",
       "shipping_container", "shipping_container_blue",
+      // the country round the off-road track
+      "farmhouse",
       // markers
       "checkpoint_outer", "checkpoint_inner", "wrong_lane_area", "wrong_lane_outline", "box",
       "cylinder"};

@@ -11,10 +11,11 @@ namespace nh {
 // object, heights (metres, row by row along +Z, each row along +X) above the object's origin.
 // Always static. `surface` gives each sample's kind of ground for its looks only (the physics
 // ignores it), one digit a sample in the order of `heights`: 0 grass, 1 a dirt track, 2 a river
-// bed; empty is all grass. (One string, not a list of numbers: it costs a scene load nothing.)
+// bed, 3 woods (a tree stands on the sample), 4 rocks (a boulder lies on it); empty is all grass.
+// (One string, not a list of numbers: it costs a scene load nothing.)
 class TerrainCollider : public Collider {
  public:
-  enum Surface : int { kGrass = 0, kTrack = 1, kRiverBed = 2 };
+  enum Surface : int { kGrass = 0, kTrack = 1, kRiverBed = 2, kWoods = 3, kRocks = 4 };
 
   int columns = 2;
   int rows = 2;
@@ -24,7 +25,7 @@ class TerrainCollider : public Collider {
 
   // The kind of sample k (kGrass where `surface` says nothing).
   int surfaceAt(std::size_t k) const {
-    if (k >= surface.size() || surface[k] < '0' || surface[k] > '2') return kGrass;
+    if (k >= surface.size() || surface[k] < '0' || surface[k] > '4') return kGrass;
     return surface[k] - '0';
   }
 
@@ -47,8 +48,8 @@ class TerrainCollider : public Collider {
           if (!t.surface.empty() && t.surface.size() != want) {
             fault("surface", "needs none or columns x rows = " + std::to_string(want) +
                                  " kinds, has " + std::to_string(t.surface.size()));
-          } else if (t.surface.find_first_not_of("012") != std::string::npos) {
-            fault("surface", "kinds are the digits 0, 1 and 2");
+          } else if (t.surface.find_first_not_of("01234") != std::string::npos) {
+            fault("surface", "kinds are the digits 0 to 4");
           }
         });
   }

@@ -73,6 +73,56 @@ TEST(TerrainMeshTest, MalformedFieldsDrawThePlaceholder) {
             brightness(TerrainMesh::build(*field()).vertices[0].color));
 }
 
+// Woods and rock samples grow a tree or a boulder standing on the ground within their own cell;
+// the samples of the last column and row, which the next tile draws, grow nothing, so a tree on
+// a shared edge stands once. The same samples grow the same trees.
+TEST(TerrainMeshTest, WoodsAndRocksGrowOnTheirOwnCells) {
+  auto t = std::make_unique<TerrainCollider>();
+  t->columns = 3;
+  t->rows = 3;
+  t->cellSize = 16;  // a far tile: one clump of trees a woods sample
+  t->heights = {2, 2, 2, 2, 2, 2, 2, 2, 2};
+  const std::size_t ground = TerrainMesh::build(*t).vertices.size();
+  struct Case {
+    const char* what;
+    const char* surface;
+    bool grows;
+    float minTop, maxTop;  // metres over the ground of the highest vertex grown
+  };
+  const Case cases[] = {
+      {"woods in the first cell", "300000000", true, 8, 40},
+      {"rocks in the middle cell", "000040000", true, 0.3f, 5},
+      {"woods on the last column belong to the next tile", "003003000", false, 0, 0},
+      {"woods on the last row belong to the next tile", "000000333", false, 0, 0},
+      {"grass, track and river bed grow nothing", "012012012", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->surface = c.surface;
+    const MeshData m = TerrainMesh::build(*t);
+    EXPECT_EQ(m.vertices.size() > ground, c.grows);
+    if (!c.grows) continue;
+    const int k = static_cast<int>(std::string(c.surface).find_first_of("34"));
+    const float x0 = -16 + 16.0f * static_cast<float>(k % 3),
+                z0 = -16 + 16.0f * static_cast<float>(k / 3);
+    float top = 0;
+    for (std::size_t v = ground; v < m.vertices.size(); ++v) {
+      const Vec3 p = m.vertices[v].position;
+      EXPECT_GE(p.x, x0 - 7);  // boughs may reach a little past the cell
+      EXPECT_LE(p.x, x0 + 16 + 7);
+      EXPECT_GE(p.z, z0 - 7);
+      EXPECT_LE(p.z, z0 + 16 + 7);
+      EXPECT_GT(p.y, 2 - 1.5f) << "sunk into the ground";
+      top = std::max(top, p.y - 2);
+    }
+    EXPECT_GE(top, c.minTop);
+    EXPECT_LE(top, c.maxTop);
+    const MeshData again = TerrainMesh::build(*t);
+    ASSERT_EQ(again.vertices.size(), m.vertices.size());
+    EXPECT_EQ(again.vertices.back().position.x, m.vertices.back().position.x);
+  }
+}
+
 // The renderer caches meshes by key: equal heightfields share one, a changed sample makes a new
 // one, and every other mesh keeps its plain name.
 class TerrainMeshKeys : public enginetest::EngineFixture {};
