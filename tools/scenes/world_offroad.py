@@ -70,13 +70,13 @@ STAGES = [
 # Beyond the corridor: coarser tiles of hills out to where no camera by the track sees further
 # (the farthest far clip is 280 m), a wall that keeps trucks on the land by the track, woods,
 # rocks and a few lit farms.
-FAR_CELL = 16.0  # metres between the far hills' samples
-FAR_BLOCK = 4  # corridor tiles along a far tile's side at most (128 m)
+FAR_CELL = 32.0  # metres between the far hills' samples: one a corridor tile
+FAR_BLOCK = 8  # corridor tiles along a far tile's side at most (256 m)
 FAR_REACH = 330.0  # metres from the centre line that the far hills cover at least
 WALL = 30.0  # metres from the centre line to the boundary wall
 WALL_TOP = 1.6  # metres the wall stands above the ground
 WALL_FOOT = 2.5  # metres it reaches below the ground, so no dip under it opens a gap
-WALL_STEP = 12.0  # metres between the wall's corners at most
+WALL_STEP = 16.0  # metres between the wall's corners at most
 FARMS = [(1, 1, 150.0), (4, -1, 170.0), (7, 1, 160.0), (9, -1, 150.0)]  # (stage, side, metres)
 FORD_STAGE = 5
 FORD_DEPTH = 0.4  # metres of water over the ford's bed
@@ -383,7 +383,7 @@ class Ground:
 
 
 class FarHills:
-    """The hills beyond the corridor to FAR_REACH, on a lattice FAR_CELL apart (every fourth
+    """The hills beyond the corridor to FAR_REACH, on a lattice FAR_CELL apart (every eighth
     corridor sample), in rectangular tiles that fill the 32 m squares the corridor leaves. They
     collide like the corridor, though the wall keeps trucks off them.
     Along the corridor's outer edge its samples between two far ones are set on the straight
@@ -613,8 +613,8 @@ class Wall:
         return rings
 
     def _corners(self, ring):
-        """The ring's corners: each next one as far on as the wall stays within 0.3 m of the
-        ring and of the ground between them, and at most WALL_STEP away."""
+        """The ring's corners: each next one as far on as the wall stays within 0.5 m of the
+        ring and 0.4 m of the ground between them, and at most WALL_STEP away."""
         g = self.ground
         pts = [(x, z, g.at(x, z)) for x, z in ring]
         out = [pts[0]]
@@ -632,7 +632,7 @@ class Wall:
                     f = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / max(
                         span * span, 1e-9)
                     off = abs((p[0] - a[0]) * (b[1] - a[1]) - (p[1] - a[1]) * (b[0] - a[0]))
-                    if off / max(span, 1e-9) > 0.3 or abs(a[2] + (b[2] - a[2]) * f - p[2]) > 0.3:
+                    if off / max(span, 1e-9) > 0.5 or abs(a[2] + (b[2] - a[2]) * f - p[2]) > 0.4:
                         ok = False
                         break
                 if not ok:

@@ -118,7 +118,7 @@ void TerrainMesh::growCover(MeshBuilder& b, const TerrainCollider& t, float x0, 
     return (h(i, j) * (1 - u) + h(i + 1, j) * u) * (1 - v) +
            (h(i, j + 1) * (1 - u) + h(i + 1, j + 1) * u) * v;
   };
-  // Coarse far tiles carry one big clump of trees per sample; near ones single trees.
+  // Coarse far tiles carry big clumps of trees; near ones single trees.
   const float size = std::clamp(t.cellSize * 0.42f, 1.7f, 6.5f);  // metres of bough radius
   const bool clump = t.cellSize >= 8;
   // The last column and row belong to the next tile, so no tree stands twice.
@@ -128,21 +128,29 @@ void TerrainMesh::growCover(MeshBuilder& b, const TerrainCollider& t, float x0, 
                             static_cast<std::size_t>(i);
       const int kind = t.surfaceAt(k);
       if (kind != TerrainCollider::kWoods && kind != TerrainCollider::kRocks) continue;
-      // The same samples always grow the same trees.
+      // The same samples always grow the same trees. A coarse cell is split in squares of
+      // about 16 m, a clump or a rock in each.
       const auto seed = std::bit_cast<std::uint32_t>(t.heights[k]);
-      const float r0 = MeshBuilder::hash01(static_cast<std::uint32_t>(k), seed);
-      const float r1 = MeshBuilder::hash01(seed, static_cast<std::uint32_t>(k) + 7u);
-      const float r2 =
-          MeshBuilder::hash01(static_cast<std::uint32_t>(k) * 31u + 3u, seed ^ 0x5bd1e995u);
-      const float x = x0 + t.cellSize * (static_cast<float>(i) + 0.15f + 0.7f * r0);
-      const float z = z0 + t.cellSize * (static_cast<float>(j) + 0.15f + 0.7f * r1);
-      if (kind == TerrainCollider::kWoods) {
-        // Near by, every other sample or so: the woods read as woods and cost half.
-        if (!clump && r2 > 0.55f) continue;
-        const float r = size * (0.75f + 0.5f * r2);
-        conifer(b, {x, ground(x, z) - 0.3f, z}, r * 3.4f, r, kPine * (0.8f + 0.4f * r1), clump);
-      } else {
-        boulder(b, {x, ground(x, z), z}, size * (0.3f + 0.4f * r2), r0 * 6.28f);
+      const int per = clump ? std::clamp(static_cast<int>(t.cellSize / 16 + 0.5f), 1, 3) : 1;
+      for (int q = 0; q < per * per; ++q) {
+        const auto n = static_cast<std::uint32_t>(k) * 9u + static_cast<std::uint32_t>(q);
+        const float r0 = MeshBuilder::hash01(n, seed);
+        const float r1 = MeshBuilder::hash01(seed, n + 7u);
+        const float r2 = MeshBuilder::hash01(n * 31u + 3u, seed ^ 0x5bd1e995u);
+        const float fi =
+            (static_cast<float>(q % per) + 0.15f + 0.7f * r0) / static_cast<float>(per);
+        const float fj =
+            (static_cast<float>(q / per) + 0.15f + 0.7f * r1) / static_cast<float>(per);
+        const float x = x0 + t.cellSize * (static_cast<float>(i) + fi);
+        const float z = z0 + t.cellSize * (static_cast<float>(j) + fj);
+        if (kind == TerrainCollider::kWoods) {
+          // Near by, every other sample or so: the woods read as woods and cost half.
+          if (!clump && r2 > 0.55f) continue;
+          const float r = size * (0.75f + 0.5f * r2);
+          conifer(b, {x, ground(x, z) - 0.3f, z}, r * 3.4f, r, kPine * (0.8f + 0.4f * r1), clump);
+        } else {
+          boulder(b, {x, ground(x, z), z}, size * (0.3f + 0.4f * r2), r0 * 6.28f);
+        }
       }
     }
   }
