@@ -63,5 +63,22 @@ void BM_FirstActiveRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstActiveRoute)->Unit(benchmark::kMicrosecond);
 
+// A load of the mission scene, with (1) or without (0) the window's lists kept: what keeping them
+// adds to the hooks of the 2,600 objects' components.
+void BM_MissionLoadKeepingLists(benchmark::State& state) {
+  auto engine = missionEngine(state);
+  if (!engine) return;
+  UiSystem ui(*engine);
+  CameraDirector cameras;
+  if (state.range(0) == 1) {
+    ui.hud();
+    ui.screen();
+    cameras.update(*engine, 1.0 / 60);
+  }
+  const int index = engine->scenes().buildIndexOf("scene_night");
+  for (auto _ : state) engine->loadSceneNow(index);
+}
+BENCHMARK(BM_MissionLoadKeepingLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace nh

@@ -621,22 +621,14 @@ void Engine::systemsAdd(Component& c) {
   if (c.systemsAdded_) return;
   c.systemsAdded_ = true;
   for (EngineSystem* s : systems_) s->componentAdded(c);
-  for (const KeptList& k : lists_) {
-    if (k.list->membership() == ComponentList::Membership::Live && k.list->accepts(c)) {
-      k.list->join(c);
-    }
-  }
+  tellLists(c, ComponentList::Membership::Live, true);
 }
 
 void Engine::systemsActivate(Component& c) {
   if (!c.systemsAdded_ || c.systemsActive_) return;
   c.systemsActive_ = true;
   for (EngineSystem* s : systems_) s->componentActivated(c);
-  for (const KeptList& k : lists_) {
-    if (k.list->membership() == ComponentList::Membership::Active && k.list->accepts(c)) {
-      k.list->join(c);
-    }
-  }
+  tellLists(c, ComponentList::Membership::Active, true);
 }
 
 void Engine::systemsDeactivate(Component& c) {
@@ -646,11 +638,7 @@ void Engine::systemsDeactivate(Component& c) {
   // otherwise sound for ever in a real mixer).
   if (auto* a = dynamic_cast<AudioSource*>(&c); a && a->isPlaying()) a->stop();
   for (EngineSystem* s : systems_) s->componentDeactivated(c);
-  for (const KeptList& k : lists_) {
-    if (k.list->membership() == ComponentList::Membership::Active && k.list->accepts(c)) {
-      k.list->leave(c);
-    }
-  }
+  tellLists(c, ComponentList::Membership::Active, false);
 }
 
 void Engine::systemsDestroy(Component& c) {
@@ -658,11 +646,7 @@ void Engine::systemsDestroy(Component& c) {
   if (!c.systemsAdded_) return;
   c.systemsAdded_ = false;
   for (EngineSystem* s : systems_) s->componentDestroyed(c);
-  for (const KeptList& k : lists_) {
-    if (k.list->membership() == ComponentList::Membership::Live && k.list->accepts(c)) {
-      k.list->leave(c);
-    }
-  }
+  tellLists(c, ComponentList::Membership::Live, false);
   if (auto* col = dynamic_cast<Collider*>(&c)) {
     auto has = [col](const Contact& k) { return k.volume == col || k.other == col; };
     std::erase_if(contacts_, has);
@@ -766,7 +750,35 @@ ComponentList& Engine::list(std::type_index type, ComponentList::Accepts accepts
     if ((!activeOnly || c.systemsActive_) && accepts(c)) made->join(c);
   });
   lists_.push_back({type, std::move(made)});
+  listMasks_.clear();  // every type is asked again, about the new list too
   return *lists_.back().list;
+}
+
+std::uint64_t Engine::listMask(const Component& c) {
+  // Which lists take a component depends on its dynamic type alone: worked out once a type.
+  const std::type_info* type = &typeid(c);
+  if (auto it = listMasks_.find(type); it != listMasks_.end()) return it->second;
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < lists_.size() && i < 64; ++i) {
+    if (lists_[i].list->accepts(c)) mask |= std::uint64_t{1} << i;
+  }
+  listMasks_.emplace(type, mask);
+  return mask;
+}
+
+void Engine::tellLists(Component& c, ComponentList::Membership membership, bool joins) {
+  if (lists_.empty()) return;
+  const std::uint64_t mask = listMask(c);
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    ComponentList& l = *lists_[i].list;
+    if (l.membership() != membership) continue;
+    if (i < 64 ? (mask >> i & 1) == 0 : !l.accepts(c)) continue;
+    if (joins) {
+      l.join(c);
+    } else {
+      l.leave(c);
+    }
+  }
 }
 
 void Engine::objectMoved(SceneObject& o) {

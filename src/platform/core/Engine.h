@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -245,6 +246,10 @@ class Engine {
   // walk it takes).
   ComponentList& list(std::type_index type, ComponentList::Accepts accepts,
                       ComponentList::Membership membership);
+  // Bit i: list i takes components of c's type (the first 64 lists; later ones are asked).
+  std::uint64_t listMask(const Component& c);
+  // Joins `c` to, or takes it from, the lists of that membership that take it.
+  void tellLists(Component& c, ComponentList::Membership membership, bool joins);
   // Every component of the survivors, then of the active scene, that the systems were told of.
   template <class F>
   void forEachToldComponent(F&& f);
@@ -291,6 +296,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> extraSystems_;
   std::vector<EngineSystem*> systems_;  // all of the above, in hook order
   std::vector<KeptList> lists_;         // hook-kept lists by type, told after the systems
+  std::unordered_map<const std::type_info*, std::uint64_t> listMasks_;  // see listMask
   EventLog events_;
   Registry registry_;
   GameTime time_;
