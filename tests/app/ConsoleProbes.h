@@ -8,8 +8,8 @@
 
 #include "platform/components/AudioSource.h"
 #include "platform/components/Collider.h"
-#include "platform/core/Engine.h"
 #include "platform/components/Text.h"
+#include "platform/core/Engine.h"
 
 namespace nh::console_test {
 

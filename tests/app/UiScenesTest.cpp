@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.h"
@@ -17,6 +18,7 @@
 #include "platform/components/Text.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/ui/UiSystem.h"
+#include "state/PrefKeys.h"
 
 namespace nh {
 namespace {
@@ -319,6 +321,22 @@ TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
     ui.navigate(UiNav::Right);
     ASSERT_NE(ui.focused(), nullptr);
     EXPECT_EQ(ui.focused()->path(), forSale ? "/Canvas/Buy" : "/Canvas/Select");
+  }
+}
+
+// The mission's level number reads as the player's mode names it: a city level, a lesson; on the
+// HUD and on the loading panel alike.
+TEST_F(UiScenesTest, TheMissionsNumberReadsLevelInTheCityAndLessonAtSchool) {
+  for (const auto& [mode, word] : {std::pair{keys::kModeCity, "Level 1"},
+                                   std::pair{keys::kModeSchool, "Lesson 1"}}) {
+    prefs().setInt(keys::Modes, mode);
+    load("scene_night");
+    advance(0.1);
+    for (const char* path :
+         {"/Canvas/DrivingControls/LevelNumber", "/Canvas/Panels/Loading/LevelNumber"}) {
+      const SceneObject& o = at(path);
+      EXPECT_EQ(o.get<RectLayout>()->shownPrefix(prefs()) + o.get<Text>()->text, word) << path;
+    }
   }
 }
 

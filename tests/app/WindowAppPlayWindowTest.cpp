@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "WindowPlayFixture.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
@@ -31,122 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowAppPlayTest : public ::testing::Test {
- protected:
-  static constexpr int kWidth = 640, kHeight = 360;  // pixels; small, so llvmpipe keeps up
-
-  void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char pattern[] = "/tmp/nh-window-play-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
-    config.prefs = std::make_unique<MemoryPreferenceStore>();
-    session_ = std::make_unique<PlayerSession>(
-        config, PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml", {}},
-        messages_);
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->events().setEchoErrors(false);
-    SdlWindow::Options o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    std::string error;
-    app_ = WindowApp::open(*engine_, o, NH_SOURCE_DIR "/assets", error);
-    ASSERT_TRUE(app_) << "no window: " << error;
-    // The window's own actions, as the game wires them.
-    session_->attach(*engine_, {[this] { app_->toggleFullscreen(); },
-                                [this] { app_->requestScreenshot(); }, [this] { app_->back(); }});
-    app_->setSession(session_.get());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own opening events
-  }
-  void TearDown() override {
-    app_.reset();
-    engine_.reset();
-    session_.reset();
-    unsetenv("SDL_AUDIODRIVER");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // One console line, outside the window's loop; its output.
-  std::string console(const std::string& line) {
-    Console c(*engine_, engine_->adNetwork());
-    std::ostringstream out;
-    EXPECT_TRUE(c.execute(line, out)) << line << ": " << out.str();
-    return out.str();
-  }
-  // `frames` turns of the window's loop (events, frame, drawing), the queued events first.
-  void play(int frames) {
-    Console c(*engine_, engine_->adNetwork());
-    std::string script;
-    for (int i = 0; i < frames; ++i) script += "# a frame\n";
-    std::istringstream in(script);
-    std::ostringstream out;
-    EXPECT_EQ(app_->play(&c, &in, out, WindowApp::Clock::now()), 0) << out.str();
-  }
-  static void push(const SDL_Event& e) {
-    SDL_Event copy = e;
-    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
-  }
-  static void click(float x, float y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<Sint32>(x);
-      e.button.y = static_cast<Sint32>(y);
-      push(e);
-    }
-  }
-  static void key(SDL_Keycode k, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = k;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-    push(e);
-  }
-  // The centre of an object's laid-out rectangle in the window, as the UI lays it out now.
-  std::pair<float, float> centre(const std::string& path) {
-    const UiScreen screen(*engine_, kWidth, kHeight);
-    for (const auto& e : screen.elements()) {
-      if (e.object && e.object->path() == path) {
-        return {e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2};
-      }
-    }
-    ADD_FAILURE() << "not on screen: " << path;
-    return {-1, -1};
-  }
-  // Turns of the loop until `done` holds or `seconds` of real time have gone by.
-  template <class F>
-  bool playUntil(F done, double seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      play(1);
-    }
-    return true;
-  }
-  Settings savedSettings() {
-    std::ostringstream ignored;
-    return Settings::load(dir_ / "settings.toml", ignored);
-  }
-  float speedKmh() {
-    SceneObject* truck = selectedTruck(*engine_);
-    return truck && truck->get<VehicleController>() ? truck->get<VehicleController>()->speedKmh()
-                                                    : -1;
-  }
-
-  fs::path dir_;
-  std::ostringstream messages_;
-  std::unique_ptr<PlayerSession> session_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<WindowApp> app_;
-};
+using WindowAppPlayTest = window_play::WindowPlayFixture;
 
 // A click of the mouse on a menu button does what the console's `click` of it does; a click on
 // empty screen does nothing.
@@ -254,11 +140,6 @@ TEST_F(WindowAppPlayTest, WindowSizeIsSavedAndAnEditedSettingsFileIsApplied) {
 // The scenes' own waits run as console advances so the test stays short; the drive runs in the
 // window's loop.
 TEST_F(WindowAppPlayTest, ParkingLevelOnePlayedByMouseAndKeysToTheCompletePanel) {
-  const auto press = [&](const std::string& path) {
-    const auto [x, y] = centre(path);
-    click(x, y);
-    play(3);
-  };
   console("load MainMenu");
   play(2);
   console("advance 1");  // a press in the menu's first moments is dropped

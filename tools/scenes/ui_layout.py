@@ -326,6 +326,11 @@ def horn(font=BUTTON):
     return btn((1, 1), (-60, -470), (170, 150), color=[0.55, 0.4, 0.1, 1], font=font)
 
 
+# The mission's level number, shared by the city levels and the school's lessons: the "Modes"
+# preference (0 off-road, 1 city, 2 school) picks the word.
+LEVEL_OR_LESSON = {"prefix": "Level ", "prefixPref": "Modes", "prefixes": ["", "", "Lesson "]}
+
+
 def scene_night():
     ui = "/Canvas/DrivingControls"
     lay = {
@@ -339,7 +344,7 @@ def scene_night():
                                       text="Music: off"),
         ui + "/HornButton": Entry(horn(), text="Horn"),
         ui + "/LevelNumber": Entry(label((0, 0), (30, TOP + 10), (300, 100), font=52, align="left",
-                                         color=GOLD, prefix="Level ")),
+                                         color=GOLD, **LEVEL_OR_LESSON)),
         # It stays after the press (each press starts the engine again): beside the horn, out
         # of the view ahead.
         "/Canvas/EngineStartButton": Entry(btn((1, 1), (-240, -470), (300, 130), color=GREEN,
@@ -399,7 +404,7 @@ def scene_night():
         "": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Title": new(label((0.5, 0.5), (0, -60), (1000, 120), font=HEADING), "Loading..."),
         "/LevelNumber": Entry(label((0.5, 0.5), (0, 60), (600, 90), font=HEADING, color=GOLD,
-                                    prefix="Level ")),
+                                    **LEVEL_OR_LESSON)),
     }))
     lay.update(_under(p + "/LevelFailed", _driving_panel(
         "Level failed", [replay, home],

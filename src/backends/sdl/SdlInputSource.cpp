@@ -36,8 +36,14 @@ std::optional<InputMapper::PadButton> padButton(Uint8 b) {
 
 }  // namespace
 
+SdlInputSource::SdlInputSource(KeyBindings keys) : mapper_(std::move(keys)) {
+  // No controller is no fault: keys and touch still drive.
+  padSystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
 SdlInputSource::~SdlInputSource() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (padSystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 std::string SdlInputSource::keyName(SDL_Keycode key) {

@@ -37,8 +37,14 @@ class SdlInputSource : public InputSource {
   static constexpr float kMouseXPerPixel = 0.1f;
   static constexpr long long kMouseFinger = -1;  // the mouse's finger id for the touch controls
 
-  explicit SdlInputSource(KeyBindings keys = {}) : mapper_(std::move(keys)) {}
+  // Starts SDL's game controller system, so controllers plugged in before or after come as
+  // device events (without it SDL sends none).
+  explicit SdlInputSource(KeyBindings keys = {});
   ~SdlInputSource() override;
+  SdlInputSource(const SdlInputSource&) = delete;
+  SdlInputSource& operator=(const SdlInputSource&) = delete;
+  // The controllers open now.
+  std::size_t padCount() const { return pads_.size(); }
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   void setBindings(KeyBindings keys) { mapper_.setBindings(std::move(keys)); }
@@ -71,6 +77,7 @@ class SdlInputSource : public InputSource {
   std::vector<Input::Touch> touches_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::uint64_t lastPoll_ = 0;  // performance counter at the last poll
+  bool padSystem_ = false;      // SDL's game controller system started here
 };
 
 }  // namespace nh

@@ -60,7 +60,10 @@ void InputMapper::actionChanged(InputAction a, int delta) {
 
 void InputMapper::keyDown(std::string_view key) {
   if (!keysDown_.emplace(key).second) return;  // a repeat of a key already down
-  for (InputAction a : keys_.actionsOf(key)) actionChanged(a, +1);
+  for (InputAction a : keys_.actionsOf(key)) {
+    if (isAxisAction(a)) touch_.hide();  // the keys drive: the on-screen controls go
+    actionChanged(a, +1);
+  }
 }
 
 void InputMapper::keyUp(std::string_view key) {
@@ -76,6 +79,7 @@ void InputMapper::releaseKeys() {
 
 void InputMapper::padAxis(PadAxis axis, float value) {
   padAxes_[static_cast<int>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0;
+  if (deadZone(padAxes_[static_cast<int>(axis)]) != 0) touch_.hide();  // the gamepad drives
 }
 
 void InputMapper::padButton(PadButton button, bool down) {
@@ -83,7 +87,9 @@ void InputMapper::padButton(PadButton button, bool down) {
   if (b == down) return;
   b = down;
   for (const auto& [pb, a] : kPadActions) {
-    if (pb == button) actionChanged(a, down ? +1 : -1);
+    if (pb != button) continue;
+    if (down && isAxisAction(a)) touch_.hide();
+    actionChanged(a, down ? +1 : -1);
   }
 }
 

@@ -45,6 +45,7 @@ void TouchControls::relayout() {
 }
 
 void TouchControls::fingerDown(long long id, Vec2 p) {
+  shown_ = true;
   if (fingers_.contains(id)) fingerUp(id);
   std::optional<Control> hit;
   if (steering_ == Steering::Wheel) {

@@ -46,6 +46,10 @@ class TouchControls {
   void fingerDown(long long id, Vec2 p);
   void fingerMove(long long id, Vec2 p);
   void fingerUp(long long id);
+  // Whether they are drawn: a finger (or the mouse) going down shows them, a key or the gamepad
+  // driving hides them. Hidden, they still take fingers.
+  bool shown() const { return shown_; }
+  void hide() { shown_ = false; }
   void releaseAll() {
     fingers_.clear();
     wheelDegrees_ = 0;
@@ -74,6 +78,7 @@ class TouchControls {
   Layout layout_;
   std::map<long long, Finger> fingers_;
   float wheelDegrees_ = 0;
+  bool shown_ = true;
 };
 
 }  // namespace nh

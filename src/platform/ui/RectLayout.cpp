@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/services/PreferenceStore.h"
+
 namespace nh {
 
 namespace {
@@ -122,6 +124,14 @@ std::string FieldTraits<UiFontSize>::read(UiFontSize& out, const nlohmann::json&
   }
   out.px = px;
   return {};
+}
+
+const std::string& RectLayout::shownPrefix(const PreferenceStore& prefs) const {
+  if (prefixPref.empty()) return prefix;
+  const int v = prefs.getInt(prefixPref);
+  if (v < 0 || static_cast<std::size_t>(v) >= prefixes.size()) return prefix;
+  const std::string& chosen = prefixes[static_cast<std::size_t>(v)];
+  return chosen.empty() ? prefix : chosen;
 }
 
 }  // namespace nh

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Registry.h"
 
 namespace nh {
+
+class PreferenceStore;
 
 // Where and how an on-screen element is drawn. Sizes and offsets are pixels of a 1920x1080
 // reference screen; the window scales them all by (window height / 1080), so the layout keeps its
@@ -103,6 +106,11 @@ class RectLayout : public Component {
   UiWidget widget = UiWidget::None;
   std::string prefix;  // drawn before and after the Text's text, unless that text is blank
   std::string suffix;
+  // When set, the integer preference whose value picks the prefix from `prefixes` (one mission
+  // label reads "Level 3" in one mode and "Lesson 3" in another); a value past the list's end, or
+  // an empty entry, keeps `prefix`.
+  std::string prefixPref;
+  std::vector<std::string> prefixes;
   // A panel that covers what is beneath it: while it shows, nothing drawn before it takes input,
   // and the window is dimmed behind it.
   bool modal = false;
@@ -112,6 +120,9 @@ class RectLayout : public Component {
   bool main = false;
   // Pressed when the window loses focus while it can be pressed (the driving pause).
   bool pause = false;
+
+  // The prefix to draw now: `prefixes`' entry for the preference's value, else `prefix`.
+  const std::string& shownPrefix(const PreferenceStore& prefs) const;
 
   static void describe(ClassBuilder<RectLayout>& c) {
     c.field("anchor", &RectLayout::anchor)
@@ -125,6 +136,8 @@ class RectLayout : public Component {
         .field("widget", &RectLayout::widget)
         .field("prefix", &RectLayout::prefix)
         .field("suffix", &RectLayout::suffix)
+        .field("prefixPref", &RectLayout::prefixPref)
+        .field("prefixes", &RectLayout::prefixes)
         .field("modal", &RectLayout::modal)
         .field("back", &RectLayout::back)
         .field("main", &RectLayout::main)

@@ -531,7 +531,8 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
   const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
-    drawText(l.prefix + text->text + l.suffix, px, inner, l.align, ink, l.icon, iconInk);
+    drawText(l.shownPrefix(engine_.prefs()) + text->text + l.suffix, px, inner, l.align, ink,
+             l.icon, iconInk);
   } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
@@ -680,7 +681,7 @@ void UiSystem::draw(int width, int height) {
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
   for (const auto& e : s.elements()) drawElement(s, e, h);
-  if (touch_ && driving()) drawTouchControls(s.scale());
+  if (touch_ && touch_->shown() && driving()) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());

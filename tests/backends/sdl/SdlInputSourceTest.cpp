@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sdl/SdlInputSource.h"
+#include "backends/sdl/VirtualPad.h"
 #include "platform/kits/Input.h"
 
 namespace nh {
@@ -110,6 +111,36 @@ TEST_F(SdlInputSourceTest, AControllerDrivesAndLetsGoWhenUnplugged) {
   EXPECT_FLOAT_EQ(input.axis("Vertical"), 0);
   EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
   EXPECT_EQ(actions.back(), (InputMapper::Edge{A::Pause, false}));
+}
+
+// A controller plugged in while the game runs is opened and drives: right trigger throttle, left
+// stick steering; unplugged mid-drive, it is closed and lets go; plugged in again, it drives again.
+TEST_F(SdlInputSourceTest, AVirtualControllerPluggedInAndOutWhileRunning) {
+  const auto pump = [this] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) source.handle(e);
+  };
+  pump();
+  ASSERT_EQ(source.padCount(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first plug" : "plugged again");
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    pump();
+    ASSERT_EQ(source.padCount(), 1u) << "the device event opened it";
+    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    pump();
+    frame();
+    EXPECT_NEAR(input.axis("Vertical"), 1, 0.01f);
+    EXPECT_LT(input.axis("Horizontal"), -0.5f);
+    pad.unplug();
+    pump();
+    frame();
+    EXPECT_EQ(source.padCount(), 0u);
+    EXPECT_FLOAT_EQ(input.axis("Vertical"), 0) << "nothing stays held";
+    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
+  }
 }
 
 TEST_F(SdlInputSourceTest, FingersAndTheMouseWorkTheOnScreenControls) {

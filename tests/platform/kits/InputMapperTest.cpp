@@ -247,5 +247,46 @@ TEST_F(InputMapperTest, TouchButtonsSteerLikeKeysAndTheLayoutFollowsTheScreen) {
   EXPECT_FLOAT_EQ(mapper_.handbrake(), 0);
 }
 
+// The on-screen controls show for a finger and go once keys or the gamepad drive; keys that do
+// not drive (an indicator, the screenshot) and a resting stick leave them as they are. Hidden,
+// they still steer under a finger, and that finger shows them again.
+TEST_F(InputMapperTest, TheTouchControlsShowForAFingerAndGoWhenKeysOrTheGamepadDrive) {
+  using Axis = InputMapper::PadAxis;
+  using Pad = InputMapper::PadButton;
+  struct Row {
+    const char* what;
+    std::function<void(InputMapper&)> act;
+    bool shown;  // after it, from shown
+  };
+  const Row rows[] = {
+      {"W", [](InputMapper& m) { m.keyDown("W"); }, false},
+      {"Left", [](InputMapper& m) { m.keyDown("Left"); }, false},
+      {"Space", [](InputMapper& m) { m.keyDown("Space"); }, false},
+      {"Q, the left indicator", [](InputMapper& m) { m.keyDown("Q"); }, true},
+      {"F12", [](InputMapper& m) { m.keyDown("F12"); }, true},
+      {"right trigger", [](InputMapper& m) { m.padAxis(Axis::RightTrigger, 0.8f); }, false},
+      {"stick pushed", [](InputMapper& m) { m.padAxis(Axis::LeftX, -0.6f); }, false},
+      {"stick within its dead zone", [](InputMapper& m) { m.padAxis(Axis::LeftX, 0.1f); }, true},
+      {"pad A, the handbrake", [](InputMapper& m) { m.padButton(Pad::A, true); }, false},
+      {"pad Start", [](InputMapper& m) { m.padButton(Pad::Start, true); }, true},
+  };
+  for (const Row& r : rows) {
+    InputMapper m;
+    ASSERT_TRUE(m.touch().shown()) << "shown before any input";
+    r.act(m);
+    m.update(kFrame, true, input_);
+    EXPECT_EQ(m.touch().shown(), r.shown) << r.what;
+  }
+  // Hidden by the keys, a finger on the pedal still drives, and shows them.
+  mapper_.keyDown("D");
+  mapper_.keyUp("D");
+  ASSERT_FALSE(mapper_.touch().shown());
+  const auto& pedal = mapper_.touch().layout().throttle;
+  mapper_.touch().fingerDown(7, (pedal.min + pedal.max) * 0.5f);
+  step();
+  EXPECT_TRUE(mapper_.touch().shown());
+  EXPECT_GT(input_.axis("Vertical"), 0);
+}
+
 }  // namespace
 }  // namespace nh

@@ -66,6 +66,27 @@ TEST_F(RectLayoutTest, RefusesValuesOutsideTheirRangeOrForm) {
   }
 }
 
+// A preference picks the prefix from the list; what the list does not cover keeps the plain one.
+TEST_F(RectLayoutTest, APreferencePicksThePrefixFromItsList) {
+  run(sceneWith(R"("prefix": "Level ", "prefixPref": "Mode", "prefixes": ["", "Stage ", ""])"));
+  const auto& l = *at("/Box").get<RectLayout>();
+  struct Case {
+    int mode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {1, "Stage "},  // the list's own entry
+      {0, "Level "},  // an empty entry
+      {2, "Level "},
+      {3, "Level "},   // past the list's end
+      {-1, "Level "},  // below its start
+  };
+  for (const Case& c : cases) {
+    engine->prefs().setInt("Mode", c.mode);
+    EXPECT_EQ(l.shownPrefix(engine->prefs()), c.shown) << "Mode " << c.mode;
+  }
+}
+
 TEST_F(RectLayoutTest, RouteAndCaptionLoadWithTheirChecks) {
   run(R"({"objects": [
     {"name": "Way", "components": [{"type": "Route", "points": [[0, 0, 10], [5, 0, 20]], "reach": 4}]},

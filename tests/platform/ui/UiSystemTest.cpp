@@ -216,7 +216,13 @@ TEST_F(UiSystemTest, TheTouchDrivingControlsAreDrawnWhileDrivingWhereTheyTakeFin
   const UiQuad* turned = wheelQuad();
   ASSERT_NE(turned, nullptr);
   EXPECT_NEAR(turned->corners[1].y - turned->corners[0].y, 2 * wheel.radius, 1);  // a quarter turn
+  // Hidden while keys or a gamepad drive, the driving screen draws as without them.
+  touch.fingerUp(1);
+  touch.hide();
+  EXPECT_EQ(wheelQuad(), nullptr);
+  const std::size_t hidden = ui->build(1920, 1080).quads.size();
   at("/Canvas/BackButton").get<RectLayout>()->pause = false;
+  EXPECT_EQ(ui->build(1920, 1080).quads.size(), hidden) << "only the controls were left out";
   EXPECT_EQ(ui->build(1920, 1080).quads.size(), menu);  // not driving: not drawn
 }
 
