@@ -10,6 +10,7 @@
 #include "GameFixture.h"
 #include "WorldProbes.h"
 #include "backends/gl/CityBlocksMesh.h"
+#include "backends/gl/CityStreetsMesh.h"
 #include "backends/gl/MeshLibrary.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
@@ -238,17 +239,22 @@ bool within(std::pair<Vec3, Vec3> inner, std::pair<Vec3, Vec3> outer, Vec3 grow)
 
 // What the city draws collides, and what collides is drawn: the blocks' buildings and pavements
 // are drawn from their own boxes (every vertex of a block within its boxes, bar awnings and
-// signs; every box drawn to its roof), and every other solid box of the city's places rising
-// over the road carries a mesh that fills it and that it fills.
+// signs; every box drawn to its roof), the roads on theirs, and every other solid box of the
+// city's places, ground or not, carries a mesh that fills it and that it fills.
 TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
   load("scene_night");
-  SceneObject* owner = nullptr;
-  engine->activeScene()->forEachObject([&owner](SceneObject& o) {
+  SceneObject *owner = nullptr, *streets = nullptr;
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
     if (const auto* m = o.get<MeshRenderer>(); m && m->mesh.name == CityBlocksMesh::kName) {
       owner = &o;
+    } else if (m && m->mesh.name == CityStreetsMesh::kName) {
+      streets = &o;
     }
   });
   ASSERT_NE(owner, nullptr) << "nothing draws the city's blocks";
+  ASSERT_NE(streets, nullptr) << "nothing draws the city's streets";
+  EXPECT_EQ(CityStreetsMesh::roads(*streets).size(), streets->childCount())
+      << "a child of the streets is drawn as no road";
   const auto blocks = CityBlocksMesh::blocks(*owner);
   const MeshData mesh = CityBlocksMesh::build(blocks);
   ASSERT_EQ(mesh.parts.size(), blocks.size());
@@ -284,32 +290,31 @@ TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
 
   std::map<std::string, MeshData> meshes;
   std::size_t places = 0;
-  for (const char* rootName : {"City", "Refinery", "Level1", "Level2", "Level3", "Level4", "Level5",
-                               "Level6", "Level7", "Level8", "Level9", "Level10"}) {
-    SceneObject* root = find("/" + std::string(rootName));
-    ASSERT_NE(root, nullptr) << rootName;
-    Scene::forEachIn(*root, [&](SceneObject& o) {
-      if (underBody(o) || (o.parent() && o.parent()->parent() == owner) || o.parent() == owner) {
-        return;  // moving bodies, and the blocks checked above
-      }
-      for (BoxCollider* b : o.getAll<BoxCollider>()) {
-        const Box box = worldBox(o, *b);
-        if (b->isTrigger || box.centre.y + box.half.y < 1) continue;  // volumes, the ground
-        SCOPED_TRACE(o.path());
-        const auto* renderer = o.get<MeshRenderer>();
-        ASSERT_NE(renderer, nullptr) << "collides but is not drawn";
-        auto [it, fresh] = meshes.try_emplace(renderer->mesh.name);
-        if (fresh) it->second = *MeshLibrary::build(renderer->mesh.name);
-        const MeshData& m = it->second;
-        const auto drawn =
-            worldAabb(o, (m.boundsMin + m.boundsMax) / 2, (m.boundsMax - m.boundsMin) / 2, true);
-        const auto solid = worldAabb(o, b->center, b->size / 2, true);
-        EXPECT_TRUE(within(solid, drawn, {0.3f, 0.3f, 0.3f})) << "collides past its mesh";
-        EXPECT_TRUE(within(drawn, solid, {1.5f, 1.0f, 1.5f})) << "drawn far past its collider";
-        ++places;
-      }
-    });
-  }
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
+    const SceneObject* top = &o;
+    while (top->parent()) top = top->parent();
+    // The school yard and the off-road terrain bring their own ground and props.
+    if (top->name() == "School" || top->name() == "Offroad") return;
+    if (underBody(o) || (o.parent() && o.parent()->parent() == owner) || o.parent() == owner ||
+        o.parent() == streets) {
+      return;  // moving bodies, the blocks checked above and the roads drawn on their boxes
+    }
+    for (BoxCollider* b : o.getAll<BoxCollider>()) {
+      if (b->isTrigger) continue;
+      SCOPED_TRACE(o.path());
+      const auto* renderer = o.get<MeshRenderer>();
+      ASSERT_NE(renderer, nullptr) << "collides but is not drawn";
+      auto [it, fresh] = meshes.try_emplace(renderer->mesh.name);
+      if (fresh) it->second = *MeshLibrary::build(renderer->mesh.name);
+      const MeshData& m = it->second;
+      const auto drawn =
+          worldAabb(o, (m.boundsMin + m.boundsMax) / 2, (m.boundsMax - m.boundsMin) / 2, true);
+      const auto solid = worldAabb(o, b->center, b->size / 2, true);
+      EXPECT_TRUE(within(solid, drawn, {0.3f, 0.3f, 0.3f})) << "collides past its mesh";
+      EXPECT_TRUE(within(drawn, solid, {1.5f, 1.0f, 1.5f})) << "drawn far past its collider";
+      ++places;
+    }
+  });
   EXPECT_GT(places, 50u);
 }
 

@@ -124,6 +124,9 @@ TEST_F(ScenePhysics, EverySpawnPointOfTheMissionSceneStandsOnGround) {
   GameManager& g = *behaviour<GameManager>();
   SceneObject& truck = *g.Player[0];
   for (const auto* spawns : {&g.Pos, &g.Pos1, &g.Pos2}) {
+    // The city's spawns stand on its streets, which go with the city that the off-road start
+    // (the scene's mode here) switches off.
+    g.city->setActive(spawns == &g.Pos);
     for (SceneObject* spawn : *spawns) EXPECT_TRUE(standsOnGround(truck, *spawn));
   }
 }

@@ -328,7 +328,6 @@ def build():
     # --- the city and its shared objects ----------------------------------------------------------
     P["city"] = sb.add("/", "City")
     city = P["city"]
-    sb.add(city, "Streets", [{"type": "MeshRenderer", "mesh": "city_streets"}])
     world_city.build(sb)
     traffic_lessons = sb.add(city, "LessonTraffic",
                              comment="parked and slow cars of the school lessons")
@@ -621,10 +620,8 @@ def build():
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
 
-    # --- static ground: the city's streets (the off-road ground is its terrain) ------------------
-    sb.add("/", "Ground", comment="collision only; the drawn streets are a mesh")
-    sb.get("/Ground")["children"] = [
-        physics.ground_box("CityStreets", [50, 150], 0, [1000, 1000], make_obj=obj)]
+    # The city's ground is its streets, blocks and yards (world_city.py), the school yard's and
+    # the off-road terrain their own.
     clips.add_mission_clips(sb)
     return sb.scene()
 

@@ -176,6 +176,10 @@ def _blocks(scene, root):
     grid = scene.add(root, "Blocks", [{"type": "MeshRenderer", "mesh": "city_blocks"}],
                      comment="drawn from their colliders: a block's box is its pavement, its "
                              "children's boxes its buildings")
+    x0, x1, z0, z1 = REFINERY_APRON
+    scene.add(grid, "RefineryApron", [
+        {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [x1 - x0, 1, z1 - z0]}],
+        position=[(x0 + x1) / 2, 0, (z0 + z1) / 2])
     for b in blocks():
         i, j, x0, x1, z0, z1 = b
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
@@ -187,6 +191,29 @@ def _blocks(scene, root):
             scene.add(block, "Building%d" % k, [
                 {"type": "BoxCollider", "center": [0, h / 2, 0], "size": [sx, h, sz]}],
                 position=[round(bx - cx, 3), top, round(bz - cz, 3)])
+
+
+def _roads(scene):
+    """The streets as the trucks drive on them: a box under each street, its top the road surface
+    at height 0, along its centre line from one edge of the grid to the other (the streets along
+    z first). The `city_streets` mesh draws each road on its box, with its lines and lamps."""
+    streets = scene.add(scene.paths["city"], "Streets",
+                        [{"type": "MeshRenderer", "mesh": "city_streets"}],
+                        comment="drawn on their colliders: each child's box is a road along its "
+                                "longer side")
+    for x in STREETS_X:
+        scene.add(streets, "RoadX%d" % x, [
+            {"type": "BoxCollider", "center": [0, -1, 0], "size": [2 * ROAD_HALF, 2, Z1 - Z0]}],
+            position=[x, 0, (Z0 + Z1) / 2])
+    for z in STREETS_Z:
+        scene.add(streets, "RoadZ%d" % z, [
+            {"type": "BoxCollider", "center": [0, -1, 0], "size": [X1 - X0, 2, 2 * ROAD_HALF]}],
+            position=[(X0 + X1) / 2, 0, z])
+
+
+# The refinery's apron east of the grid (the filling bays, the tanks, the exit gate): paved flush
+# with the road, drawn and driven on like a yard.
+REFINERY_APRON = (454, 540, 280, 400)  # x0, x1, z0, z1: from the last blocks' edge
 
 
 def _tunnels(scene, root):
@@ -472,6 +499,7 @@ CROSSINGS = [(0, 100, True), (-80, 200, True), (250, -120, False)]
 
 def build(scene):
     """Adds the city's world under /City/World."""
+    _roads(scene)
     root = scene.add(scene.paths["city"], "World")
     _blocks(scene, root)
     _tunnels(scene, root)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backends/gl/CityBlocksMesh.h"
+#include "backends/gl/CityStreetsMesh.h"
 #include "backends/gl/CountryMeshes.h"
 #include "backends/gl/MeshBuilder.h"
 #include "backends/gl/PropMeshes.h"
@@ -25,117 +26,6 @@ namespace {
 // Linear colours of the night world.
 constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
 constexpr Vec3 kGrass{0.05f, 0.09f, 0.04f};
-constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
-constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
-
-// Road centre lines of the city grid (metres): streets along Z at these X, and along X at these Z.
-constexpr std::array<float, 11> kStreetsX{-300, -220, -150, -80, 0, 40, 120, 200, 260, 340, 420};
-constexpr std::array<float, 10> kStreetsZ{-200, -120, -40, 60, 150, 200, 260, 340, 420, 480};
-constexpr float kRoadHalfWidth = 6.0f;  // two lanes and a shoulder each way
-constexpr float kCityX0 = -340, kCityX1 = 460, kCityZ0 = -240, kCityZ1 = 520;
-
-// A road strip from `from` to `to` (on the ground), tessellated so the baked lamp pools show.
-void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, const std::vector<MeshLight>& lamps) {
-  const Vec3 dir = (to - from).normalized();
-  const Vec3 side = cross(Vec3::up(), dir).normalized();
-  const float len = distance(from, to);
-  const int steps = std::max(1, static_cast<int>(len / 4.0f));
-  // Baked light of the nearby lamps on the road surface.
-  auto lit = [&](Vec3 p, Vec3 base) {
-    Vec3 c = base;
-    for (const auto& l : lamps) {
-      const float dx = l.position.x - p.x, dz = l.position.z - p.z;
-      const float d2 = dx * dx + dz * dz;
-      if (d2 > 16.0f * 16.0f) continue;
-      const float f = 1.0f - std::sqrt(d2) / 16.0f;
-      c += l.color * (f * f * 0.35f);
-    }
-    return c;
-  };
-  constexpr std::array<float, 4> kAcross{-1.0f, -0.02f, 0.02f, 1.0f};
-  for (int s = 0; s < steps; ++s) {
-    const float t0 = len * static_cast<float>(s) / static_cast<float>(steps);
-    const float t1 = len * static_cast<float>(s + 1) / static_cast<float>(steps);
-    const bool dash = (s % 3) == 0;
-    for (std::size_t k = 0; k + 1 < kAcross.size(); ++k) {
-      const Vec3 a0 = from + dir * t0 + side * (kAcross[k] * kRoadHalfWidth);
-      const Vec3 a1 = from + dir * t0 + side * (kAcross[k + 1] * kRoadHalfWidth);
-      const Vec3 b0 = from + dir * t1 + side * (kAcross[k] * kRoadHalfWidth);
-      const Vec3 b1 = from + dir * t1 + side * (kAcross[k + 1] * kRoadHalfWidth);
-      const Vec3 base = (k == 1) ? (dash ? kLaneWhite : kAsphalt) : kAsphalt;
-      const Vec3 up{0, y, 0};
-      // Winding for +Y: a0, b0, b1, a1 with side pointing to -X of the direction of travel.
-      Vec3 q[4] = {a0 + up, b0 + up, b1 + up, a1 + up};
-      if (cross(q[1] - q[0], q[2] - q[0]).y < 0) std::swap(q[1], q[3]);
-      const std::uint32_t i = static_cast<std::uint32_t>(b.data().vertices.size());
-      for (const Vec3& p : q) b.data().vertices.push_back({p, Vec3::up(), lit(p, base), {}});
-      b.data().indices.insert(b.data().indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-    }
-  }
-}
-
-MeshData cityStreets() {
-  MeshBuilder b;
-  // Lamps first, so the road strips can bake their pools of light.
-  std::vector<MeshLight> lamps;
-  MeshBuilder lampPosts;
-  for (float x : kStreetsX) {
-    int n = 0;
-    for (float z = kCityZ0 + 10; z < kCityZ1 - 10; z += 36, ++n) {
-      const float s = (n % 2 == 0) ? 1.0f : -1.0f;
-      PropMeshes::streetLamp(lampPosts, {x + s * (kRoadHalfWidth + 1.0f), 0, z}, {-s, 0, 0});
-    }
-  }
-  for (float z : kStreetsZ) {
-    int n = 0;
-    for (float x = kCityX0 + 28; x < kCityX1 - 10; x += 36, ++n) {
-      const float s = (n % 2 == 0) ? 1.0f : -1.0f;
-      PropMeshes::streetLamp(lampPosts, {x, 0, z + s * (kRoadHalfWidth + 1.0f)}, {0, 0, -s});
-    }
-  }
-  lamps = lampPosts.data().lights;
-
-  // Roads, cut into 80 m pieces so each can be culled on its own.
-  for (float x : kStreetsX) {
-    for (float z = kCityZ0; z < kCityZ1; z += 80) {
-      b.beginPart();
-      roadStrip(b, {x, 0, z}, {x, 0, std::min(z + 80, kCityZ1)}, 0.02f, lamps);
-    }
-  }
-  for (float z : kStreetsZ) {
-    for (float x = kCityX0; x < kCityX1; x += 80) {
-      b.beginPart();
-      roadStrip(b, {x, 0, z}, {std::min(x + 80, kCityX1), 0, z}, 0.03f, lamps);
-    }
-  }
-  // The blocks' pavements and buildings are drawn from the scene's colliders (CityBlocksMesh).
-  // The decks of the main road's underpass (x = 0, z = 150) and the quarry road's tunnel; their
-  // walls are the scene's, drawn where they collide.
-  b.beginPart();
-  b.box({0, 7.5f, 150}, {70, 1.2f, 10}, {0.2f, 0.2f, 0.21f});
-  b.beginPart();
-  b.box({-220, 7.5f, -40}, {17, 1.0f, 40}, {0.15f, 0.15f, 0.15f});
-  for (float z = -56; z <= -24; z += 8) {
-    b.box({-220, 6.9f, z}, {1.5f, 0.1f, 0.5f}, {1, 0.9f, 0.7f}, kLampGlow * 1.5f);
-  }
-  // The lamp posts as parts of their own, a row each.
-  MeshData posts = lampPosts.finish();
-  MeshData& d = b.data();
-  const auto base = static_cast<std::uint32_t>(d.vertices.size());
-  b.beginPart();
-  d.vertices.insert(d.vertices.end(), posts.vertices.begin(), posts.vertices.end());
-  for (const auto& part : posts.parts) {
-    (void)part;
-  }
-  // Cut the posts into 60-lamp runs so culling keeps working on them.
-  const std::size_t perLamp = posts.indices.size() / std::max<std::size_t>(1, lamps.size());
-  for (std::size_t k = 0; k < posts.indices.size(); ++k) {
-    if (perLamp > 0 && k % (perLamp * 12) == 0) b.beginPart();
-    d.indices.push_back(posts.indices[k] + base);
-  }
-  d.lights = lamps;
-  return b.finish();
-}
 
 // The off-road route's centre line: the stage spawns and checkpoints, ground heights in metres.
 constexpr std::array<Vec3, 12> kOffroadRoute{{{1150, 1.0f, 180},
@@ -354,7 +244,7 @@ MeshData simpleCylinder() {
 
 const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() {
   static const std::map<std::string, std::function<MeshData()>, std::less<>> kBuilders{
-      {"city_streets", cityStreets},
+      {CityStreetsMesh::kName, CityStreetsMesh::placeholder},  // the real one: buildFor
       {"offroad_hills", offroadHills},
       {"river_plane", riverPlane},
       {"parking_lot_1", [] { return parkingLot(0); }},
@@ -399,12 +289,14 @@ std::optional<MeshData> MeshLibrary::build(std::string_view name) {
 
 std::string MeshLibrary::keyFor(const std::string& name, const SceneObject& owner) {
   if (name == CityBlocksMesh::kName) return CityBlocksMesh::key(name, owner);
+  if (name == CityStreetsMesh::kName) return CityStreetsMesh::key(name, owner);
   if (name == WallMesh::kName) return WallMesh::key(name, owner);
   return TerrainMesh::key(name, owner);
 }
 
 std::optional<MeshData> MeshLibrary::buildFor(const std::string& name, const SceneObject& owner) {
   if (name == CityBlocksMesh::kName) return CityBlocksMesh::build(CityBlocksMesh::blocks(owner));
+  if (name == CityStreetsMesh::kName) return CityStreetsMesh::build(CityStreetsMesh::roads(owner));
   if (name == TerrainMesh::kName) return TerrainMesh::buildFor(owner);
   if (name == WallMesh::kName) return WallMesh::buildFor(owner);
   return build(name);

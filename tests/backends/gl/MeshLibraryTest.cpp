@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "backends/gl/CityStreetsMesh.h"
 #include "backends/gl/MeshLibrary.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/MeshCatalog.h"
@@ -137,11 +139,16 @@ TEST(MeshLibraryTest, UnknownNamesBuildNothing) {
   EXPECT_FALSE(MeshLibrary::build("Truck_0"));  // names are case-sensitive
 }
 
-// The city brings its street lamps as lights, and the off-road mesh is the surface that
+// The city's streets bring their lamps as lights, and the off-road mesh is the surface that
 // offroadHeight reports (the trucks' spawns stand on it).
 TEST(MeshLibraryTest, CityHasLampsAndTerrainMatchesItsHeightFunction) {
-  auto city = MeshLibrary::build("city_streets");
-  ASSERT_TRUE(city);
+  // Eleven streets 760 m long, as the city's grid has along z.
+  std::vector<CityStreetsMesh::Road> roads;
+  for (int k = 0; k < 11; ++k) {
+    const float x = 80.0f * static_cast<float>(k);
+    roads.push_back({{x, 0, -240}, {x, 0, 520}, 6});
+  }
+  auto city = std::optional(CityStreetsMesh::build(roads));
   EXPECT_GT(city->lights.size(), 100u);
   EXPECT_GT(city->parts.size(), 50u) << "the city must be cut into pieces for culling";
   auto hills = MeshLibrary::build("offroad_hills");
