@@ -283,14 +283,15 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     window_->swap();
     if (firstFrame) {
       firstFrame = false;
-      if (LaunchBenchmark::probing()) {
-        LaunchBenchmark::report(out, Clock::now());
-        break;
-      }
+      const auto drawn = Clock::now();
       if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
+        const double ms = std::chrono::duration<double, std::milli>(drawn - launch).count();
         std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms
                   << " ms after launch\n";
+      }
+      if (LaunchBenchmark::probing()) {
+        LaunchBenchmark::report(out, drawn);
+        break;
       }
     }
   }

@@ -896,7 +896,11 @@ void GlRenderer::draw(const RenderView& view) {
   clock_ += view.dt;
   const int width = std::max(view.width, 1);
   const int height = std::max(view.height, 1);
-  if (!view.frame.engine) {
+  // The launch's first picture of a screen with no meshes (the boot screen): the sky's colour and
+  // the 2D layer only, which saves the software rasterizer compiling the sky and upscale programs'
+  // machine code (about 15 ms) before anything shows; the sky comes with the next picture.
+  const bool bootPicture = ++pictures_ == 1 && drawn_.empty();
+  if (!view.frame.engine || bootPicture) {
     // Nothing to show yet: the sky's colour and the 2D layer.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -1042,7 +1046,7 @@ void GlRenderer::draw(const RenderView& view) {
   const bool driving = driven && driven->object() && driven->object()->activeInHierarchy();
   const int level = engine.device().qualityLevel();
   const bool warmed = level == warmLevel_ && warmQueue_.empty() && depthDrawn_;
-  if (!driving && ++picturesDrawn_ > 1 && !warmed) {
+  if (!driving && pictures_ > 1 && !warmed) {
     warmPrograms(level, kWarmBudgetMs);
     glViewport(0, 0, width, height);
   }

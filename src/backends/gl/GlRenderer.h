@@ -176,7 +176,7 @@ class GlRenderer : public Renderer {
   std::set<WarmKey> drawnKeys_;
   bool depthDrawn_ = false;
   GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
-  std::uint64_t picturesDrawn_ = 0;  // with a scene, since init
+  std::uint64_t pictures_ = 0;  // drawn since init
 
   GlProgram::Dialect dialect_ = GlProgram::Dialect::Core33;
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
