@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/SceneAccess.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/kits/VehicleController.h"
 #include "state/PrefKeys.h"
 
@@ -54,7 +55,9 @@ std::string waitText(long long frames) {
 // One fresh run of the game: a headless engine on an in-memory preference store.
 class Run {
  public:
-  explicit Run(const std::string& assetsDir) : engine_(config(assetsDir)) {}
+  // `parsed`: the scene files this guide has parsed so far, shared by all its runs.
+  Run(const std::string& assetsDir, std::shared_ptr<SceneLoader::ParsedFiles> parsed)
+      : engine_(config(assetsDir, std::move(parsed))) {}
 
   Engine& engine() { return engine_; }
   PreferenceStore& prefs() { return engine_.prefs(); }
@@ -105,9 +108,11 @@ class Run {
   }
 
  private:
-  static EngineConfig config(const std::string& assetsDir) {
+  static EngineConfig config(const std::string& assetsDir,
+                             std::shared_ptr<SceneLoader::ParsedFiles> parsed) {
     EngineConfig c = gameEngineConfig(assetsDir, true);
     c.echoErrors = false;
+    c.parsedScenes = std::move(parsed);
     return c;
   }
   Engine engine_;
@@ -204,21 +209,45 @@ class Writer {
  public:
   explicit Writer(std::string assetsDir) : assets_(std::move(assetsDir)) {}
 
-  std::string write() {
-    intro();
-    sceneList();
-    screens();
-    garage();
-    levelFamilies();
-    cityLevels();
-    schoolLessons();
-    parkingLevels();
-    offroadStages();
-    return out_.str();
+  // Adds one part to the text.
+  void write(PlayingGuide::Section part) {
+    using S = PlayingGuide::Section;
+    switch (part) {
+      case S::Intro:
+        intro();
+        break;
+      case S::Scenes:
+        sceneList();
+        break;
+      case S::Screens:
+        screens();
+        break;
+      case S::Garage:
+        garage();
+        break;
+      case S::LevelScreens:
+        levelFamilies();
+        break;
+      case S::City:
+        cityLevels();
+        break;
+      case S::School:
+        schoolLessons();
+        break;
+      case S::Parking:
+        parkingLevels();
+        break;
+      case S::Offroad:
+        offroadStages();
+        break;
+    }
   }
+  std::string text() const { return out_.str(); }
 
  private:
   std::string assets_;
+  // A run loads the mission scene (about 1.5 MB) many times: parsed once.
+  std::shared_ptr<SceneLoader::ParsedFiles> parsed_ = std::make_shared<SceneLoader::ParsedFiles>();
   std::ostringstream out_;
 
   void line(const std::string& s = {}) { out_ << s << '\n'; }
@@ -284,14 +313,14 @@ class Writer {
   }
 
   void sceneList() {
-    Run run(assets_);
+    Run run(assets_, parsed_);
     line("## The scenes");
     line();
     line("| Index | Scene | By itself, without a press |");
     line("|---|---|---|");
     const auto& list = run.engine().scenes().buildList();
     for (std::size_t i = 0; i < list.size(); ++i) {
-      Run r(assets_);
+      Run r(assets_, parsed_);
       setupFor(list[i].name)(r);
       std::string alone = "stays";
       if (r.load(list[i].name)) {
@@ -317,7 +346,7 @@ class Writer {
 
   // The buttons a press brings on screen at once (in the same scene).
   std::string bringsOnScreen(std::string_view scene, const std::string& path) {
-    Run r(assets_);
+    Run r(assets_, parsed_);
     setupFor(scene)(r);
     if (!r.open(scene)) return "—";
     const auto before = shownButtons(r);
@@ -334,7 +363,7 @@ class Writer {
 
   // Where a click of the button leads: the next scene and after how long, else "stays".
   std::string leadsTo(std::string_view scene, const std::string& path) {
-    Run r(assets_);
+    Run r(assets_, parsed_);
     setupFor(scene)(r);
     if (!r.open(scene)) return "—";
     const int before = r.loads();
@@ -346,7 +375,7 @@ class Writer {
   }
 
   void screens() {
-    Run list(assets_);
+    Run list(assets_, parsed_);
     line("## Every screen's buttons");
     line();
     line("\"On screen\" is the state 1 s after the scene starts, when the presses below were made");
@@ -363,7 +392,7 @@ class Writer {
     line("how much game time. `click` refuses a button that is not on screen or locked.");
     line();
     for (const auto& entry : list.engine().scenes().buildList()) {
-      Run r(assets_);
+      Run r(assets_, parsed_);
       setupFor(entry.name)(r);
       if (!r.open(entry.name)) continue;
       const auto rows = buttonsOf(*r.engine().activeScene());
@@ -389,7 +418,7 @@ class Writer {
   }
 
   void garage() {
-    Run r(assets_);
+    Run r(assets_, parsed_);
     if (!r.load("Garage")) return;
     Garage* g = r.engine().findBehaviour<Garage>();
     if (!g) return;
@@ -419,7 +448,7 @@ class Writer {
 
   template <class Screen>
   void family(std::string_view screenScene, std::string_view className) {
-    Run r(assets_);
+    Run r(assets_, parsed_);
     if (!r.load(screenScene)) return;
     Screen* screen = r.engine().findBehaviour<Screen>();
     if (!screen) return;
@@ -474,7 +503,7 @@ class Writer {
 
   Mission mission(int mode, const std::function<void(Run&)>& choose) {
     Mission m;
-    m.run = std::make_unique<Run>(assets_);
+    m.run = std::make_unique<Run>(assets_, parsed_);
     m.run->prefs().setInt(keys::Modes, mode);
     choose(*m.run);
     if (!m.run->load("scene_night")) return m;
@@ -552,14 +581,22 @@ class Writer {
                                    int panel) {
     Mission probe = mission(mode, choose);
     if (!probe.game) return std::nullopt;
-    toControls(probe, nullptr);
+    // Every try replays the same load and intro, so one that never reaches the controls means
+    // none does; the probe, at the controls, is the first try's run.
+    if (!toControls(probe, nullptr)) return std::nullopt;
     std::vector<std::string> candidates;
     for (SceneObject* v : volumes(root(*probe.game))) {
       if (v->tag() != "Fail" && v->tag() != "SpeedLimit") candidates.push_back(v->path());
     }
-    for (const auto& path : candidates) {
-      Mission m = mission(mode, choose);
-      if (!m.game || !toControls(m, nullptr)) continue;
+    // A miss costs the whole wait (60 s of play), so the volumes tagged as a finish go first.
+    std::stable_partition(candidates.begin(), candidates.end(), [&](const std::string& path) {
+      const SceneObject* v = probe.run->find(path);
+      return v && v->tag().starts_with("Finish");
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const std::string& path = candidates[i];
+      Mission m = i == 0 ? std::move(probe) : mission(mode, choose);
+      if (!m.game || (i > 0 && !toControls(m, nullptr))) continue;
       SceneObject* v = m.run->find(path);
       if (!v || !m.truck) continue;
       m.run->engine().triggerEnter(*v, *m.truck);
@@ -715,7 +752,7 @@ class Writer {
         if (!r.load("scenenightParking")) return nullptr;
         return r.engine().findBehaviour<GameManagerParking>();
       };
-      Run r(assets_);
+      Run r(assets_, parsed_);
       GameManagerParking* park = start(r);
       if (!park || static_cast<std::size_t>(k) >= park->Levels.size()) break;
       SceneObject* truck = safe::at(park->Player, Garage::_index);
@@ -802,7 +839,19 @@ class Writer {
 }  // namespace
 
 std::string PlayingGuide::markdown() const {
-  return Writer(assetsDir_).write();
+  using S = Section;
+  Writer w(assetsDir_);
+  for (S part : {S::Intro, S::Scenes, S::Screens, S::Garage, S::LevelScreens, S::City, S::School,
+                 S::Parking, S::Offroad}) {
+    w.write(part);
+  }
+  return w.text();
+}
+
+std::string PlayingGuide::section(Section part) const {
+  Writer w(assetsDir_);
+  w.write(part);
+  return w.text();
 }
 
 }  // namespace nh

@@ -13,8 +13,23 @@ class PlayingGuide {
  public:
   explicit PlayingGuide(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
+  // The guide's parts, in the order the whole guide has them.
+  enum class Section {
+    Intro,         // prose and the five tasks
+    Scenes,        // the build list and where each scene leads by itself
+    Screens,       // every screen's buttons
+    Garage,        // the trucks and their prices
+    LevelScreens,  // the three level selection screens
+    City,          // city levels, each played
+    School,        // school lessons, each played
+    Parking,       // parking levels, each played
+    Offroad,       // off-road stages, each played
+  };
+
   // The whole guide as Markdown.
   std::string markdown() const;
+  // One part as it stands in the whole guide; a part plays only the scenes it reads.
+  std::string section(Section part) const;
 
  private:
   std::string assetsDir_;

@@ -57,7 +57,7 @@ TEST(PlayingGuide, FollowsAChangedLevelButton) {
   std::ofstream(file, std::ios::binary)
       << std::regex_replace(scene, levelThree, "$015", std::regex_constants::format_first_only);
 
-  const std::string guide = PlayingGuide(dir.string()).markdown();
+  const std::string guide = PlayingGuide(dir.string()).section(PlayingGuide::Section::LevelScreens);
   std::filesystem::remove_all(dir);
   EXPECT_NE(guide.find("| 6 | `/Canvas/LevelPanel/Level3` | no | `UnlockLevel1` = 1 | 5 | "
                        "`UnlockLevel5` = 1 |"),
@@ -69,7 +69,8 @@ TEST(PlayingGuide, FollowsAChangedLevelButton) {
 // The guide presses buttons as a player does: on a fresh store a locked level button is refused,
 // so its row leads nowhere instead of loading the level.
 TEST(PlayingGuide, LockedLevelButtonsLoadNothing) {
-  const std::string guide = PlayingGuide(NH_SOURCE_DIR "/assets").markdown();
+  const std::string guide =
+      PlayingGuide(NH_SOURCE_DIR "/assets").section(PlayingGuide::Section::Screens);
   const char* rows[] = {
       // city levels
       "| `/Canvas/LevelPanel/Level2` | Level 2 | yes, locked | `LevelSelection.LevelSelect 1` | — "

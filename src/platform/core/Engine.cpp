@@ -77,6 +77,7 @@ void registerEngineClasses(Registry& r) {
 
 Engine::Engine(EngineConfig config)
     : headless_(config.headless),
+      parsedScenes_(std::move(config.parsedScenes)),
       physics_(config.physics ? std::move(config.physics) : std::make_unique<HeadlessPhysics>()),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<HeadlessAudio>()),
       renderer_(config.renderer ? std::move(config.renderer)
@@ -373,6 +374,7 @@ bool Engine::loadSceneNow(int index) {
   }
   const BuildEntry& entry = list[static_cast<std::size_t>(index)];
   SceneLoader loader(*this);
+  if (parsedScenes_) loader.shareParsedFiles(parsedScenes_);
   auto result = loader.loadFile(scenes_.scenesDir() + "/" + entry.file, entry.name, index);
   if (!result.scene) {
     for (const auto& e : result.errors) events_.error(e);

@@ -21,6 +21,7 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
 #include "platform/kits/Input.h"
@@ -52,6 +53,8 @@ struct EngineConfig {
   // Registers the game's classes (the engine registers its own components first).
   std::function<void(Registry&)> registerClasses;
   bool echoErrors = true;  // error lines also to standard error (the console prints its own)
+  // Scene files parsed once and shared with other engines (see SceneLoader); none when empty.
+  std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes;
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
@@ -288,6 +291,7 @@ class Engine {
   void forEachStepped(F&& step);
 
   bool headless_;
+  std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes_;
   // The backends and further systems; they outlive the scenes (declared first, freed last).
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<AudioOutput> audio_;

@@ -354,6 +354,14 @@ class Builder {
 
 SceneLoader::Result SceneLoader::loadFile(const std::string& path, const std::string& sceneName,
                                           int buildIndex) {
+  if (prefabsDir_.empty()) {
+    prefabsDir_ = (std::filesystem::path(path).parent_path() / ".." / "prefabs").lexically_normal();
+  }
+  if (parsed_) {
+    if (auto it = parsed_->find(path); it != parsed_->end()) {
+      return build(*it->second, path, sceneName, buildIndex);
+    }
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Result r;
@@ -362,10 +370,13 @@ SceneLoader::Result SceneLoader::loadFile(const std::string& path, const std::st
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  if (prefabsDir_.empty()) {
-    prefabsDir_ = (std::filesystem::path(path).parent_path() / ".." / "prefabs").lexically_normal();
-  }
-  return loadText(buffer.str(), path, sceneName, buildIndex);
+  if (!parsed_) return loadText(buffer.str(), path, sceneName, buildIndex);
+  const std::string text = buffer.str();
+  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded()) return loadText(text, path, sceneName, buildIndex);  // reports it
+  auto shared = std::make_shared<const nlohmann::json>(std::move(j));
+  (*parsed_)[path] = shared;
+  return build(*shared, path, sceneName, buildIndex);
 }
 
 std::string SceneLoader::checkFormat(const nlohmann::json& j) {
@@ -384,12 +395,18 @@ std::string SceneLoader::checkFormat(const nlohmann::json& j) {
 
 SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::string& fileLabel,
                                           const std::string& sceneName, int buildIndex) {
-  Result result;
   auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
+    Result result;
     result.errors.push_back(fileLabel + ": not valid JSON");
     return result;
   }
+  return build(j, fileLabel, sceneName, buildIndex);
+}
+
+SceneLoader::Result SceneLoader::build(const nlohmann::json& j, const std::string& fileLabel,
+                                       const std::string& sceneName, int buildIndex) {
+  Result result;
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     result.errors.push_back(fileLabel + ": expected {\"objects\": [...]}");
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -24,6 +25,11 @@ class SceneLoader {
 
   explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
+  // Scene files already parsed, by path. A tool that loads the same files in many fresh engines
+  // shares one, so each file is read and parsed once; edits after the first read are not seen.
+  using ParsedFiles = std::map<std::string, std::shared_ptr<const nlohmann::json>>;
+  void shareParsedFiles(std::shared_ptr<ParsedFiles> files) { parsed_ = std::move(files); }
+
   // The folder of prefab files ("Truck" is PREFABS/Truck.json). loadFile uses the scene file's
   // ../prefabs unless one was set; loadText has none unless set.
   void setPrefabsDir(std::string dir) { prefabsDir_ = std::move(dir); }
@@ -40,8 +46,12 @@ class SceneLoader {
   static std::string checkFormat(const nlohmann::json& file);
 
  private:
+  Result build(const nlohmann::json& file, const std::string& fileLabel,
+               const std::string& sceneName, int buildIndex);
+
   Engine& engine_;
   std::string prefabsDir_;
+  std::shared_ptr<ParsedFiles> parsed_;
 };
 
 }  // namespace nh

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/EngineFixture.h"
@@ -314,6 +316,43 @@ TEST_F(SceneLoaderTest, AFaultyFileLeavesThePreviousSceneRunning) {
   EXPECT_EQ(engine->scenes().activeName(), "First");
   advance(1);
   EXPECT_EQ(steps(), Steps{"A.Ping@1"});
+}
+
+// Loaders sharing parsed files read each file once: a second load builds a whole new scene from
+// the first parse (an edit on disk in between is not seen), and a file that is not valid JSON is
+// reported every time and kept out of the shared files, so a mended file then loads.
+TEST_F(SceneLoaderTest, SharedParsedFilesAreParsedOnce) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "nh-parsed-files";
+  std::filesystem::create_directories(dir);
+  const std::string good = (dir / "good.json").string(), bad = (dir / "bad.json").string();
+  auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  auto parsed = std::make_shared<SceneLoader::ParsedFiles>();
+  auto load = [&](const std::string& path) {
+    SceneLoader loader(*engine);
+    loader.shareParsedFiles(parsed);
+    return loader.loadFile(path, "Shared", -1);
+  };
+
+  write(good, R"({"objects": [{"name": "First"}]})");
+  auto first = load(good);
+  write(good, R"({"objects": [{"name": "Second"}]})");
+  auto again = load(good);
+  ASSERT_TRUE(first.scene && again.scene);
+  EXPECT_NE(again.scene->find("/First"), nullptr) << "built from the first parse";
+  EXPECT_EQ(again.scene->find("/Second"), nullptr);
+  EXPECT_NE(again.scene->find("/First"), first.scene->find("/First")) << "a scene of its own";
+
+  write(bad, R"({"objects": [)");
+  for (int i = 0; i < 2; ++i) {
+    auto r = load(bad);
+    EXPECT_FALSE(r.scene);
+    EXPECT_EQ(r.errors, std::vector<std::string>{bad + ": not valid JSON"});
+  }
+  write(bad, R"({"objects": []})");
+  EXPECT_TRUE(load(bad).scene);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace nh::enginetest
