@@ -69,11 +69,7 @@ btTransform worldOf(const SceneObject& o) {
   return btTransform(bt(o.rotation()), bt(o.position()));
 }
 Vec3 worldScale(const SceneObject& o) {
-  Vec3 s = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-    const Vec3 ps = p->localScale();
-    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-  }
+  const Vec3 s = o.worldScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 bool finite(Vec3 v) {

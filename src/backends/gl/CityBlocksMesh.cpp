@@ -1,10 +1,10 @@
 #include "backends/gl/CityBlocksMesh.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/MeshKey.h"
 #include "backends/gl/PropMeshes.h"
 #include "platform/components/Collider.h"
 #include "platform/core/SceneObject.h"
@@ -15,20 +15,11 @@ namespace {
 
 constexpr Vec3 kPavement{0.096f, 0.096f, 0.09f};
 
-Vec3 scaleOf(const SceneObject& o) {
-  Vec3 s = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-    const Vec3 ps = p->localScale();
-    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-  }
-  return s;
-}
-
 // The collider's box as it stands in the world, moved into the owner's space (no rotation).
 bool boxOf(const SceneObject& o, Vec3 origin, CityBlocksMesh::Box& out) {
   const auto* c = o.get<BoxCollider>();
   if (!c || c->isTrigger) return false;
-  const Vec3 s = scaleOf(o);
+  const Vec3 s = o.worldScale();
   const Vec3 size{c->size.x * std::abs(s.x), c->size.y * std::abs(s.y), c->size.z * std::abs(s.z)};
   const Vec3 centre = o.position() + Vec3{c->center.x * s.x, c->center.y * s.y, c->center.z * s.z};
   out = {centre - origin - Vec3{0, size.y / 2, 0}, size};
@@ -86,21 +77,17 @@ MeshData CityBlocksMesh::placeholder() {
 
 std::string CityBlocksMesh::key(const std::string& name, const SceneObject& owner) {
   if (name != kName) return name;
-  // FNV-1a over the bits of every box.
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](float v) {
-    h ^= std::bit_cast<std::uint32_t>(v);
-    h *= 0x100000001b3ull;
-  };
-  auto mixBox = [&mix](const Box& b) {
-    for (float v : {b.base.x, b.base.y, b.base.z, b.size.x, b.size.y, b.size.z}) mix(v);
+  // The bits of every box.
+  MeshKey k;
+  auto addBox = [&k](const Box& b) {
+    for (float v : {b.base.x, b.base.y, b.base.z, b.size.x, b.size.y, b.size.z}) k.add(v);
   };
   for (const Block& b : blocks(owner)) {
-    mixBox(b.pavement);
-    for (const Box& s : b.buildings) mixBox(s);
-    mix(-1.0f);  // a block's end, so boxes moved between blocks change the key
+    addBox(b.pavement);
+    for (const Box& s : b.buildings) addBox(s);
+    k.add(-1.0f);  // a block's end, so boxes moved between blocks change the key
   }
-  return name + "#" + std::to_string(h);
+  return k.text(name);
 }
 
 }  // namespace nh

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/MeshKey.h"
 #include "backends/gl/PropMeshes.h"
 #include "platform/components/Collider.h"
 #include "platform/core/SceneObject.h"
@@ -152,15 +152,12 @@ MeshData CityStreetsMesh::placeholder() {
 
 std::string CityStreetsMesh::key(const std::string& name, const SceneObject& owner) {
   if (name != kName) return name;
-  // FNV-1a over the bits of every road.
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  // The bits of every road.
+  MeshKey k;
   for (const Road& r : roads(owner)) {
-    for (float v : {r.from.x, r.from.y, r.from.z, r.to.x, r.to.y, r.to.z, r.halfWidth}) {
-      h ^= std::bit_cast<std::uint32_t>(v);
-      h *= 0x100000001b3ull;
-    }
+    for (float v : {r.from.x, r.from.y, r.from.z, r.to.x, r.to.y, r.to.z, r.halfWidth}) k.add(v);
   }
-  return name + "#" + std::to_string(h);
+  return k.text(name);
 }
 
 }  // namespace nh

@@ -271,15 +271,6 @@ constexpr Vec3 kMoonColor{0.22f, 0.24f, 0.34f};
 const Vec3 kMoonDir = Vec3{-0.45f, 0.55f, 0.7f}.normalized();
 constexpr Vec3 kHeadlightColor{1.0f, 0.95f, 0.82f};
 
-Vec3 worldScale(const SceneObject& o) {
-  Vec3 s = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-    const Vec3 ps = p->localScale();
-    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-  }
-  return s;
-}
-
 bool underCanvas(const SceneObject& o) {
   const SceneObject* r = &o;
   while (r->parent()) r = r->parent();
@@ -946,7 +937,7 @@ void GlRenderer::draw(const RenderView& view) {
     Component* c = d.component;
     SceneObject& o = *c->object();
     if (!o.activeInHierarchy() || o.destroyed() || !c->enabled()) continue;
-    const Vec3 scale = worldScale(o);
+    const Vec3 scale = o.worldScale();
     const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
     if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
       if (!d.resolved) {

@@ -4,11 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <utility>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/MeshKey.h"
 #include "platform/components/TerrainCollider.h"
 #include "platform/core/SceneObject.h"
 
@@ -167,20 +167,14 @@ std::string TerrainMesh::key(const std::string& name, const SceneObject& owner) 
   if (name != kName) return name;
   const auto* t = owner.get<TerrainCollider>();
   if (!t) return name;
-  // FNV-1a over the sizes and the bits of every height and surface kind.
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](std::uint32_t v) {
-    h ^= v;
-    h *= 0x100000001b3ull;
-  };
-  mix(static_cast<std::uint32_t>(t->columns));
-  mix(static_cast<std::uint32_t>(t->rows));
-  mix(std::bit_cast<std::uint32_t>(t->cellSize));
-  for (float v : t->heights) mix(std::bit_cast<std::uint32_t>(v));
-  for (char v : t->surface) mix(static_cast<std::uint32_t>(v));
-  char text[32];
-  std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
-  return name + text;
+  // The sizes and the bits of every height and surface kind.
+  MeshKey k;
+  k.add(static_cast<std::uint32_t>(t->columns));
+  k.add(static_cast<std::uint32_t>(t->rows));
+  k.add(t->cellSize);
+  for (float v : t->heights) k.add(v);
+  for (char v : t->surface) k.add(static_cast<std::uint32_t>(v));
+  return k.text(name);
 }
 
 MeshData TerrainMesh::buildFor(const SceneObject& owner) {

@@ -1,11 +1,10 @@
 #include "backends/gl/WallMesh.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "backends/gl/MeshBuilder.h"
+#include "backends/gl/MeshKey.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/core/SceneObject.h"
 
@@ -57,19 +56,13 @@ std::string WallMesh::key(const std::string& name, const SceneObject& owner) {
   if (name != kName) return name;
   const auto* m = owner.get<MeshCollider>();
   if (!m) return name;
-  // FNV-1a over the bits of every corner and every index.
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  auto mix = [&h](std::uint32_t v) {
-    h ^= v;
-    h *= 0x100000001b3ull;
-  };
+  // The bits of every corner and every index.
+  MeshKey k;
   for (const Vec3& v : m->vertices) {
-    for (float c : {v.x, v.y, v.z}) mix(std::bit_cast<std::uint32_t>(c));
+    for (float c : {v.x, v.y, v.z}) k.add(c);
   }
-  for (int i : m->triangles) mix(static_cast<std::uint32_t>(i));
-  char text[32];
-  std::snprintf(text, sizeof text, "#%016llx", static_cast<unsigned long long>(h));
-  return name + text;
+  for (int i : m->triangles) k.add(static_cast<std::uint32_t>(i));
+  return k.text(name);
 }
 
 MeshData WallMesh::buildFor(const SceneObject& owner) {

@@ -17,11 +17,7 @@ struct Box {
 // The world-axis box around a box collider, in metres.
 Box worldBox(const BoxCollider& c) {
   const SceneObject& o = *c.object();
-  Vec3 scale = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-    const Vec3 s = p->localScale();
-    scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
-  }
+  const Vec3 scale = o.worldScale();
   const Vec3 half{c.size.x * scale.x / 2, c.size.y * scale.y / 2, c.size.z * scale.z / 2};
   const Vec3 centre{c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z};
   const Quat r = o.rotation();

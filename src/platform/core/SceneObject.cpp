@@ -108,6 +108,15 @@ Quat SceneObject::rotation() const {
   return (parent_->rotation() * localRotation_).normalized();
 }
 
+Vec3 SceneObject::worldScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) {
+    const Vec3 ps = p->localScale_;
+    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+  }
+  return s;
+}
+
 Vec3 SceneObject::localScaleWorld() const {
   // Lossy for rotated, non-uniformly scaled parents, which the game's scenes do not use.
   if (!parent_) return localScale_;

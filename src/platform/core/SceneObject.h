@@ -68,6 +68,9 @@ class SceneObject {
     ++transformVersion_;
   }
   Vec3 position() const;
+  // The object's scale times each parent's, from the object up (the order the physics sizes
+  // colliders in, so what is drawn from a collider matches it to the bit).
+  Vec3 worldScale() const;
   Quat rotation() const;
   void setPosition(Vec3 world);
   void setRotation(Quat world);
