@@ -90,11 +90,7 @@ TEST_F(ScenePhysics, EveryTriggerVolumeOfEverySceneIsAtLeastAMetreThick) {
     SCOPED_TRACE(entry.name);
     load(entry.name);
     engine->activeScene()->forEachObject([&](SceneObject& o) {
-      Vec3 scale = o.localScale();
-      for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        const Vec3 s = p->localScale();
-        scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
-      }
+      const Vec3 scale = o.worldScale();
       for (BoxCollider* box : o.getAll<BoxCollider>()) {
         if (!box->isTrigger) continue;
         ++volumes;

@@ -37,11 +37,7 @@ struct Box {
 
 // The object's scale times its parents', as the physics sizes its colliders.
 inline Vec3 worldScale(const SceneObject& o) {
-  Vec3 s = o.localScale();
-  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-    const Vec3 ps = p->localScale();
-    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-  }
+  const Vec3 s = o.worldScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
