@@ -26,13 +26,10 @@ namespace nh {
 namespace {
 
 using world_test::Box;
+using world_test::flatDistance;
 using world_test::worldBox;
 
 constexpr int kFps = 60;
-
-float flatDistance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 // Metres in the ground plane from `p` to the nearest point of the route's polyline.
 float fromRoute(const Route& route, Vec3 p) {

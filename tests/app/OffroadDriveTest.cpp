@@ -25,27 +25,13 @@ namespace nh {
 namespace {
 
 using world_test::Box;
+using world_test::dense;
+using world_test::flatDistance;
 using world_test::heading;
 
 constexpr int kFps = 50;
 constexpr int kStages = 11;
 constexpr float kRideHeight = 0.5f;  // metres from a truck's origin down to the ground
-
-float flatDistance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// The route with a point every metre, so the driver can aim a fixed distance ahead.
-std::vector<Vec3> dense(const std::vector<Vec3>& pts) {
-  std::vector<Vec3> out{pts.front()};
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    const int n = std::max(1, static_cast<int>(std::ceil(flatDistance(pts[i - 1], pts[i]))));
-    for (int k = 1; k <= n; ++k) {
-      out.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * (static_cast<float>(k) / n));
-    }
-  }
-  return out;
-}
 
 // A driver who has only the axes, as a player has: it aims at the point of the route a little
 // way ahead of where it is, holds a steady speed (slower in the bends, braking downhill) and
@@ -58,25 +44,11 @@ struct AxisDriver {
   float lookAhead = 12;  // metres
 
   void drive(Input& in, const SceneObject& truck, float speedKmh) {
-    const Vec3 p = truck.position();
-    // Move on along the route while the next points are nearer.
-    for (std::size_t k = at; k < std::min(way.size(), at + 30); ++k) {
-      if (flatDistance(way[k], p) < flatDistance(way[at], p)) at = k;
-    }
-    const std::size_t aim = std::min(way.size() - 1, at + static_cast<std::size_t>(lookAhead));
-    const std::size_t far = std::min(way.size() - 1, at + 40);
-    Vec3 to = way[aim] - p;
-    to.y = 0;
-    if (to.length() < 2) to = truck.forward();  // past the end: straight on
-    const float off = std::remainder(heading(to) - heading(truck.forward()), 360.0f);
     // How much the way turns over the next 40 m.
-    Vec3 a = way[aim] - way[at], b = way[far] - way[aim];
-    a.y = b.y = 0;
-    const float bend = a.length() > 1 && b.length() > 1
-                           ? std::fabs(std::remainder(heading(b) - heading(a), 360.0f))
-                           : 0;
-    const float want = bend > 15 ? bendKmh : cruiseKmh;
-    in.setAxis("Horizontal", std::clamp(off / 15, -1.0f, 1.0f));
+    const world_test::Aim aim =
+        world_test::aimAlong(way, at, truck, static_cast<std::size_t>(lookAhead), 40);
+    const float want = aim.bend > 15 ? bendKmh : cruiseKmh;
+    in.setAxis("Horizontal", std::clamp(aim.off / 15, -1.0f, 1.0f));
     in.setAxis("Vertical", std::clamp((want - speedKmh) / 4, -1.0f, 1.0f));
   }
 };

@@ -25,13 +25,10 @@
 namespace nh {
 namespace {
 
+using world_test::flatDistance;
 using world_test::heading;
 
 constexpr int kFps = 50;
-
-float flatDistance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 constexpr float kHalfTruckWidth = 1.3f;  // metres, the widest cab and the trailers
 

@@ -32,11 +32,8 @@
 namespace nh {
 namespace {
 
+using world_test::flatDistance;
 using world_test::heading;
-
-float flatDistance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 // What the driver wants this moment: steering -1 (left) .. 1 and a speed to hold.
 struct Want {
@@ -58,14 +55,7 @@ struct RouteDriver {
   double lastLook = -1;                    // game seconds
 
   void follow(const std::vector<Vec3>& points, Vec3 from) {
-    way = {points.front()};
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const int n =
-          std::max(1, static_cast<int>(std::ceil(flatDistance(points[i - 1], points[i]))));
-      for (int k = 1; k <= n; ++k) {
-        way.push_back(points[i - 1] + (points[i] - points[i - 1]) * (static_cast<float>(k) / n));
-      }
-    }
+    way = world_test::dense(points);
     at = 0;
     for (std::size_t k = 0; k < way.size(); ++k) {
       if (flatDistance(way[k], from) < flatDistance(way[at], from)) at = k;
@@ -96,25 +86,12 @@ struct RouteDriver {
   }
 
   Want look(const SceneObject& truck, double now) {
-    const Vec3 p = truck.position();
-    for (std::size_t k = at; k < std::min(way.size(), at + 30); ++k) {
-      if (flatDistance(way[k], p) < flatDistance(way[at], p)) at = k;
-    }
-    const std::size_t aim = std::min(way.size() - 1, at + static_cast<std::size_t>(lookAhead));
-    const std::size_t far = std::min(way.size() - 1, at + 35);
-    Vec3 to = way[aim] - p;
-    to.y = 0;
-    if (to.length() < 2) to = truck.forward();  // past the end: straight on
-    const float off = std::remainder(heading(to) - heading(truck.forward()), 360.0f);
-    Vec3 a = way[aim] - way[at], b = way[far] - way[aim];
-    a.y = b.y = 0;
-    const float bend = a.length() > 1 && b.length() > 1
-                           ? std::fabs(std::remainder(heading(b) - heading(a), 360.0f))
-                           : 0;
+    const world_test::Aim aim =
+        world_test::aimAlong(way, at, truck, static_cast<std::size_t>(lookAhead), 35);
     Want w;
-    w.steer = std::clamp(off / 15, -1.0f, 1.0f);
-    w.kmh = bend > 20 || std::fabs(off) > 10 ? bendKmh : cruiseKmh;
-    if (blocked(truck, now) || atEnd(p)) w.kmh = 0;
+    w.steer = std::clamp(aim.off / 15, -1.0f, 1.0f);
+    w.kmh = aim.bend > 20 || std::fabs(aim.off) > 10 ? bendKmh : cruiseKmh;
+    if (blocked(truck, now) || atEnd(truck.position())) w.kmh = 0;
     return w;
   }
 };

@@ -16,6 +16,7 @@ namespace nh {
 namespace {
 
 using world_test::Box;
+using world_test::flatDistance;
 using world_test::worldBox;
 
 constexpr float kMaxGap = 25;            // metres between neighbouring waypoints
@@ -71,10 +72,6 @@ std::vector<Vec3> along(const Route& r) {
     for (int k = 1; k <= n; ++k) out.push_back(a + (b - a) * (static_cast<float>(k) / n));
   }
   return out;
-}
-
-float flatDistance(Vec3 a, Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 // One level: a name for the messages, its root and the spawn its truck starts at.
