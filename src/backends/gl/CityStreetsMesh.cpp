@@ -20,9 +20,10 @@ constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
 constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
 
-// A road strip from `from` to `to` (on the ground), tessellated so the baked lamp pools show.
+// A road strip from `from` to `to` (on the ground), tessellated so the baked lamp pools show;
+// `firstStep` counts the 4 m steps of the road before it, so its lane dashes run on.
 void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
-               const std::vector<MeshLight>& lamps) {
+               const std::vector<MeshLight>& lamps, int firstStep) {
   const Vec3 dir = (to - from).normalized();
   const Vec3 side = cross(Vec3::up(), dir).normalized();
   const float len = distance(from, to);
@@ -43,7 +44,7 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
   for (int s = 0; s < steps; ++s) {
     const float t0 = len * static_cast<float>(s) / static_cast<float>(steps);
     const float t1 = len * static_cast<float>(s + 1) / static_cast<float>(steps);
-    const bool dash = (s % 3) == 0;
+    const bool dash = ((firstStep + s) % 3) == 0;
     for (std::size_t k = 0; k + 1 < kAcross.size(); ++k) {
       const Vec3 a0 = from + dir * t0 + side * (kAcross[k] * halfWidth);
       const Vec3 a1 = from + dir * t0 + side * (kAcross[k + 1] * halfWidth);
@@ -109,15 +110,18 @@ MeshData CityStreetsMesh::build(const std::vector<Road>& roads) {
   }
   const std::vector<MeshLight> lamps = lampPosts.data().lights;
 
-  // Roads, cut into 80 m pieces so each can be culled on its own; the cross streets a centimetre
+  // Roads, cut into 20 m pieces so each is culled on its own and lit only by the lamps that
+  // reach it (the renderer draws neighbours lit alike in one go); the cross streets a centimetre
   // over the others where they meet.
+  constexpr float kPiece = 20;  // metres
   for (const Road& r : roads) {
     const Vec3 dir = (r.to - r.from).normalized();
     const float len = distance(r.from, r.to);
     const float y = alongZ(r) ? 0.02f : 0.03f;
-    for (float t = 0; t < len; t += 80) {
+    for (float t = 0; t < len; t += kPiece) {
       b.beginPart();
-      roadStrip(b, r.from + dir * t, r.from + dir * std::min(t + 80, len), y, r.halfWidth, lamps);
+      roadStrip(b, r.from + dir * t, r.from + dir * std::min(t + kPiece, len), y, r.halfWidth,
+                lamps, static_cast<int>(t / 4.0f));
     }
   }
   // The decks over the main road's underpass (x = 0, z = 150) and the quarry road's tunnel, 7 m
@@ -146,7 +150,7 @@ MeshData CityStreetsMesh::build(const std::vector<Road>& roads) {
 
 MeshData CityStreetsMesh::placeholder() {
   MeshBuilder b;
-  roadStrip(b, {0, 0, -6}, {0, 0, 6}, 0.02f, 6, {});
+  roadStrip(b, {0, 0, -6}, {0, 0, 6}, 0.02f, 6, {}, 0);
   return b.finish();
 }
 

@@ -18,6 +18,8 @@ class MeshBuilder {
   void beginPart();
   // a, b, c, d in order around the quad; the normal follows from the winding.
   void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color, Vec3 emissive = {});
+  // A flat upright rectangle facing `outward` (horizontal, unit), `width` across and `height` up.
+  void panel(Vec3 center, Vec3 outward, float width, float height, Vec3 color, Vec3 emissive = {});
   // One triangle; the normal follows from the winding as for a quad.
   void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color, Vec3 emissive = {});
   // Axis-aligned box of `size` centred on `center`.
