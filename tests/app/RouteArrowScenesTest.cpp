@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 #include "GameFixture.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
@@ -20,37 +17,15 @@ namespace nh {
 namespace {
 
 class RouteArrowScenesTest : public GameFixture {
- public:
-  // For the table's rows.
-  using GameFixture::advance;
-  using GameFixture::behaviour;
-  using GameFixture::engine;
-  using GameFixture::load;
-  using GameFixture::prefs;
-
+ protected:
   // The arrow shows: its element is laid out and the HUD gives it a direction.
-  bool arrowShows(UiSystem& ui) {
+  static bool arrowShows(UiSystem& ui) {
     const UiScreen s = ui.screen();
     bool laidOut = false;
-    for (const UiElement& e : s.elements()) laidOut = laidOut || e.layout->widget == UiWidget::Route;
+    for (const UiElement& e : s.elements()) {
+      laidOut = laidOut || e.layout->widget == UiWidget::Route;
+    }
     return laidOut && ui.hud().routeDegrees.has_value();
-  }
-
-  // A school lesson from its start to the controls: the engine started when its button shows.
-  void schoolDrive(int lesson) {
-    prefs().setInt(keys::Modes, 2);
-    LevelSelectionM3::LevelNo = lesson;
-    load("scene_night");
-    advance(7.5);
-    GameManager& game = *behaviour<GameManager>();
-    game.m3_SB->get<Button>()->click();
-    engine->flush();
-    advance(3.5);
-  }
-  void enterVolume(const char* path) {
-    GameManager& game = *behaviour<GameManager>();
-    engine->triggerEnter(at(path), *game.Player[Garage::_index]);
-    engine->flush();
   }
 };
 
@@ -58,88 +33,63 @@ class RouteArrowScenesTest : public GameFixture {
 TEST_F(RouteArrowScenesTest, TheArrowShowsOnlyWhileThePlayerDrives) {
   struct Case {
     const char* what;
-    std::function<void(RouteArrowScenesTest&)> play;
+    const char* scene;
+    int modes;             // the "Modes" preference: 0 off-road, 1 city, 2 school
+    int level;             // the level index of the mode's selection
+    bool startEngine;      // a lesson: its engine started when the button shows (7.5 s)
+    const char* cutscene;  // a volume the truck then enters
+    double seconds;        // then played on
+    bool pause;            // then the mission's pause
     bool shows;
   };
-  using T = RouteArrowScenesTest;
-  const auto city = [](int level, double seconds) {
-    return [level, seconds](T& t) {
-      t.prefs().setInt(keys::Modes, 1);
-      LevelSelection::LevelNo = level;
-      t.load("scene_night");
-      t.advance(seconds);
-    };
-  };
   const Case cases[] = {
-      {"the main menu", [](T& t) { t.load("MainMenu"); t.advance(1); }, false},
+      {"the main menu", "MainMenu", 1, 0, false, nullptr, 1, false, false},
       // City level index 3: its truck stands in the intro from 8 s, the controls come at 15 s.
-      {"a city intro, the truck already placed", city(3, 12), false},
-      {"city driving after the intro", city(3, 17), true},
-      {"the pause panel over a city drive",
-       [&](T& t) {
-         city(3, 17)(t);
-         t.behaviour<GameManager>()->Puasegame();
-         t.engine->flush();
-       },
+      {"a city intro, the truck already placed", "scene_night", 1, 3, false, nullptr, 12, false,
        false},
-      {"the off-road stage, driving from 1 s", [](T& t) {
-         t.prefs().setInt(keys::Modes, 0);
-         t.load("scene_night");
-         t.advance(2);
-       }, true},
-      {"a school lesson's instructions, before the engine start", [](T& t) {
-         t.prefs().setInt(keys::Modes, 2);
-         LevelSelectionM3::LevelNo = 0;
-         t.load("scene_night");
-         t.advance(4);
-       }, false},
-      {"a school lesson after the engine start", [](T& t) { t.schoolDrive(0); }, true},
+      {"city driving after the intro", "scene_night", 1, 3, false, nullptr, 17, false, true},
+      {"the pause panel over a city drive", "scene_night", 1, 3, false, nullptr, 17, true, false},
+      {"the off-road stage, driving from 1 s", "scene_night", 0, 0, false, nullptr, 2, false, true},
+      {"a lesson's instructions, before the engine start", "scene_night", 2, 0, false, nullptr, 4,
+       false, false},
+      {"a lesson after the engine start", "scene_night", 2, 0, true, nullptr, 0, false, true},
       // The mission's own switch of the arrow: off in the turn lesson's cutscene ("L1Anim",
-      // 23 s) and in the traffic-signal cutscene (19 s), while its driving controls stay up.
-      {"the turn lesson's cutscene",
-       [](T& t) {
-         t.schoolDrive(0);
-         t.enterVolume("/School/Lesson1/TurnCutscene");
-         t.advance(5);
-       },
+      // 23 s) and in the traffic-signal cutscene (19 s), while the driving controls stay up.
+      {"the turn lesson's cutscene", "scene_night", 2, 0, true, "/School/Lesson1/TurnCutscene", 5,
+       false, false},
+      {"after the turn lesson's cutscene", "scene_night", 2, 0, true,
+       "/School/Lesson1/TurnCutscene", 24, false, true},
+      {"the traffic-signal cutscene", "scene_night", 2, 3, true, "/School/Lesson4/Signal", 5, false,
        false},
-      {"after the turn lesson's cutscene",
-       [](T& t) {
-         t.schoolDrive(0);
-         t.enterVolume("/School/Lesson1/TurnCutscene");
-         t.advance(24);
-       },
-       true},
-      {"the traffic-signal cutscene",
-       [](T& t) {
-         t.schoolDrive(3);
-         t.enterVolume("/School/Lesson4/Signal");
-         t.advance(5);
-       },
+      {"after the traffic-signal cutscene", "scene_night", 2, 3, true, "/School/Lesson4/Signal", 21,
+       false, true},
+      {"the parking scene's loading panel", "scenenightParking", 0, 0, false, nullptr, 1, false,
        false},
-      {"after the traffic-signal cutscene",
-       [](T& t) {
-         t.schoolDrive(3);
-         t.enterVolume("/School/Lesson4/Signal");
-         t.advance(21);
-       },
-       true},
-      {"the parking scene's loading panel", [](T& t) {
-         LevelSelection_Parking::LevelNo = 0;
-         t.load("scenenightParking");
-         t.advance(1);
-       }, false},
-      {"parking, driving to the bay", [](T& t) {
-         LevelSelection_Parking::LevelNo = 0;
-         t.load("scenenightParking");
-         t.advance(10);
-       }, true},
+      {"parking, driving to the bay", "scenenightParking", 0, 0, false, nullptr, 10, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     restart(true);
     Garage::_index = 0;
-    c.play(*this);
+    prefs().setInt(keys::Modes, c.modes);
+    LevelSelection::LevelNo = LevelSelectionM3::LevelNo = LevelSelection_Parking::LevelNo = c.level;
+    load(c.scene);
+    auto* game = behaviour<GameManager>();
+    if (c.startEngine) {
+      advance(7.5);
+      game->m3_SB->get<Button>()->click();
+      engine->flush();
+      advance(3.5);  // the controls 3 s after the start
+    }
+    if (c.cutscene) {
+      engine->triggerEnter(at(c.cutscene), *game->Player[Garage::_index]);
+      engine->flush();
+    }
+    advance(c.seconds);
+    if (c.pause) {
+      game->Puasegame();
+      engine->flush();
+    }
     UiSystem ui(*engine);
     ui.resize(1920, 1080);
     EXPECT_EQ(arrowShows(ui), c.shows);
