@@ -272,9 +272,8 @@ constexpr Vec3 kAmbient{0.16f, 0.18f, 0.26f};
 constexpr Vec3 kMoonColor{0.22f, 0.24f, 0.34f};
 const Vec3 kMoonDir = Vec3{-0.45f, 0.55f, 0.7f}.normalized();
 constexpr Vec3 kHeadlightColor{1.0f, 0.95f, 0.82f};
-// How strongly the headlights and the street lamps light what they reach, over their colour.
+// How strongly the headlights light what they reach, over their colour.
 constexpr float kHeadlightStrength = 5.0f;
-constexpr float kLampStrength = 1.4f;
 
 bool underCanvas(const SceneObject& o) {
   const SceneObject* r = &o;
@@ -524,7 +523,7 @@ void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const C
   const float reach2 = far * far;
   for (const auto& l : frameLights_) {
     if ((l.position - pose.position).lengthSquared() > reach2) continue;
-    lamps.push_back({{l.position, l.color, l.range}, (l.position - focus).lengthSquared()});
+    lamps.push_back({l, (l.position - focus).lengthSquared()});
   }
   const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
   std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
@@ -546,10 +545,11 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spo
   return (worldPrograms_[key] = std::move(p)).get();
 }
 
-unsigned GlRenderer::lightsReaching(const LightReach::Box& box) const {
+unsigned GlRenderer::lightsReaching(const LightReach::Box& box, const GpuMesh* bakedFrom) const {
   const WorldFrame& f = worldFrame_;
   unsigned mask = 0;
   for (std::size_t i = 0; i < f.lamps.size(); ++i) {
+    if (f.lamps[i].source == bakedFrom) continue;
     if (LightReach::lamp(box, f.lamps[i].position, f.lamps[i].range)) mask |= 1u << i;
   }
   for (int i = 0; i < f.spots; ++i) {
@@ -571,7 +571,9 @@ std::vector<GlRenderer::Batch> GlRenderer::batchItems() const {
   std::map<std::tuple<GpuMesh*, const MeshPart*, unsigned>, std::size_t> batchOf;
   const Item* previous = nullptr;  // the item the last batch came from or grew by
   for (const Item& it : items_) {
-    const unsigned mask = it.mesh == blob_.get() ? 0u : lightsReaching(it.box);
+    const unsigned mask = it.mesh == blob_.get()
+                              ? 0u
+                              : lightsReaching(it.box, it.part->lampsBaked ? it.mesh : nullptr);
     const float nearest = std::max(0.0f, distance(it.box.centre, pose_.position) - it.radius);
     // A mesh drawn once (the city's streets, a terrain tile) is cut in many parts so each is lit
     // by what reaches it; neighbours in its index buffer with the same lights share one draw.
@@ -623,9 +625,9 @@ void GlRenderer::drawBatch(const Batch& b) {
     pos[k * 4 + 1] = l.position.y;
     pos[k * 4 + 2] = l.position.z;
     pos[k * 4 + 3] = 1.0f / std::max(l.range, 0.01f);
-    col[k * 3] = l.color.x * kLampStrength;
-    col[k * 3 + 1] = l.color.y * kLampStrength;
-    col[k * 3 + 2] = l.color.z * kLampStrength;
+    col[k * 3] = l.color.x * MeshLight::kStrength;
+    col[k * 3 + 1] = l.color.y * MeshLight::kStrength;
+    col[k * 3 + 2] = l.color.z * MeshLight::kStrength;
   }
   const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
   markDrawn({mode, points, spots, b.translucent});
@@ -983,7 +985,7 @@ void GlRenderer::draw(const RenderView& view) {
       const float b = (driven && driven->object() == &o) ? brake : 0.0f;
       add(m, model, scale, {1, 1, 1, b});
       for (const auto& l : m->data.lights) {
-        frameLights_.push_back({model.transformPoint(l.position), l.color, l.range});
+        frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }
       if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
       if (o.get<VehicleController>() || o.get<Rigidbody>()) {

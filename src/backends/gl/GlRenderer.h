@@ -117,7 +117,8 @@ class GlRenderer : public Renderer {
   // A street lamp lit this frame, world space.
   struct Lamp {
     Vec3 position, color;
-    float range;  // metres
+    float range;            // metres
+    const GpuMesh* source;  // the mesh it belongs to
   };
   // What the world programs share within a frame.
   struct WorldFrame {
@@ -156,7 +157,8 @@ class GlRenderer : public Renderer {
   // The world program of that kind, built on first use; null if it does not compile.
   WorldProgram* worldProgram(int mode, int points, int spots);
   // Which of the frame's lights can reach an item's box, as a batch's light mask.
-  unsigned lightsReaching(const LightReach::Box& box) const;
+  // A part of `mesh` with its lamps baked in takes none of that mesh's own lamps.
+  unsigned lightsReaching(const LightReach::Box& box, const GpuMesh* bakedFrom) const;
   // The frame's items in draws: one per mesh part and set of lights that reach its instances.
   std::vector<Batch> batchItems() const;
   void drawBatch(const Batch& b);
@@ -200,7 +202,7 @@ class GlRenderer : public Renderer {
   int targetW_ = 0, targetH_ = 0;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
   std::unique_ptr<GpuMesh> sprite_, sign_, blob_;
-  std::vector<MeshLight> frameLights_;  // lamps of the meshes drawn this frame, world space
+  std::vector<Lamp> frameLights_;  // lamps of the meshes drawn this frame, world space
   CameraDirector cameras_;
   CameraPose pose_;
   RenderStats stats_;

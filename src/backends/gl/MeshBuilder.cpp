@@ -105,6 +105,7 @@ void MeshBuilder::closePart() {
   MeshPart part;
   part.firstIndex = partStart_;
   part.indexCount = end - partStart_;
+  part.lampsBaked = lampsBaked_;
   part.boundsMin = {1e30f, 1e30f, 1e30f};
   part.boundsMax = {-1e30f, -1e30f, -1e30f};
   for (std::uint32_t k = partStart_; k < end; ++k) {
@@ -118,8 +119,9 @@ void MeshBuilder::closePart() {
   partStart_ = end;
 }
 
-void MeshBuilder::beginPart() {
+void MeshBuilder::beginPart(bool lampsBaked) {
   closePart();
+  lampsBaked_ = lampsBaked;
 }
 
 MeshData MeshBuilder::finish() {
