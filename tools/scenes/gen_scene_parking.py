@@ -246,6 +246,8 @@ def canvas():
                            switch(music_on, False)], label="MUSIC ON"),
         button("MusicOff", [call("TruckMusicPlay"), switch(music_on, True),
                             switch(music_off, False)], label="MUSIC OFF", active=False),
+        # Points along the level's route to its bay while the truck is driven.
+        obj("RouteArrow"),
     ])
     complete = panel("LevelComplete", [
         obj("Title", [{"type": "Text", "text": "LEVEL COMPLETE"}]),

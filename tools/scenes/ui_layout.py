@@ -428,6 +428,7 @@ def scene_parking():
         ui + "/MusicOff": Entry(btn((1, 0), (-270, TOP + 10), (300, 100), font=SMALL,
                                     color=GREY)),
         ui + "/Horn": Entry(horn(font=BODY)),
+        ui + "/RouteArrow": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route")),
         "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
                                                  color=GOLD)),

@@ -1,6 +1,7 @@
 #include "backends/gl/CameraDirector.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/components/Camera.h"
 #include "platform/core/Engine.h"
@@ -63,7 +64,9 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
   heading.y = 0;
   heading = heading.normalized();
   if (heading == Vec3{}) heading = Vec3::forward();
-  const Vec3 target = truck.position() - heading * settings.distance + Vec3::up() * settings.height;
+  // The rig's boxes as they stand this frame: the camera keeps out of the truck and its trailers.
+  const std::vector<ChaseCamera::Box> boxes = ChaseCamera::rigBoxes(truck, engine);
+  const Vec3 target = settings.place(truck, heading, boxes);
   const Vec3 look =
       truck.position() + heading * ChaseCamera::kLookAhead + Vec3::up() * ChaseCamera::kLookHeight;
   // A new truck, or one placed far away (a spawn, a new stage): cut rather than glide.
@@ -75,7 +78,9 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
     chaseValid_ = true;
   } else {
     const float k = 1.0f - std::exp(-kChaseStiffness * static_cast<float>(dt));
-    chasePosition_ = lerp(chasePosition_, target, k);
+    // Eased from outside the rig to a place outside it, the camera can still cut through a
+    // trailer swinging under it in a turn: it is kept clear on the way too.
+    chasePosition_ = ChaseCamera::clearOf(lerp(chasePosition_, target, k), boxes);
     chaseLook_ = lerp(chaseLook_, look, std::min(1.0f, k * 2));
   }
   pose.position = chasePosition_;

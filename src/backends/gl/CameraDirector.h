@@ -29,10 +29,11 @@ struct CameraPose {
 // cameras come from the engine's hook-kept list (Engine::active), already in scene order.
 //
 // A camera on the child of a `ChaseCamera` rig follows the vehicle kit's current truck: it eases
-// towards a point `distance` behind and `height` above the truck, reading both figures every
-// frame so the tunnel setting takes effect at once, and looks ahead of it with ChaseCamera's
-// framing (field of view, look-at point). The pose is the renderer's own; the scene's transforms
-// are left as the game set them.
+// towards the rig's place for it (`distance` behind and `height` above the truck, lifted clear of
+// the truck and its hitched trailers: ChaseCamera::place), reading both figures every frame so
+// the tunnel setting takes effect at once, stays clear of the rig on the way, and looks ahead of
+// the truck with ChaseCamera's framing (field of view, look-at point). The pose is the
+// renderer's own; the scene's transforms are left as the game set them.
 class CameraDirector {
  public:
   // `dt` is the real time since the last frame (seconds), for the chase camera's easing.

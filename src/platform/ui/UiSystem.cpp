@@ -260,7 +260,10 @@ std::optional<UiNav> UiSystem::navFor(std::string_view name) {
 }
 
 bool UiSystem::driving() const {
-  const UiScreen s = screen();
+  return driving(screen());
+}
+
+bool UiSystem::driving(const UiScreen& s) {
   return std::ranges::any_of(s.elements(), [](const UiElement& e) {
     return e.live && e.layout->pause && UiScreen::usableButton(e);
   });
@@ -370,7 +373,7 @@ std::optional<float> UiSystem::routeDegrees() {
   return static_cast<float>(std::atan2(cross, dot) * 180 / std::numbers::pi);
 }
 
-UiHud UiSystem::hud() {
+UiHud UiSystem::hud(const UiScreen& s) {
   checkAds();
   UiHud h;
   if (VehicleController* truck = engine_.vehicles().current()) {
@@ -380,7 +383,12 @@ UiHud UiSystem::hud() {
     h.leftOn = i == Indicator::Left || i == Indicator::Both;
     h.rightOn = i == Indicator::Right || i == Indicator::Both;
   }
+  // The route arrow is the driver's: it shows only while a drive runs (the driving controls
+  // show, uncovered), whatever the scene switches on meanwhile; the scene's own switch of the
+  // arrow's element still hides it. The way is followed all the same, so points passed while it
+  // was hidden count as passed.
   h.routeDegrees = routeDegrees();
+  if (!driving(s)) h.routeDegrees.reset();
   std::map<const AudioSource*, CaptionClock> seen;
   // Every caption of the active scene and the survivors, in scene order, from the engine's
   // hook-kept list (a source may be played on an inactive object, so not only the active ones).
@@ -679,11 +687,11 @@ void UiSystem::draw(int width, int height) {
   if (hover_ && !s.find(hover_)) hover_ = nullptr;
   if (pressed_ && !s.find(pressed_)) pressed_ = nullptr;
   if (focus_ && !focusedIn(s)) focus_ = nullptr;
-  const UiHud h = hud();
+  const UiHud h = hud(s);
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
   for (const auto& e : s.elements()) drawElement(s, e, h);
-  if (touch_ && touch_->shown() && driving()) drawTouchControls(s.scale());
+  if (touch_ && touch_->shown() && driving(s)) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());

@@ -32,7 +32,8 @@ struct UiHud {
   bool leftOn = false;  // the current truck's left indicator (or the hazard lights) is on
   bool rightOn = false;
   // Degrees from the truck's heading to the route's next point, clockwise seen from above;
-  // empty when the scene gives no route or it has been driven to its end.
+  // empty when the route arrow does not show (docs/controls.md, "The route arrow"): the scene
+  // gives no route, it has been driven to its end, or no drive runs.
   std::optional<float> routeDegrees;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
 };
@@ -114,7 +115,7 @@ class UiSystem {
   int adSecondsLeft() const;
 
   // --- what is shown ----------------------------------------------------------------------------
-  UiHud hud();
+  UiHud hud() { return hud(screen()); }
   const UiDrawList& build(int width, int height);
   UiScreen screen() const;
   const SceneObject* focused() const { return focus_; }
@@ -133,6 +134,8 @@ class UiSystem {
   };
 
   void checkAds();
+  static bool driving(const UiScreen& screen);
+  UiHud hud(const UiScreen& screen);
   void draw(int width, int height);
   void use(Button& button, UiUse how);
   const UiElement* focusedIn(const UiScreen& screen) const;

@@ -15,7 +15,8 @@ namespace {
 using UiHudTest = UiFixture;
 using Lines = std::vector<std::string>;
 
-// A truck at the origin facing +z (north), a route ahead, two voice prompts, and the HUD.
+// A truck at the origin facing +z (north), a route ahead, two voice prompts, the HUD, the
+// driving controls (their pause button) and a panel that can cover them.
 constexpr const char* kDrive = R"({"objects": [
   {"name": "Truck", "components": [{"type": "Rigidbody"}, {"type": "VehicleController"}]},
   {"name": "Way", "active": false, "components": [{"type": "Route", "points": [[0, 0, 10], [30, 0, 40], [30, 0, 100]], "reach": 12}]},
@@ -26,7 +27,10 @@ constexpr const char* kDrive = R"({"objects": [
     {"name": "Speed", "components": [{"type": "RectLayout", "anchor": [1, 1], "size": [300, 100], "widget": "speedometer"}]},
     {"name": "Left", "components": [{"type": "RectLayout", "anchor": [0, 0], "size": [120, 120], "widget": "indicator-left"}]},
     {"name": "Right", "components": [{"type": "RectLayout", "anchor": [1, 0], "size": [120, 120], "widget": "indicator-right"}]},
-    {"name": "Route", "components": [{"type": "RectLayout", "anchor": [0.5, 0], "size": [120, 120], "widget": "route"}]}]}]})";
+    {"name": "Route", "components": [{"type": "RectLayout", "anchor": [0.5, 0], "size": [120, 120], "widget": "route"}]}]},
+  {"name": "Controls", "children": [
+    {"name": "Pause", "components": [{"type": "RectLayout", "anchor": [1, 1], "size": [100, 100], "pause": true}, {"type": "Button"}]}]},
+  {"name": "Panel", "active": false, "components": [{"type": "RectLayout", "modal": true}]}]})";
 
 TEST_F(UiHudTest, SpeedAndIndicatorsComeFromTheCurrentTruck) {
   show(kDrive);
@@ -105,6 +109,53 @@ TEST_F(UiHudTest, TheRouteArrowPointsAtTheNextPointNotYetReached) {
       EXPECT_NEAR(*got, *c.degrees, 0.01) << c.truck.x << " " << c.truck.z << " " << c.yaw;
     }
   }
+}
+
+// The arrow is the driver's: it shows while the driving controls show uncovered and its own
+// element is on, and not in an intro (no controls yet), under a panel, or while the scene has
+// switched it off. The way is followed while it is hidden too.
+TEST_F(UiHudTest, TheRouteArrowShowsOnlyWhileADriveRuns) {
+  show(kDrive);
+  at("/Way").setActive(true);
+  at("/Truck").setPosition({0, 0, -20});
+  // Any glyph drawn in the arrow's square, top centre.
+  const auto arrowDrawn = [&] {
+    for (const auto& q : ui->build(1920, 1080).quads) {
+      if (q.texture == UiTexture::Atlas && q.corners[0].x >= 900 && q.corners[1].x <= 1020 &&
+          q.corners[0].y >= 0 && q.corners[2].y <= 120) {
+        return true;
+      }
+    }
+    return false;
+  };
+  struct Case {
+    const char* what;
+    const char* off;  // the object switched off, if any
+    bool panel;       // the modal panel shows
+    bool shows;
+  };
+  const Case cases[] = {
+      {"driving: the controls show", nullptr, false, true},
+      {"an intro: no driving controls yet", "/Controls", false, false},
+      {"a panel over the controls (pause, loading, a transition)", nullptr, true, false},
+      {"the scene switched the arrow off (a cutscene)", "/Hud/Route", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.off) at(c.off).setActive(false);
+    at("/Panel").setActive(c.panel);
+    EXPECT_EQ(arrowDrawn(), c.shows);
+    if (c.off) at(c.off).setActive(true);
+  }
+  // Hidden, the truck reaches the first point; shown again, the arrow points past it (33.7
+  // degrees right, at the second point) rather than back at it.
+  at("/Controls").setActive(false);
+  at("/Truck").setPosition({0, 0, 8});
+  EXPECT_FALSE(ui->hud().routeDegrees);
+  at("/Truck").setPosition({0, 0, -5});
+  at("/Controls").setActive(true);
+  ASSERT_TRUE(ui->hud().routeDegrees);
+  EXPECT_NEAR(*ui->hud().routeDegrees, 33.69f, 0.01);
 }
 
 TEST_F(UiHudTest, CaptionsShowWhileTheirPromptPlaysForTheLengthOfTheLine) {
