@@ -99,8 +99,8 @@ for c in "A3 C4 E4" "G3 B3 D4" "F3 A3 C4" "E3 G3 B3"; do
   # shellcheck disable=SC2086
   pad "$tmp/m_pad_$(echo $c | cut -c1-2).wav" 4 $c
 done
-$SOX "$tmp/m_pad_A3.wav" "$tmp/m_pad_G3.wav" "$tmp/m_pad_F3.wav" "$tmp/m_pad_E3.wav" \
-  "$tmp/m_pad_A3.wav" "$tmp/m_pad_G3.wav" "$tmp/m_pad_F3.wav" "$tmp/m_pad_E3.wav" "$tmp/m_pad.wav"
+# Four chords of 4 s: as long as the lead and the bass, so the loop never thins to the pad alone.
+$SOX "$tmp/m_pad_A3.wav" "$tmp/m_pad_G3.wav" "$tmp/m_pad_F3.wav" "$tmp/m_pad_E3.wav" "$tmp/m_pad.wav"
 mix "$tmp/menu_sound.wav" "$tmp/m_lead.wav" "$tmp/m_bass.wav" "$tmp/m_pad.wav"
 enc "$tmp/menu_sound.wav" menu_sound reverb 30 50 60
 

@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleKit.h"
+#include "platform/ui/Caption.h"
 
 namespace nh {
 
@@ -38,6 +39,19 @@ constexpr float kCrashDrop = 8;
 constexpr float kCrashRate = 120;
 // Air brakes sound when the truck comes to rest (below 1 km/h) after going at least this fast.
 constexpr float kBrakeFrom = 10;
+
+// The loops go down under a voice within this long, and come back over this long (seconds of
+// real time): quick enough not to cover the line's first word, slow enough not to pump.
+constexpr double kDuckDown = 0.12;
+constexpr double kDuckUp = 0.5;
+
+bool spoken(const AudioSource& source) {
+  return source.object() && source.object()->get<Caption>() != nullptr;
+}
+// Music and the like: heard everywhere and steady, so it can give way to a voice.
+bool duckable(const AudioSource& source) {
+  return source.loop && !source.spatial && !spoken(source);
+}
 
 int toMixVolume(float gain) {
   return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -184,6 +198,7 @@ float SdlMixerAudio::overall() const {
 
 void SdlMixerAudio::place(int channel, const AudioSource& source) {
   float gain = overall() * std::clamp(source.volume, 0.0f, 1.0f);
+  if (duckable(source)) gain *= duck_;
   const AudioListener* l = listener();
   if (source.spatial && l && l->object() && source.object()) {
     const SceneObject& ear = *l->object();
@@ -197,8 +212,22 @@ void SdlMixerAudio::place(int channel, const AudioSource& source) {
   Mix_Volume(channel, toMixVolume(gain));
 }
 
+void SdlMixerAudio::updateDuck(double now) {
+  bool speaking = false;
+  for (int ch = kReserved; ch < channels_ && !speaking; ++ch) {
+    const AudioSource* s = owner_[static_cast<std::size_t>(ch)];
+    speaking = s && spoken(*s) && Mix_Playing(ch) != 0;
+  }
+  const double dt = lastDuck_ < 0 ? 0 : std::clamp(now - lastDuck_, 0.0, 0.25);
+  lastDuck_ = now;
+  const float target = speaking ? kVoiceDuck : 1;
+  const auto step = static_cast<float>(dt * (1 - kVoiceDuck) / (speaking ? kDuckDown : kDuckUp));
+  duck_ = duck_ > target ? std::max(target, duck_ - step) : std::min(target, duck_ + step);
+}
+
 void SdlMixerAudio::update() {
   if (!open_ || !engine_) return;
+  updateDuck(engine_->time().unscaledTime);
   for (int ch = kReserved; ch < channels_; ++ch) {
     const AudioSource* s = owner_[static_cast<std::size_t>(ch)];
     if (!s) continue;

@@ -31,10 +31,17 @@ class VehicleController;
 // a crash when it knocks into something (from the physics' contacts; where the physics reports
 // none, when it loses speed at once).
 //
+// While a spoken line plays (a source whose object carries a Caption), the music and the other
+// steady loops heard everywhere (looping, not spatial) are lowered to `kVoiceDuck`, so the voice
+// stands clear of them; they come back once it has ended.
+//
 // Clips are files "<clips>/<name>.ogg", each read once. Without an audio device the game goes on
 // silent after one message; a clip that cannot be read is reported once and stays silent.
 class SdlMixerAudio : public AudioOutput {
  public:
+  // The share of their volume the steady loops keep under a spoken line (about -9 dB).
+  static constexpr float kVoiceDuck = 0.35f;
+
   SdlMixerAudio(std::filesystem::path clipsDir, std::ostream& messages);
   ~SdlMixerAudio() override;
 
@@ -83,6 +90,8 @@ class SdlMixerAudio : public AudioOutput {
   float overall() const;
   // Sets the channel's volume (and its pan, for a spatial source) for where things are now.
   void place(int channel, const AudioSource& source);
+  // Moves the loops' level toward where it belongs: lowered while a spoken line plays.
+  void updateDuck(double now);
   void updateTruck(double now);
   // Plays a truck sound once on `channel` (-1: any free one) at `gain` of the overall volume.
   void playEffect(int channel, const char* name, float gain);
@@ -101,6 +110,8 @@ class SdlMixerAudio : public AudioOutput {
   std::vector<const AudioListener*> listeners_;  // active ones, the latest last
   float listenerVolume_ = 1;
   float masterVolume_ = 1;
+  float duck_ = 1;        // the steady loops' share of their volume now
+  double lastDuck_ = -1;  // seconds of real time at the last update
 
   // The engine loop, resampled on the mixer's thread at the pitch the main thread sets.
   Mix_Chunk* engineChunk_ = nullptr;

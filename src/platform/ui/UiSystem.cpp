@@ -609,6 +609,7 @@ void UiSystem::drawAd(float scale) {
 }
 
 void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) {
+  drawnCaptions_.clear();
   if (lines.empty()) return;
   const int px = std::max(1, static_cast<int>(std::lround(44 * scale)));
   const float lineH = font_.lineHeight(px);
@@ -618,6 +619,7 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
     const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale);
     const UiRect box{(W - w) / 2, y, w, lineH};
     list_.rect(box.x, box.y, box.w, box.h, kCaptionBack);
+    drawnCaptions_.push_back({line, box});
     drawText(line, px, UiRect{box.x + 20 * scale, box.y, box.w - 40 * scale, box.h},
              UiAlign::Center, UiColor{1, 1, 1, 1});
     y += lineH;

@@ -38,6 +38,13 @@ struct UiHud {
   std::vector<std::string> captions;  // the words of every voice prompt now playing
 };
 
+// A caption line as the last drawing laid it: its words and the box drawn behind them (window
+// pixels); the glyphs lie inside the box.
+struct UiCaptionLine {
+  std::string text;
+  UiRect box;
+};
+
 // The screen's UI over the 3D view: lays out the scene's elements (RectLayout), draws them into a
 // UiDrawList, and turns pointer, keyboard and gamepad input into button uses. A button is used as
 // the console's `click` uses it (it must be active in the hierarchy and selectable; its bindings
@@ -116,6 +123,9 @@ class UiSystem {
   const SceneObject* pressed() const { return pressed_; }
   // The ad panel's close button, in window pixels.
   UiRect adCloseRect() const;
+  // The last `build`'s list and the captions it drew (the window's own frame, for probes).
+  const UiDrawList& drawList() const { return list_; }
+  const std::vector<UiCaptionLine>& drawnCaptions() const { return drawnCaptions_; }
 
  private:
   struct CaptionClock {
@@ -156,6 +166,7 @@ class UiSystem {
   bool adPressed_ = false;
   double adOpenedAt_ = 0;
   std::map<const AudioSource*, CaptionClock> captionClocks_;
+  std::vector<UiCaptionLine> drawnCaptions_;
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
   std::function<void(const SceneObject&, UiUse)> listener_;

@@ -1,7 +1,11 @@
 // Every clip a scene names is a sound file the audio output can play.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -67,6 +71,37 @@ TEST(SceneClipsTest, EveryClipTheScenesNameIsAPlayableFile) {
     audio.stop(s);
   }
   EXPECT_EQ(messages.str(), "");
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The music loops hold their level from the first quarter to the last: none thins out to a
+// single quiet part for a stretch (a track whose parts end before the loop does).
+TEST(SceneClipsTest, MusicLoopsKeepTheirLevelToTheEnd) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::ostringstream messages;
+  SdlMixerAudio audio(NH_SOURCE_DIR "/assets/audio", messages);  // opens the mixer
+  ASSERT_TRUE(audio.hasDevice()) << messages.str();
+  for (const char* name : {"menu_sound", "menu_theme", "parking_theme"}) {
+    SCOPED_TRACE(name);
+    Mix_Chunk* chunk =
+        Mix_LoadWAV((std::string(NH_SOURCE_DIR "/assets/audio/") + name + ".ogg").c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    const std::size_t n = chunk->alen / sizeof(std::int16_t), quarter = n / 4;
+    double rms[4] = {};
+    for (int q = 0; q < 4; ++q) {
+      double sum = 0;
+      for (std::size_t i = q * quarter; i < (q + 1) * quarter; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+      }
+      rms[q] = std::sqrt(sum / static_cast<double>(quarter)) / 32768;
+    }
+    Mix_FreeChunk(chunk);
+    const auto [low, high] = std::minmax_element(std::begin(rms), std::end(rms));
+    EXPECT_GT(*low, 0.05) << "nearly silent";
+    EXPECT_GT(*low, 0.7 * *high) << "quarters' RMS " << rms[0] << " " << rms[1] << " " << rms[2]
+                                 << " " << rms[3];
+  }
   unsetenv("SDL_AUDIODRIVER");
 }
 

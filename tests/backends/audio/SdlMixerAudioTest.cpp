@@ -13,6 +13,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/ui/UiClasses.h"
 
 namespace nh {
 namespace {
@@ -30,13 +31,17 @@ constexpr std::string_view kScene = R"({"objects": [
    "components": [{"type": "AudioSource", "clip": "truck_horn", "loop": true, "spatial": true,
                    "volume": 0.5}]},
   {"name": "Missing", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]},
-  {"name": "Truck", "components": [{"type": "Rigidbody"}, {"type": "VehicleController"}]}
+  {"name": "Truck", "components": [{"type": "Rigidbody"}, {"type": "VehicleController"}]},
+  {"name": "Line", "components": [{"type": "AudioSource", "clip": "vo_turn_left"},
+                                  {"type": "Caption", "text": "Turn left.", "seconds": 2}]}
 ]})";
 
 class SdlMixerAudioTest : public enginetest::EngineFixture {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // a real mixer with no sound card
+    moreClasses = registerUiClasses;        // the captions
+    restart();
     run(kScene);
   }
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
@@ -79,6 +84,7 @@ TEST_F(SdlMixerAudioTest, TheEngineDrivesItThroughItsSourcesAndHooks) {
   auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
   SdlMixerAudio& audio = *owned;
   config.audio = std::move(owned);
+  config.registerClasses = registerUiClasses;
   Engine engine(std::move(config));
   SceneLoader loader(engine);
   auto result = loader.loadText(kScene, "audio.json", "Audio", -1);
@@ -129,6 +135,41 @@ TEST_F(SdlMixerAudioTest, VolumesMultiplyAndWorldSoundsFadeWithDistance) {
     audio->update();
     EXPECT_EQ(audio->channelVolume(source(row.path)), 0);
   }
+}
+
+// A spoken line (a captioned source) lowers the steady loops heard everywhere (the music) while
+// it plays, quickly, and lets them back up slowly once it is stopped; it keeps its own volume, and
+// a world sound is not lowered.
+TEST_F(SdlMixerAudioTest, MusicGivesWayToASpokenLine) {
+  auto audio = open();
+  ASSERT_TRUE(audio->hasDevice()) << messages_.str();
+  AudioSource &music = source("/Click"), &world = source("/Near"), &line = source("/Line");
+  audio->play(music);
+  audio->play(world);
+  const auto after = [&](double seconds) {  // frames of 1/60 s, the mixer updated after each
+    for (int i = 0; i < std::lround(seconds * 60); ++i) {
+      frames(1);
+      audio->update();
+    }
+  };
+  after(0.1);
+  EXPECT_EQ(audio->channelVolume(music), 128);
+  audio->play(line);
+  after(0.05);
+  const int going = audio->channelVolume(music);
+  EXPECT_LT(going, 128) << "not lowered at once";
+  EXPECT_GT(going, std::lround(SdlMixerAudio::kVoiceDuck * 128)) << "a jump, not a fade";
+  after(0.1);
+  EXPECT_EQ(audio->channelVolume(music), std::lround(SdlMixerAudio::kVoiceDuck * 128));
+  EXPECT_EQ(audio->channelVolume(line), 128);
+  EXPECT_EQ(audio->channelVolume(world), 128);
+  audio->stop(line);
+  after(0.25);
+  const int coming = audio->channelVolume(music);
+  EXPECT_GT(coming, std::lround(SdlMixerAudio::kVoiceDuck * 128));
+  EXPECT_LT(coming, 128) << "back at once";
+  after(0.3);
+  EXPECT_EQ(audio->channelVolume(music), 128);
 }
 
 TEST_F(SdlMixerAudioTest, AClipThatCannotBeReadIsReportedOnceAndStaysSilent) {
@@ -198,6 +239,7 @@ TEST_F(SdlMixerAudioTest, WithContactsTheCrashIsAKnockNotASpeedDrop) {
   auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
   SdlMixerAudio& audio = *owned;
   config.audio = std::move(owned);
+  config.registerClasses = registerUiClasses;
   Engine engine(std::move(config));
   SceneLoader loader(engine);
   auto result = loader.loadText(R"({"objects": [
