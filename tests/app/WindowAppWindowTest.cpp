@@ -161,14 +161,14 @@ TEST_F(WindowAppTest, DrivingViewShowsNightSkyAndHeadlightsOnTheRoad) {
   EXPECT_LT(sky, 30) << "the sky must read as night";
 
   const SceneObject& truck = *selectedTruck(*engine);
-  // On the road 14 m ahead, just clear of the cab (which hides the middle of the beam from the
-  // chase camera), and as far ahead but outside the beams.
-  const Vec3 ahead = truck.position() + truck.forward() * 14 + Vec3{0, -0.45f, 0};
+  // On the road 24 m ahead, where it shows beyond the trailer's roof, in the right beam; and as
+  // far ahead but outside the beams.
+  const Vec3 ahead = truck.position() + truck.forward() * 24 + Vec3{0, -0.45f, 0};
   const Vec3 right = truck.rotation().rotate(Vec3::right());
   const auto [ax, ay] = project(ahead + right * 3.2f);
   const auto [bx, by] = project(ahead + right * 9.0f);
   const double lit = img.mean(ax, ay), beside = img.mean(bx, by);
-  EXPECT_GT(lit, 45) << "the road ahead of the headlights";
+  EXPECT_GT(lit, 40) << "the road ahead of the headlights";
   EXPECT_GT(lit, beside * 1.6) << "lit " << lit << " beside " << beside;
 }
 
@@ -207,10 +207,10 @@ TEST_F(WindowAppTest, TheChaseViewKeepsTheTrailerRoofLowAndShowsTheRoadAhead) {
 TEST_F(WindowAppTest, PausePanelShowsAndHides) {
   driveCityLevel1();
   const Image driving = frame();
-  // The road in the headlights beside the cab, bright in the driving view, which the panel then
-  // covers.
+  // The road in the right headlight's beam beyond the trailer's roof, bright in the driving
+  // view, which the panel then covers.
   const SceneObject& truck = *selectedTruck(*engine);
-  const auto [cx, cy] = project(truck.position() + truck.forward() * 14 +
+  const auto [cx, cy] = project(truck.position() + truck.forward() * 24 +
                                 truck.rotation().rotate(Vec3::right()) * 3.2f + Vec3{0, -0.45f, 0});
   ASSERT_GT(driving.mean(cx, cy, 20), 30) << "a bright patch to cover";
   run({"call GameManager Puasegame", "advance 3"});

@@ -128,7 +128,21 @@ MeshData truck(const TruckStyle& s) {
   return b.finish();
 }
 
+// Moves a built mesh `dz` metres along its Z axis.
+void moveAlongZ(MeshData& m, float dz) {
+  for (auto& v : m.vertices) v.position.z += dz;
+  for (auto& p : m.parts) {
+    p.boundsMin.z += dz;
+    p.boundsMax.z += dz;
+  }
+  for (auto& l : m.lights) l.position.z += dz;
+  m.boundsMin.z += dz;
+  m.boundsMax.z += dz;
+}
+
 // Box or tanker semi-trailer, facing +Z, 12 m long; kingpin at its front, axles near the back.
+// Drawn round its middle, then moved so that the origin is between its axles, as the physics has
+// a trailer: its box from 2 m behind the axles to 10 m ahead (the kingpin at 9.4 m).
 MeshData trailer(bool tanker) {
   MeshBuilder b;
   const float g = kGround;
@@ -178,9 +192,11 @@ MeshData trailer(bool tanker) {
   }
   for (float side : {-1.0f, 1.0f}) {
     b.box({side, g + 1.1f, -6.1f}, {0.25f, 0.2f, 0.04f}, kTailLamp, kTailLamp);
-    for (float z : {-4.6f, -3.3f}) wheel(b, side * 1.05f, z, 0.5f);
+    for (float z : {-4.6f, -3.4f}) wheel(b, side * 1.05f, z, 0.5f);
   }
-  return b.finish();
+  MeshData m = b.finish();
+  moveAlongZ(m, 4.0f);
+  return m;
 }
 
 // Kinds of traffic car: their outline and size differ.
