@@ -323,13 +323,16 @@ std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
 }
 
 GlRenderer::Quality GlRenderer::quality(int level) {
+  // The lamps lit per pixel are those of the upright things near the truck: the roads carry
+  // every street lamp's pool baked in. Each lamp more costs High about 7 % of its frame on a
+  // software rasterizer.
   switch (level) {
     case 0:
       return {0.5f, 2, 0.8f};
     case 1:
-      return {0.625f, 4, 0.9f};
+      return {0.625f, 3, 0.9f};
     default:
-      return {0.75f, 6, 1.0f};
+      return {0.75f, 4, 1.0f};
   }
 }
 
