@@ -18,6 +18,7 @@
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
 #include "platform/components/Button.h"
+#include "platform/components/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
@@ -300,22 +301,36 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
   return console && console->errorCount() > 0 ? 1 : 0;
 }
 
-int WindowApp::benchmark(std::ostream& out, int frames) {
-  // City mode, level 1, through the level's start; then the route is driven by placing the truck.
+int WindowApp::benchmark(std::ostream& out, int frames, bool offroad) {
+  // City level 1 (or the first off-road stage) through the level's start; then the route is
+  // driven by placing the truck.
   Console console(engine_, engine_.adNetwork());
   std::ostringstream sink;
-  for (const char* line : {"set pref Modes 1", "set static LevelSelection.LevelNo 0",
-                           "load scene_night", "advance 50"}) {
-    console.execute(line, sink);
-  }
+  const std::vector<const char*> start =
+      offroad ? std::vector<const char*>{"set pref Modes 0", "load scene_night", "advance 50"}
+              : std::vector<const char*>{"set pref Modes 1", "set static LevelSelection.LevelNo 0",
+                                         "load scene_night", "advance 50"};
+  for (const char* line : start) console.execute(line, sink);
   SceneObject* truck = selectedTruck(engine_);
   if (!truck) {
     out << "benchmark: no truck to drive in the mission scene\n";
     return 1;
   }
-  // The route: up the main road, right along the harbour street, down the east avenue (metres).
-  const std::vector<Vec3> route{{0, 0.5f, -30},   {0, 0.5f, 260},   {8, 0.5f, 260},
-                                {200, 0.5f, 260}, {200, 0.5f, 250}, {200, 0.5f, -110}};
+  // The city's route: up the main road, right along the harbour street, down the east avenue
+  // (metres). Off-road: the stage's own route, its points on the ground.
+  std::vector<Vec3> route{{0, 0.5f, -30},   {0, 0.5f, 260},   {8, 0.5f, 260},
+                          {200, 0.5f, 260}, {200, 0.5f, 250}, {200, 0.5f, -110}};
+  if (offroad) {
+    const Route* stage = engine_.activeScene()
+                             ? Route::firstActive(*engine_.activeScene(), engine_.prefs())
+                             : nullptr;
+    if (!stage || stage->points.size() < 2) {
+      out << "benchmark: the off-road stage has no route\n";
+      return 1;
+    }
+    route.clear();
+    for (const Vec3& p : stage->points) route.push_back(p + Vec3{0, 0.5f, 0});
+  }
   std::vector<float> lengths;
   float total = 0;
   for (std::size_t i = 0; i + 1 < route.size(); ++i) {

@@ -42,7 +42,7 @@ class WindowApp {
   // Draws the engine's current state and writes it as a PNG; "" or what went wrong.
   std::string screenshot(const std::string& path);
   // Drives a fixed route through the city and prints the frame-time line.
-  int benchmark(std::ostream& out, int frames);
+  int benchmark(std::ostream& out, int frames, bool offroad = false);
   // One frame drawn (not swapped) of the engine's current state.
   void draw(double dt);
 

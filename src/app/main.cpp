@@ -30,12 +30,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark [launch]] [--headless [--render]]\n"
+    "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]]\n"
+    "                 [--headless [--render]]\n"
     "                 [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]\n"
     "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
     "  --fullscreen    play full screen\n"
     "  --size WxH      the window's size in pixels (default 1280x720)\n"
     "  --benchmark     drive a fixed route through the city and print the frame times\n"
+    "  --benchmark offroad  the same along the first off-road stage\n"
     "  --benchmark launch  start the game 10 times and print the time to its first frame\n"
     "  --headless      run without a window, reading console commands (docs/console.md)\n"
     "  --render        with --headless: draw into an offscreen window, so `screenshot` works\n"
@@ -62,7 +64,8 @@ struct Options {
   bool headless = false;
   bool render = false;
   bool benchmark = false;
-  bool launchBenchmark = false;  // --benchmark launch
+  bool launchBenchmark = false;   // --benchmark launch
+  bool offroadBenchmark = false;  // --benchmark offroad
   bool fullscreen = false;
   std::optional<std::pair<int, int>> size;  // --size: the window's pixels
   std::optional<std::string> script;
@@ -103,6 +106,9 @@ int main(int argc, char** argv) {
       options.benchmark = true;
       if (i + 1 < argc && std::string_view(argv[i + 1]) == "launch") {
         options.launchBenchmark = true;
+        ++i;
+      } else if (i + 1 < argc && std::string_view(argv[i + 1]) == "offroad") {
+        options.offroadBenchmark = true;
         ++i;
       }
     } else if (arg == "--fullscreen") {
@@ -276,7 +282,7 @@ int main(int argc, char** argv) {
   // A script draws the same pictures at any speed: the UI's clock follows its frames.
   if (options.headless || options.script) app->ui().followFrames();
   if (options.benchmark) {
-    const int status = app->benchmark(std::cout, 600);
+    const int status = app->benchmark(std::cout, 600, options.offroadBenchmark);
     prefs.close();
     std::error_code ec;
     std::filesystem::remove(benchmarkPrefs, ec);
