@@ -1,4 +1,4 @@
-// The chase camera through the main road's underpass with a 12 m trailer hitched, on the mission
+// The chase camera through the city's two tunnels with a 12 m trailer hitched, on the mission
 // scene's Bullet world: the tunnel setting brings it in and down without putting it inside the
 // rig or into the deck, and leaving gives back the open-road place smoothly.
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "GameFixture.h"
@@ -24,21 +25,39 @@ namespace nh {
 namespace {
 
 constexpr int kFps = 50;
-constexpr float kLaneX = 3;  // metres: the northbound lane of the main road (x 0)
-// The underpass deck as the city streets draw it: 70 m wide, 10 m along the road, its underside
-// 6.9 m over the road.
-constexpr float kDeckUnderside = 6.9f, kDeckHalfX = 35, kDeckZ0 = 145, kDeckZ1 = 155;
 constexpr float kNearClip = 0.3f;  // metres: the renderer's, what must stay out of a box
 
-using ChaseCameraTunnel = GameFixture;
+// A tunnel driven through: the level whose route takes it, the lane, the way (+1 north, -1
+// south), where the rig is put and where it stops (z, metres), where it is settled under the deck
+// (z from-to), and the deck as the city streets draw it (x and z extents, its underside over the
+// road).
+struct Tunnel {
+  const char* what;
+  int level;
+  float laneX, way, startZ, stopZ, settledZ0, settledZ1;
+  float deckX0, deckX1, deckZ0, deckZ1, deckUnderside;
+};
+void PrintTo(const Tunnel& t, std::ostream* os) {
+  *os << t.what;
+}
+const Tunnel kTunnels[] = {
+    // City level index 3 up the main road: "Tunnel0" from z 125 to 175; 55 m on past it.
+    {"the underpass, north", 3, 3, 1, 95, 230, 150, 165, -35, 35, 145, 155, 6.9f},
+    // City level index 6 down the quarry road: "Tunnel0" from z -10 to -70, the deck longer and
+    // to its south end, so the open-road place comes back still under the deck; stopped before
+    // the warehouse turn.
+    {"the quarry tunnel, south", 6, -223, -1, 20, -85, -50, -30, -228.5f, -211.5f, -60, -20, 7},
+};
 
-// City level index 3 drives up the main road through the underpass (its "Tunnel0" volume runs
-// from z 125 to 175). From the controls, the rig is put on the road 30 m before the volume,
-// driven north at 30 km/h to 55 m past it and stopped; every frame the camera that renders is
-// the chase camera's, and it is checked against the rig's boxes as they stand and the deck.
-TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTheDeck) {
+class ChaseCameraTunnel : public GameFixture, public ::testing::WithParamInterface<Tunnel> {};
+
+// From the level's controls, the rig is put on the road 30 m before the tunnel's volume, driven
+// through at 30 km/h and stopped past it; every frame the camera that renders is the chase
+// camera's, and it is checked against the rig's boxes as they stand and the deck.
+TEST_P(ChaseCameraTunnel, TheCameraStaysOutOfTheRigAndUnderTheDeck) {
+  const Tunnel t = GetParam();
   prefs().setInt(keys::Modes, 1);
-  LevelSelection::LevelNo = 3;
+  LevelSelection::LevelNo = t.level;
   Garage::_index = 0;
   load("scene_night");
   engine->setFrameRate(kFps);
@@ -50,8 +69,11 @@ TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTh
   for (int i = 0; i < kFps * 30 && !game.ui->activeInHierarchy(); ++i) engine.runFrames(1);
   ASSERT_TRUE(game.ui->activeInHierarchy()) << "no controls within 30 s";
 
-  engine.physics().teleport(truck, {kLaneX, 0.5f, 95}, truck.rotation());
+  // Turned to the way (the trailer comes along on the hitch) and put on the lane.
+  engine.physics().teleport(truck, {t.laneX, 0.5f, t.startZ},
+                            Quat::fromEuler(0, t.way > 0 ? 0 : 180, 0));
   engine.runFrames(kFps);  // the rig settles on its wheels
+  ASSERT_NEAR(world_test::flatDistance(trailer.position(), truck.position()), 11, 0.5f);
   CameraDirector director;
   Input& in = engine.input();
   const auto rigBoxes = [&] {
@@ -68,12 +90,13 @@ TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTh
   float worstStep = 0;  // metres the camera moved in a frame beyond what the truck moved
   Vec3 lastCamera, lastTruck;
   int frame = 0;
-  // Straight up the lane at 30 km/h to z 230, then to a stop.
+  // Straight along the lane at 30 km/h to the stop, then to rest for 2 s.
   int stopped = 0;
   for (; stopped < 2 * kFps && frame < kFps * 40; ++frame) {
-    const float want = truck.position().z < 230 ? 30 : 0;  // km/h
+    const float along = truck.position().z * t.way;       // metres along the way
+    const float want = along < t.stopZ * t.way ? 30 : 0;  // km/h
     const float kmh = truck.get<VehicleController>()->speedKmh();
-    const Vec3 aim = Vec3{kLaneX, 0, truck.position().z + 12} - truck.position();
+    const Vec3 aim = Vec3{t.laneX, 0, truck.position().z + 12 * t.way} - truck.position();
     const float off =
         std::remainder(world_test::heading(aim) - world_test::heading(truck.forward()), 360.0f);
     in.setAxis("Horizontal", std::clamp(off / 15, -1.0f, 1.0f));
@@ -89,8 +112,8 @@ TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTh
           << "the camera is in " << box.object->name() << "'s box with the truck at z "
           << truck.position().z << " (camera " << cam << ")";
     }
-    if (std::fabs(cam.x) < kDeckHalfX && cam.z > kDeckZ0 && cam.z < kDeckZ1) {
-      ASSERT_LT(cam.y + kNearClip, kDeckUnderside) << "in the deck at z " << cam.z;
+    if (cam.x > t.deckX0 && cam.x < t.deckX1 && cam.z > t.deckZ0 && cam.z < t.deckZ1) {
+      ASSERT_LT(cam.y + kNearClip, t.deckUnderside) << "in the deck at z " << cam.z;
     }
     inTunnel = inTunnel || settings.distance == 7;
     leftTunnel = leftTunnel || (inTunnel && settings.distance == 14);
@@ -101,10 +124,11 @@ TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTh
     lastCamera = cam;
     lastTruck = truck.position();
     // Settled in the tunnel, with the deck overhead: lower and closer than on the open road.
-    if (truck.position().z > 150 && truck.position().z < 165) {
+    const float z = truck.position().z;
+    if (z > std::min(t.settledZ0, t.settledZ1) && z < std::max(t.settledZ0, t.settledZ1)) {
       const Vec3 back = truck.position() - cam;
-      EXPECT_LT(std::hypot(back.x, back.z), 11) << "not closer at z " << truck.position().z;
-      EXPECT_LT(cam.y - truck.position().y, 5.0f) << "not lower at z " << truck.position().z;
+      EXPECT_LT(std::hypot(back.x, back.z), 11) << "not closer at z " << z;
+      EXPECT_LT(cam.y - truck.position().y, 5.0f) << "not lower at z " << z;
     }
   }
   ASSERT_EQ(stopped, 2 * kFps) << "the drive stalled at z " << truck.position().z;
@@ -116,6 +140,11 @@ TEST_F(ChaseCameraTunnel, ThroughTheUnderpassTheCameraStaysOutOfTheRigAndUnderTh
   EXPECT_NEAR(std::hypot(back.x, back.z), 14, 0.5f);
   EXPECT_NEAR(lastCamera.y - truck.position().y, 6, 0.3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothTunnels, ChaseCameraTunnel, ::testing::ValuesIn(kTunnels),
+                         [](const auto& info) {
+                           return info.param.way > 0 ? "UnderpassNorth" : "QuarryTunnelSouth";
+                         });
 
 }  // namespace
 }  // namespace nh

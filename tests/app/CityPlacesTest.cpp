@@ -254,14 +254,20 @@ TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
       << "a child of the streets is drawn as no road";
   const auto blocks = CityBlocksMesh::blocks(*owner);
   const MeshData mesh = CityBlocksMesh::build(blocks);
-  ASSERT_EQ(mesh.parts.size(), blocks.size());
+  // A block is drawn as a part for its pavement (when it has one) and one per building, in order.
+  std::size_t nextPart = 0;
   std::size_t buildings = 0;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     SCOPED_TRACE("block " + std::to_string(k));
     const auto& block = blocks[k];
     std::vector<CityBlocksMesh::Box> boxes = block.buildings;
     boxes.push_back(block.pavement);
-    const MeshPart& part = mesh.parts[k];
+    const std::size_t parts = (block.pavement.size.y > 0 ? 1 : 0) + block.buildings.size();
+    ASSERT_LE(nextPart + parts, mesh.parts.size());
+    MeshPart part = mesh.parts[nextPart];
+    const MeshPart& last = mesh.parts[nextPart + parts - 1];
+    part.indexCount = last.firstIndex + last.indexCount - part.firstIndex;
+    nextPart += parts;
     for (std::uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i) {
       const Vec3 p = mesh.vertices[mesh.indices[i]].position;
       const bool inside = std::any_of(boxes.begin(), boxes.end(), [p](const auto& b) {
@@ -283,6 +289,7 @@ TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
       EXPECT_TRUE(drawn) << "the building at " << b.base << " is not drawn to its roof";
     }
   }
+  EXPECT_EQ(nextPart, mesh.parts.size());
   EXPECT_GT(buildings, 100u) << "the city has lost its buildings";
 
   std::map<std::string, MeshData> meshes;

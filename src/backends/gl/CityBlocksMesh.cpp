@@ -56,6 +56,8 @@ MeshData CityBlocksMesh::build(const std::vector<Block>& blocks) {
       b.box({p.base.x, top - h / 2, p.base.z}, {p.size.x, h, p.size.z}, kPavement);
     }
     for (const Box& s : block.buildings) {
+      // A part each, so a building is lit only by the lamps near it, and culled on its own.
+      b.beginPart();
       // Where it stands picks its windows: decimetres of its footprint's middle.
       // (unsigned arithmetic: the products wrap)
       const auto dx = static_cast<std::uint32_t>(std::lround(s.base.x * 10));

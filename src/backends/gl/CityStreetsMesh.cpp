@@ -20,15 +20,17 @@ constexpr Vec3 kAsphalt{0.1f, 0.1f, 0.11f};
 constexpr Vec3 kLaneWhite{0.55f, 0.55f, 0.5f};
 constexpr Vec3 kLampGlow{1.0f, 0.78f, 0.45f};  // sodium-warm street light
 
-// A road strip from `from` to `to` (on the ground), tessellated so the baked lamp pools show.
+// A road strip from `from` to `to` (on the ground), tessellated finely enough for the lamps'
+// pools of light to be baked in its vertices; `firstStep` counts the 4 m steps of the road
+// before it, so its lane dashes run on.
 void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
-               const std::vector<MeshLight>& lamps) {
+               const std::vector<MeshLight>& lamps, int firstStep) {
   const Vec3 dir = (to - from).normalized();
   const Vec3 side = cross(Vec3::up(), dir).normalized();
   const float len = distance(from, to);
   const int steps = std::max(1, static_cast<int>(len / 4.0f));
-  // Baked light of the nearby lamps on the road surface.
-  auto lit = [&](Vec3 p, Vec3 base) {
+  // The pools of light the lamps leave on the asphalt, in its colour.
+  auto pooled = [&](Vec3 p, Vec3 base) {
     Vec3 c = base;
     for (const auto& l : lamps) {
       const float dx = l.position.x - p.x, dz = l.position.z - p.z;
@@ -39,11 +41,24 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
     }
     return c;
   };
+  // Every lamp's light on the flat road as the world shader lights a surface, added unlit.
+  auto lit = [&](Vec3 p, Vec3 color) {
+    Vec3 light;
+    for (const auto& l : lamps) {
+      const Vec3 d = l.position - p;
+      if (d.lengthSquared() >= l.range * l.range) continue;
+      const float dist = d.length();
+      const float fall = std::clamp(1.0f - dist / l.range, 0.0f, 1.0f);
+      const float facing = std::max(d.y / std::max(dist, 1e-3f), 0.0f);
+      light += l.color * (fall * fall * facing * MeshLight::kStrength);
+    }
+    return Vec3{color.x * light.x, color.y * light.y, color.z * light.z};
+  };
   constexpr std::array<float, 4> kAcross{-1.0f, -0.02f, 0.02f, 1.0f};
   for (int s = 0; s < steps; ++s) {
     const float t0 = len * static_cast<float>(s) / static_cast<float>(steps);
     const float t1 = len * static_cast<float>(s + 1) / static_cast<float>(steps);
-    const bool dash = (s % 3) == 0;
+    const bool dash = ((firstStep + s) % 3) == 0;
     for (std::size_t k = 0; k + 1 < kAcross.size(); ++k) {
       const Vec3 a0 = from + dir * t0 + side * (kAcross[k] * halfWidth);
       const Vec3 a1 = from + dir * t0 + side * (kAcross[k + 1] * halfWidth);
@@ -55,7 +70,10 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
       Vec3 q[4] = {a0 + up, b0 + up, b1 + up, a1 + up};
       if (cross(q[1] - q[0], q[2] - q[0]).y < 0) std::swap(q[1], q[3]);
       const std::uint32_t i = static_cast<std::uint32_t>(b.data().vertices.size());
-      for (const Vec3& p : q) b.data().vertices.push_back({p, Vec3::up(), lit(p, base), {}});
+      for (const Vec3& p : q) {
+        const Vec3 color = pooled(p, base);
+        b.data().vertices.push_back({p, Vec3::up(), color, lit(p, color)});
+      }
       b.data().indices.insert(b.data().indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
     }
   }
@@ -109,15 +127,18 @@ MeshData CityStreetsMesh::build(const std::vector<Road>& roads) {
   }
   const std::vector<MeshLight> lamps = lampPosts.data().lights;
 
-  // Roads, cut into 80 m pieces so each can be culled on its own; the cross streets a centimetre
+  // Roads, cut into 20 m pieces so each is culled on its own and lit only by the lamps that
+  // reach it (the renderer draws neighbours lit alike in one go); the cross streets a centimetre
   // over the others where they meet.
+  constexpr float kPiece = 20;  // metres
   for (const Road& r : roads) {
     const Vec3 dir = (r.to - r.from).normalized();
     const float len = distance(r.from, r.to);
     const float y = alongZ(r) ? 0.02f : 0.03f;
-    for (float t = 0; t < len; t += 80) {
-      b.beginPart();
-      roadStrip(b, r.from + dir * t, r.from + dir * std::min(t + 80, len), y, r.halfWidth, lamps);
+    for (float t = 0; t < len; t += kPiece) {
+      b.beginPart(true);
+      roadStrip(b, r.from + dir * t, r.from + dir * std::min(t + kPiece, len), y, r.halfWidth,
+                lamps, static_cast<int>(t / 4.0f));
     }
   }
   // The decks over the main road's underpass (x = 0, z = 150) and the quarry road's tunnel, 7 m
@@ -146,7 +167,7 @@ MeshData CityStreetsMesh::build(const std::vector<Road>& roads) {
 
 MeshData CityStreetsMesh::placeholder() {
   MeshBuilder b;
-  roadStrip(b, {0, 0, -6}, {0, 0, 6}, 0.02f, 6, {});
+  roadStrip(b, {0, 0, -6}, {0, 0, 6}, 0.02f, 6, {}, 0);
   return b.finish();
 }
 

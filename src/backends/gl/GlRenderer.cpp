@@ -37,6 +37,9 @@ constexpr double kWarmBudgetMs = 8;
 
 // World shader: per-vertex colour and emissive, moonlight, ambient, two headlight spots, the
 // nearest street lamps, exponential fog. Instanced: the model matrix and a tint per instance.
+// What does not change across a triangle's face is worked out per vertex: the tint, the brake
+// lamps' glow, and how much of the haze a light source keeps off. (The haze itself stays per
+// pixel: a kerb's top is one face from under the truck to 100 m away.)
 constexpr const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -48,22 +51,26 @@ layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
-// The depth pass and the lit pass must land on the very same depths.
-invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
 out vec3 vEmissive;
-out vec4 vTint;
+out float vHaze;
+out float vAlpha;
 out vec2 vLocal;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vNormal = normalize(mat3(model) * aNormal);
-  vColor = aColor;
-  vEmissive = aEmissive;
-  vTint = aTint;
+  vColor = aColor * aTint.rgb;
+  vec3 emissive = aEmissive * aTint.rgb;
+  // Brake lights: the red lamps brighten with the instance's brake amount.
+  if (aEmissive.r > 0.5 && aEmissive.g < 0.1) emissive *= 1.0 + 2.5 * aTint.a;
+  vEmissive = emissive;
+  // Light sources keep some of their glow through the haze.
+  vHaze = 1.0 - clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
+  vAlpha = aTint.a;
   vLocal = aPos.xz;
   gl_Position = uViewProj * world;
 }
@@ -72,23 +79,28 @@ void main() {
 // Compiled once per variant: MODE (0 lit, 1 blob shadow, 2 water), POINT_LIGHTS (the street lamps
 // that reach the batch, 0..8) and SPOT_LIGHTS (0, or 2 when the headlights reach it). A software
 // rasterizer runs every branch of a shader for every pixel, so what a batch does not need is left
-// out of its program rather than skipped at run time.
+// out of its program rather than skipped at run time. A light's w is one over its range, and its
+// colour comes scaled by its strength, so the falloff needs no division.
 constexpr const char* kWorldFragment = R"(
+#if MODE == 1
+in float vAlpha;
+in vec2 vLocal;
+#else
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vEmissive;
-in vec4 vTint;
-in vec2 vLocal;
+in float vHaze;
 uniform vec3 uCamPos;
+uniform float uFogDensity;
 uniform vec3 uMoonDir;
 uniform vec3 uMoonColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+#endif
 #if SPOT_LIGHTS > 0
 uniform vec4 uSpotPos[SPOT_LIGHTS];
-uniform vec4 uSpotDir[SPOT_LIGHTS];
+uniform vec4 uSpotDir;
 uniform vec3 uSpotColor;
 #endif
 #if POINT_LIGHTS > 0
@@ -96,6 +108,7 @@ uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
 #if MODE == 2
+in vec2 vLocal;
 uniform vec2 uWaterOffset;
 uniform float uTime;
 #endif
@@ -103,55 +116,44 @@ layout(location = 0) out vec4 fragColor;
 void main() {
 #if MODE == 1
   float r = length(vLocal) * 2.0;
-  float a = vTint.a * (1.0 - smoothstep(0.35, 1.0, r));
+  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r));
   fragColor = vec4(0.0, 0.0, 0.0, a);
 #else
   vec3 n = normalize(vNormal);
-  vec3 base = vColor * vTint.rgb;
   vec3 light = uAmbient + uMoonColor * max(dot(n, uMoonDir), 0.0);
 #if SPOT_LIGHTS > 0
   for (int i = 0; i < SPOT_LIGHTS; ++i) {
     vec3 d = uSpotPos[i].xyz - vWorld;
-    float inv = inversesqrt(max(dot(d, d), 1e-6));
+    float d2 = max(dot(d, d), 1e-6);
+    float inv = inversesqrt(d2);
     vec3 l = d * inv;
-    float cone = smoothstep(uSpotDir[i].w, uSpotDir[i].w + 0.06, dot(-l, uSpotDir[i].xyz));
-    float fall = clamp(1.0 - 1.0 / (inv * uSpotPos[i].w), 0.0, 1.0);
+    float cone = smoothstep(uSpotDir.w, uSpotDir.w + 0.06, -dot(l, uSpotDir.xyz));
+    float fall = clamp(1.0 - d2 * inv * uSpotPos[i].w, 0.0, 1.0);
     // Headlights graze the road: a soft power of the cosine (3/8, by three square roots, which a
     // software rasterizer does far quicker than pow) keeps the lit patch bright far out.
     float c = max(dot(n, l), 0.0);
-    light += uSpotColor * cone * fall * sqrt(sqrt(sqrt(c * c * c))) * 5.0;
+    light += uSpotColor * (cone * fall * sqrt(sqrt(sqrt(c * c * c))));
   }
 #endif
 #if POINT_LIGHTS > 0
   for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
-    float inv = inversesqrt(max(dot(d, d), 1e-6));
-    float fall = clamp(1.0 - 1.0 / (inv * uPointPos[i].w), 0.0, 1.0);
-    light += uPointColor[i] * fall * fall * max(dot(n, d * inv), 0.0) * 1.4;
+    float d2 = max(dot(d, d), 1e-6);
+    float inv = inversesqrt(d2);
+    float fall = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * (fall * fall * max(dot(n, d), 0.0) * inv);
   }
 #endif
-  vec3 emissive = vEmissive * vTint.rgb;
-  // Brake lights: the red lamps brighten with the instance's brake amount.
-  if (vEmissive.r > 0.5 && vEmissive.g < 0.1) emissive *= 1.0 + 2.5 * vTint.a;
-  vec3 color = base * light + emissive;
+  vec3 color = vColor * light + vEmissive;
 #if MODE == 2
   vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
   float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
   color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
 #endif
   float fd = length(vWorld - uCamPos) * uFogDensity;
-  float fog = 1.0 - exp(-fd * fd);
-  // Light sources keep some of their glow through the haze.
-  float glow = clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
-  color = mix(color, uFogColor, fog * (1.0 - glow));
-  fragColor = vec4(color, 1.0);
+  fragColor = vec4(mix(color, uFogColor, (1.0 - exp(-fd * fd)) * vHaze), 1.0);
 #endif
 }
-)";
-
-// The depth pass writes no colour.
-constexpr const char* kDepthFragment = R"(
-void main() {}
 )";
 
 std::string worldFragmentSource(int mode, int points, int spots) {
@@ -270,6 +272,8 @@ constexpr Vec3 kAmbient{0.16f, 0.18f, 0.26f};
 constexpr Vec3 kMoonColor{0.22f, 0.24f, 0.34f};
 const Vec3 kMoonDir = Vec3{-0.45f, 0.55f, 0.7f}.normalized();
 constexpr Vec3 kHeadlightColor{1.0f, 0.95f, 0.82f};
+// How strongly the headlights light what they reach, over their colour.
+constexpr float kHeadlightStrength = 5.0f;
 
 bool underCanvas(const SceneObject& o) {
   const SceneObject* r = &o;
@@ -302,8 +306,7 @@ bool sphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vec3 c, fl
 }  // namespace
 
 std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
-  std::vector<ShaderSource> all{{"depth", kWorldVertex, kDepthFragment},
-                                {"sky", kSkyVertex, kSkyFragment},
+  std::vector<ShaderSource> all{{"sky", kSkyVertex, kSkyFragment},
                                 {"ui", kUiVertex, kUiFragment},
                                 {"upscale", kUpscaleVertex, kUpscaleFragment},
                                 {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
@@ -365,7 +368,6 @@ GLenum GlRenderer::takeError() {
 
 bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   dialect_ = dialect;
-  if (!depth_.build(kWorldVertex, kDepthFragment, dialect, error)) return false;
   worldPrograms_.clear();
   // The fullest variant proves the shader compiles here; the others are built on first use.
   {
@@ -452,6 +454,7 @@ GlRenderer::GpuMesh* GlRenderer::mesh(const std::string& name, const SceneObject
     return nullptr;
   }
   GpuMesh* m = upload(std::move(*built));
+  m->owned = key != name;
   meshes_[key].reset(m);
   return m;
 }
@@ -520,7 +523,7 @@ void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const C
   const float reach2 = far * far;
   for (const auto& l : frameLights_) {
     if ((l.position - pose.position).lengthSquared() > reach2) continue;
-    lamps.push_back({{l.position, l.color, l.range}, (l.position - focus).lengthSquared()});
+    lamps.push_back({l, (l.position - focus).lengthSquared()});
   }
   const int n = std::min<int>(lightBudget, static_cast<int>(lamps.size()));
   std::partial_sort(lamps.begin(), lamps.begin() + n, lamps.end(),
@@ -542,27 +545,69 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spo
   return (worldPrograms_[key] = std::move(p)).get();
 }
 
-unsigned GlRenderer::lightsReaching(Vec3 centre, float radius) const {
+unsigned GlRenderer::lightsReaching(const LightReach::Box& box, const GpuMesh* bakedFrom) const {
   const WorldFrame& f = worldFrame_;
   unsigned mask = 0;
   for (std::size_t i = 0; i < f.lamps.size(); ++i) {
-    if (distance(f.lamps[i].position, centre) <= f.lamps[i].range + radius) mask |= 1u << i;
+    if (f.lamps[i].source == bakedFrom) continue;
+    if (LightReach::lamp(box, f.lamps[i].position, f.lamps[i].range)) mask |= 1u << i;
   }
-  // A headlight lights nothing beyond its range or outside its cone (the sphere's angular size
-  // widens the cone's test).
   for (int i = 0; i < f.spots; ++i) {
     const auto k = static_cast<std::size_t>(i) * 4;
-    const Vec3 v = centre - Vec3{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]};
-    const float d = length(v);
-    if (d > f.spotPos[k + 3] + radius) continue;
-    if (d > radius) {
-      const Vec3 dir{f.spotDir[k], f.spotDir[k + 1], f.spotDir[k + 2]};
-      const float angle = std::acos(std::clamp(dot(v, dir) / d, -1.0f, 1.0f));
-      if (angle - std::asin(std::min(1.0f, radius / d)) > std::acos(f.spotDir[k + 3])) continue;
+    const LightReach::Spot spot{{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]},
+                                {f.spotDir[k], f.spotDir[k + 1], f.spotDir[k + 2]},
+                                f.spotPos[k + 3],
+                                f.spotDir[k + 3]};
+    if (LightReach::spot(box, spot)) {
+      mask |= kHeadlightBit;
+      break;
     }
-    mask |= kHeadlightBit;
   }
   return mask;
+}
+
+std::vector<GlRenderer::Batch> GlRenderer::batchItems() const {
+  std::vector<Batch> batches;
+  std::map<std::tuple<GpuMesh*, const MeshPart*, unsigned>, std::size_t> batchOf;
+  const Item* previous = nullptr;  // the item the last batch came from or grew by
+  for (const Item& it : items_) {
+    const unsigned mask = it.mesh == blob_.get()
+                              ? 0u
+                              : lightsReaching(it.box, it.part->lampsBaked ? it.mesh : nullptr);
+    const float nearest = std::max(0.0f, distance(it.box.centre, pose_.position) - it.radius);
+    // A mesh drawn once (the city's streets, a terrain tile) is cut in many parts so each is lit
+    // by what reaches it; neighbours in its index buffer with the same lights share one draw.
+    if (it.mesh->owned && previous && previous->mesh == it.mesh && previous->owner == it.owner &&
+        batches.back().lightMask == mask &&
+        batches.back().firstIndex + batches.back().indexCount == it.part->firstIndex) {
+      batches.back().indexCount += it.part->indexCount;
+      batches.back().nearest = std::min(batches.back().nearest, nearest);
+      previous = &it;
+      continue;
+    }
+    std::size_t slot = batches.size();
+    if (!it.mesh->owned) {
+      // Instances of a shared mesh part, with the same lights, are one instanced draw.
+      const auto [at, fresh] = batchOf.try_emplace({it.mesh, it.part, mask}, batches.size());
+      slot = at->second;
+      if (!fresh) {
+        Batch& b = batches[slot];
+        b.nearest = std::min(b.nearest, nearest);
+        b.instances.push_back(it.instance);
+        previous = nullptr;
+        continue;
+      }
+    }
+    batches.push_back({it.mesh,
+                       it.part->firstIndex,
+                       it.part->indexCount,
+                       {it.instance},
+                       nearest,
+                       it.mesh->data.translucent,
+                       mask});
+    previous = it.mesh->owned ? &it : nullptr;
+  }
+  return batches;
 }
 
 void GlRenderer::drawBatch(const Batch& b) {
@@ -579,10 +624,10 @@ void GlRenderer::drawBatch(const Batch& b) {
     pos[k * 4] = l.position.x;
     pos[k * 4 + 1] = l.position.y;
     pos[k * 4 + 2] = l.position.z;
-    pos[k * 4 + 3] = l.range;
-    col[k * 3] = l.color.x;
-    col[k * 3 + 1] = l.color.y;
-    col[k * 3 + 2] = l.color.z;
+    pos[k * 4 + 3] = 1.0f / std::max(l.range, 0.01f);
+    col[k * 3] = l.color.x * MeshLight::kStrength;
+    col[k * 3 + 1] = l.color.y * MeshLight::kStrength;
+    col[k * 3 + 2] = l.color.z * MeshLight::kStrength;
   }
   const int spots = (b.lightMask & kHeadlightBit) ? f.spots : 0;
   markDrawn({mode, points, spots, b.translucent});
@@ -600,10 +645,16 @@ void GlRenderer::drawBatch(const Batch& b) {
     glUniform3f(prog.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
     glUniform1f(prog.uniform("uFogDensity"), f.fogDensity);
     if (spots > 0) {
-      glUniform4fv(prog.uniform("uSpotPos"), spots, f.spotPos.data());
-      glUniform4fv(prog.uniform("uSpotDir"), spots, f.spotDir.data());
-      glUniform3f(prog.uniform("uSpotColor"), kHeadlightColor.x, kHeadlightColor.y,
-                  kHeadlightColor.z);
+      // Both headlights aim the same way; the shader takes one over the range.
+      std::array<float, 8> spotPos = f.spotPos;
+      for (int i = 0; i < spots; ++i) {
+        const auto w = static_cast<std::size_t>(i) * 4 + 3;
+        spotPos[w] = 1.0f / std::max(spotPos[w], 0.01f);
+      }
+      glUniform4fv(prog.uniform("uSpotPos"), spots, spotPos.data());
+      glUniform4fv(prog.uniform("uSpotDir"), 1, f.spotDir.data());
+      const Vec3 c = kHeadlightColor * kHeadlightStrength;
+      glUniform3f(prog.uniform("uSpotColor"), c.x, c.y, c.z);
     }
     if (mode == 2) {
       glUniform2f(prog.uniform("uWaterOffset"), f.waterOffset.x, f.waterOffset.y);
@@ -629,12 +680,12 @@ void GlRenderer::drawInstances(const Batch& b) {
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
                         bufferOffset(first + offsetof(Instance, tint)));
   glDrawElementsInstanced(
-      GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
-      bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)),
+      GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+      bufferOffset(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)),
       static_cast<GLsizei>(b.instances.size()));
   ++stats_.drawCalls;
   stats_.triangles +=
-      static_cast<long long>(b.part->indexCount / 3) * static_cast<long long>(b.instances.size());
+      static_cast<long long>(b.indexCount / 3) * static_cast<long long>(b.instances.size());
 }
 
 void GlRenderer::drawBatches(std::vector<Batch>& batches, bool translucent) {
@@ -655,17 +706,6 @@ void GlRenderer::uploadInstances(std::vector<Batch>& batches) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)),
                instanceScratch_.data(), GL_STREAM_DRAW);
-}
-
-void GlRenderer::drawDepth(const std::vector<Batch>& batches) {
-  depthDrawn_ = true;
-  depth_.use();
-  glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, worldFrame_.viewProj.data());
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const auto& b : batches) {
-    if (!b.translucent && !b.instances.empty() && b.mesh != blob_.get()) drawInstances(b);
-  }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
@@ -694,17 +734,13 @@ bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
   bool first = true;
   while (true) {
     while (!warmQueue_.empty() && drawnKeys_.contains(warmQueue_.back())) warmQueue_.pop_back();
-    if (warmQueue_.empty() && depthDrawn_) return true;
+    if (warmQueue_.empty()) return true;
     const double spent =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!first && spent >= budgetMs) return false;
     first = false;
-    if (!depthDrawn_) {
-      warm({-1, 0, 0, false});
-    } else {
-      warm(warmQueue_.back());
-      warmQueue_.pop_back();
-    }
+    warm(warmQueue_.back());
+    warmQueue_.pop_back();
   }
 }
 
@@ -735,7 +771,8 @@ void GlRenderer::warm(const WarmKey& key) {
   const Mat4 identity;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
-  const Batch b{sprite_.get(), &sprite_->data.parts.front(), {}, 0, key.translucent, 0};
+  const MeshPart& quad = sprite_->data.parts.front();
+  const Batch b{sprite_.get(), quad.firstIndex, quad.indexCount, {}, 0, key.translucent, 0};
   auto drawOne = [&] {
     glBindVertexArray(b.mesh->vao);
     for (GLuint a = 0; a < 4; ++a) {
@@ -745,19 +782,10 @@ void GlRenderer::warm(const WarmKey& key) {
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           bufferOffset(offsetof(Instance, tint)));
     glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(b.part->indexCount), GL_UNSIGNED_INT,
-        bufferOffset(static_cast<std::size_t>(b.part->firstIndex) * sizeof(std::uint32_t)), 1);
+        GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+        bufferOffset(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)), 1);
   };
-  if (key.mode < 0) {
-    // The depth pass: no colour, depth written.
-    depthDrawn_ = true;
-    depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, identity.data());
-    glDepthFunc(GL_LESS);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    drawOne();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  } else if (WorldProgram* wp = worldProgram(key.mode, key.points, key.spots)) {
+  if (WorldProgram* wp = worldProgram(key.mode, key.points, key.spots)) {
     markDrawn(key);
     wp->program.use();
     glUniformMatrix4fv(wp->program.uniform("uViewProj"), 1, GL_FALSE, identity.data());
@@ -770,7 +798,7 @@ void GlRenderer::warm(const WarmKey& key) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1, -1);
     } else {
-      glDepthFunc(GL_LEQUAL);
+      glDepthFunc(GL_LESS);
     }
     drawOne();
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -924,13 +952,20 @@ void GlRenderer::draw(const RenderView& view) {
   const VehicleController* driven = engine.vehicles().current();
   const float brake = engine.input().axis("Vertical") < -0.1f ? 1.0f : 0.0f;
   Vec2 waterOffset;
+  const Component* owner = nullptr;
   auto add = [&](GpuMesh* m, const Mat4& model, Vec3 scale, const std::array<float, 4>& tint) {
     const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     for (const auto& part : m->data.parts) {
-      const Vec3 c = model.transformPoint((part.boundsMin + part.boundsMax) / 2);
+      const Vec3 mid = (part.boundsMin + part.boundsMax) / 2;
+      const Vec3 c = model.transformPoint(mid);
       const float r = length(part.boundsMax - part.boundsMin) / 2 * s;
       if (!sphereVisible(planes, c, r)) continue;
-      items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, c, r});
+      const Vec3 half = (part.boundsMax - part.boundsMin) / 2;
+      const LightReach::Box box{c,
+                                {model.transformPoint(mid + Vec3{half.x, 0, 0}) - c,
+                                 model.transformPoint(mid + Vec3{0, half.y, 0}) - c,
+                                 model.transformPoint(mid + Vec3{0, 0, half.z}) - c}};
+      items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, box, r, owner});
     }
   };
   for (Drawn& d : drawn_) {
@@ -939,6 +974,7 @@ void GlRenderer::draw(const RenderView& view) {
     if (!o.activeInHierarchy() || o.destroyed() || !c->enabled()) continue;
     const Vec3 scale = o.worldScale();
     const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
+    owner = c;
     if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
       if (!d.resolved) {
         d.mesh = mesh(mr->mesh.name, &o);
@@ -949,7 +985,7 @@ void GlRenderer::draw(const RenderView& view) {
       const float b = (driven && driven->object() == &o) ? brake : 0.0f;
       add(m, model, scale, {1, 1, 1, b});
       for (const auto& l : m->data.lights) {
-        frameLights_.push_back({model.transformPoint(l.position), l.color, l.range});
+        frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }
       if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
       if (o.get<VehicleController>() || o.get<Rigidbody>()) {
@@ -973,19 +1009,8 @@ void GlRenderer::draw(const RenderView& view) {
   prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
   worldFrame_.waterOffset = waterOffset;
 
-  // One instanced draw per mesh part and set of lights that reach its instances: far objects
-  // share an unlit draw, and a pixel pays only for the lights that can touch it.
-  std::vector<Batch> batches;
-  std::map<std::tuple<GpuMesh*, const MeshPart*, unsigned>, std::size_t> batchOf;
-  for (const Item& it : items_) {
-    const unsigned mask = it.mesh == blob_.get() ? 0u : lightsReaching(it.centre, it.radius);
-    auto [slot, fresh] = batchOf.try_emplace({it.mesh, it.part, mask}, batches.size());
-    if (fresh) batches.push_back({it.mesh, it.part, {}, 1e30f, it.mesh->data.translucent, mask});
-    Batch& b = batches[slot->second];
-    b.nearest =
-        std::min(b.nearest, std::max(0.0f, distance(it.centre, pose_.position) - it.radius));
-    b.instances.push_back(it.instance);
-  }
+  // Far objects share an unlit draw, and a pixel pays only for the lights that can touch it.
+  std::vector<Batch> batches = batchItems();
   // Opaque front to back, so the rasterizer skips hidden pixels.
   std::sort(batches.begin(), batches.end(),
             [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
@@ -1003,11 +1028,9 @@ void GlRenderer::draw(const RenderView& view) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   uploadInstances(batches);
-  // Depth first with an empty fragment stage, so the lit pass shades each pixel about once.
-  drawDepth(batches);
-  glDepthFunc(GL_LEQUAL);
+  // No depth-only pass first: with the city drawn in small pieces that sort well, it cost more
+  // in vertex work than it saved in shading.
   drawBatches(batches, false);
-  glDepthFunc(GL_LESS);
   if (pose_.camera) drawSky(pose_, aspect);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1036,7 +1059,7 @@ void GlRenderer::draw(const RenderView& view) {
   // Between the launch's first picture and the first drive: the programs the drive will use.
   const bool driving = driven && driven->object() && driven->object()->activeInHierarchy();
   const int level = engine.device().qualityLevel();
-  const bool warmed = level == warmLevel_ && warmQueue_.empty() && depthDrawn_;
+  const bool warmed = level == warmLevel_ && warmQueue_.empty();
   if (!driving && pictures_ > 1 && !warmed) {
     warmPrograms(level, kWarmBudgetMs);
     glViewport(0, 0, width, height);

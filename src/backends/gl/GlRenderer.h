@@ -13,6 +13,7 @@
 
 #include "backends/gl/CameraDirector.h"
 #include "backends/gl/GlProgram.h"
+#include "backends/gl/LightReach.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
 #include "platform/backend/Renderer.h"
@@ -87,14 +88,17 @@ class GlRenderer : public Renderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     MeshData data;  // kept for its parts, bounds and lights
     float partRadius = 0;
+    bool owned = false;  // built for one object (a terrain tile, the city's streets)
   };
   struct Instance {
     Mat4 model;
     float tint[4];
   };
+  // One draw: a run of a mesh's indices (one part, or neighbouring parts of a mesh drawn once
+  // that the same lights reach) for each of its instances.
   struct Batch {
     GpuMesh* mesh;
-    const MeshPart* part;
+    std::uint32_t firstIndex, indexCount;
     std::vector<Instance> instances;
     float nearest;  // metres from the camera, for front-to-back order
     bool translucent;
@@ -106,13 +110,15 @@ class GlRenderer : public Renderer {
     GpuMesh* mesh;
     const MeshPart* part;
     Instance instance;
-    Vec3 centre;   // of its bounding sphere, world space
-    float radius;  // metres
+    LightReach::Box box;  // the part's bounds as they stand in the world
+    float radius;         // metres, of its bounding sphere round the box's centre
+    const Component* owner;
   };
   // A street lamp lit this frame, world space.
   struct Lamp {
     Vec3 position, color;
-    float range;  // metres
+    float range;            // metres
+    const GpuMesh* source;  // the mesh it belongs to
   };
   // What the world programs share within a frame.
   struct WorldFrame {
@@ -150,13 +156,15 @@ class GlRenderer : public Renderer {
   void warm(const WarmKey& key);
   // The world program of that kind, built on first use; null if it does not compile.
   WorldProgram* worldProgram(int mode, int points, int spots);
-  // Which of the frame's lights can reach a sphere, as a batch's light mask.
-  unsigned lightsReaching(Vec3 centre, float radius) const;
+  // Which of the frame's lights can reach an item's box, as a batch's light mask.
+  // A part of `mesh` with its lamps baked in takes none of that mesh's own lamps.
+  unsigned lightsReaching(const LightReach::Box& box, const GpuMesh* bakedFrom) const;
+  // The frame's items in draws: one per mesh part and set of lights that reach its instances.
+  std::vector<Batch> batchItems() const;
   void drawBatch(const Batch& b);
   void drawInstances(const Batch& b);
   // All batches' instances in one buffer for the frame; sets each batch's firstInstance.
   void uploadInstances(std::vector<Batch>& batches);
-  void drawDepth(const std::vector<Batch>& batches);
 
   // An enabled renderer on an active object, and its mesh once looked up (a terrain's key hashes
   // all of its samples, so it is found once, not every picture).
@@ -174,7 +182,6 @@ class GlRenderer : public Renderer {
   std::vector<WarmKey> warmQueue_;
   int warmLevel_ = -1;
   std::set<WarmKey> drawnKeys_;
-  bool depthDrawn_ = false;
   GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
   std::uint64_t pictures_ = 0;  // drawn since init
 
@@ -182,7 +189,7 @@ class GlRenderer : public Renderer {
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram depth_, sky_, ui_, upscale_;
+  GlProgram sky_, ui_, upscale_;
   std::vector<Instance> instanceScratch_;
   std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
@@ -195,7 +202,7 @@ class GlRenderer : public Renderer {
   int targetW_ = 0, targetH_ = 0;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
   std::unique_ptr<GpuMesh> sprite_, sign_, blob_;
-  std::vector<MeshLight> frameLights_;  // lamps of the meshes drawn this frame, world space
+  std::vector<Lamp> frameLights_;  // lamps of the meshes drawn this frame, world space
   CameraDirector cameras_;
   CameraPose pose_;
   RenderStats stats_;

@@ -28,6 +28,15 @@ void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color, Vec3 emissive
   data_.indices.insert(data_.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
+void MeshBuilder::panel(Vec3 center, Vec3 outward, float width, float height, Vec3 color,
+                        Vec3 emissive) {
+  // cross(across, up) is `outward`, so the winding faces it.
+  const Vec3 across = cross(Vec3::up(), outward) * (width / 2);
+  const Vec3 up = Vec3::up() * (height / 2);
+  quad(center - across - up, center + across - up, center + across + up, center - across + up,
+       color, emissive);
+}
+
 void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color, Vec3 emissive) {
   const Vec3 n = cross(b - a, c - a).normalized();
   const std::uint32_t i = vertex(a, n, color, emissive);
@@ -96,6 +105,7 @@ void MeshBuilder::closePart() {
   MeshPart part;
   part.firstIndex = partStart_;
   part.indexCount = end - partStart_;
+  part.lampsBaked = lampsBaked_;
   part.boundsMin = {1e30f, 1e30f, 1e30f};
   part.boundsMax = {-1e30f, -1e30f, -1e30f};
   for (std::uint32_t k = partStart_; k < end; ++k) {
@@ -109,8 +119,9 @@ void MeshBuilder::closePart() {
   partStart_ = end;
 }
 
-void MeshBuilder::beginPart() {
+void MeshBuilder::beginPart(bool lampsBaked) {
   closePart();
+  lampsBaked_ = lampsBaked;
 }
 
 MeshData MeshBuilder::finish() {

@@ -15,9 +15,11 @@ class MeshBuilder {
   static float hash01(std::uint32_t a, std::uint32_t b);
 
   // Triangles added from here on belong to a new part (the previous one is closed).
-  void beginPart();
+  void beginPart(bool lampsBaked = false);
   // a, b, c, d in order around the quad; the normal follows from the winding.
   void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 color, Vec3 emissive = {});
+  // A flat upright rectangle facing `outward` (horizontal, unit), `width` across and `height` up.
+  void panel(Vec3 center, Vec3 outward, float width, float height, Vec3 color, Vec3 emissive = {});
   // One triangle; the normal follows from the winding as for a quad.
   void triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color, Vec3 emissive = {});
   // Axis-aligned box of `size` centred on `center`.
@@ -42,6 +44,7 @@ class MeshBuilder {
 
   MeshData data_;
   std::uint32_t partStart_ = 0;
+  bool lampsBaked_ = false;  // of the part being built
 };
 
 template <class H, class C>

@@ -22,10 +22,15 @@ struct MeshPart {
   std::uint32_t indexCount = 0;
   Vec3 boundsMin;
   Vec3 boundsMax;
+  // The street lamps' light is in its vertices' emissive colour (a flat road under fixed lamps),
+  // so the renderer lights it with no lamp of its own.
+  bool lampsBaked = false;
 };
 
 // A point light that belongs to a mesh (a street lamp's head), in the mesh's own space.
 struct MeshLight {
+  // How strongly a lamp lights what it reaches, over its colour.
+  static constexpr float kStrength = 1.4f;
   Vec3 position;
   Vec3 color;
   float range = 0;  // metres

@@ -430,11 +430,14 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
     const float width = alongX ? size.x : size.z;
     const int bays = std::max(1, static_cast<int>(width / bayW) - 1);
     const float depth = (alongX ? size.z : size.x) / 2 + 0.05f;
+    // A window or a sign: its outer face only, 7.5 cm proud of the wall (the rest of a thin box
+    // would never show, and a city has thousands).
     auto place = [&](float u, float y, float w, float h, Vec3 color, Vec3 glow) {
+      const float out = depth + 0.025f;
       if (alongX) {
-        b.box(center + Vec3{u, y, sign * depth}, {w, h, 0.05f}, color, glow);
+        b.panel(center + Vec3{u, y, sign * out}, {0, 0, sign}, w, h, color, glow);
       } else {
-        b.box(center + Vec3{sign * depth, y, u}, {0.05f, h, w}, color, glow);
+        b.panel(center + Vec3{sign * out, y, u}, {sign, 0, 0}, w, h, color, glow);
       }
     };
     const bool front = face == 0;  // the +Z face

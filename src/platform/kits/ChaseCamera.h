@@ -31,8 +31,9 @@ class ChaseCamera : public Component {
   static constexpr float kLookAhead = 30;  // metres ahead of the truck, along its heading
   static constexpr float kLookHeight = 2;  // metres above the truck's origin
 
-  // Metres the camera keeps over the top of a box of the rig it is over: at 1 m over a trailer's
-  // roof the roof takes the same strip of the picture as from the open-road place.
+  // Metres the camera keeps over the top of a box of the rig it is over. Over a trailer's roof
+  // (4.2 m over the road) that is 5.2 m, 1.7 m under the lowest tunnel deck, and the roof keeps
+  // to the bottom of the picture.
   static constexpr float kRoofClearance = 1.0f;
   // Metres beyond a box's sides within which the camera counts as over it (the near clip plane
   // is 0.3 m away and a trailer sways).

@@ -66,12 +66,14 @@ TEST_F(CityBlocksMeshTest, BlocksAreTheCollidersInTheOwnersSpace) {
   ASSERT_EQ(blocks[1].buildings.size(), 1u);
   EXPECT_TRUE(near(blocks[1].buildings[0].size, {10, 6, 4}));
 
-  // Drawn as one part per block, the kerbed pavement's top at 0.15 m and the tower up to 12.15.
+  // Drawn as a part per pavement and per building (each lit and culled on its own): the kerbed
+  // pavement's top at 0.15 m, the tower up to 12.15, the shed to 6.
   const MeshData m = CityBlocksMesh::build(blocks);
-  ASSERT_EQ(m.parts.size(), 2u);
-  EXPECT_NEAR(m.parts[0].boundsMax.y, 12.15f, 0.6f);
+  ASSERT_EQ(m.parts.size(), 3u);
+  EXPECT_NEAR(m.parts[0].boundsMax.y, 0.15f, 0.02f);
   EXPECT_NEAR(m.parts[0].boundsMin.y, 0.01f, 0.02f);
-  EXPECT_NEAR(m.parts[1].boundsMax.y, 6.0f, 0.6f);
+  EXPECT_NEAR(m.parts[1].boundsMax.y, 12.15f, 0.6f);
+  EXPECT_NEAR(m.parts[2].boundsMax.y, 6.0f, 0.6f);
 }
 
 // The renderer caches the mesh by a key of its boxes: a moved building makes a new key, so the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -68,6 +69,34 @@ TEST_F(CityStreetsMeshTest, RoadsAndLampsFollowTheBoxes) {
     }
   }
   EXPECT_TRUE(crossDrawnOnItsTop);
+}
+
+// The road pieces carry the lamps' light in their vertices (the renderer then lights them with
+// none of the street lamps): bright under a lamp as a lamp lights a surface, dark where no lamp
+// reaches; the lamp posts themselves are lit as they stand.
+TEST_F(CityStreetsMeshTest, RoadsCarryTheLampLightBakedIn) {
+  const MeshData m = CityStreetsMesh::build(CityStreetsMesh::roads(*owner));
+  const MeshLight& lamp = m.lights[0];  // over the main road at z -90
+  auto brightest = [&](Vec3 at, float within) {
+    float best = -1;
+    for (const MeshVertex& v : m.vertices) {
+      const float dx = v.position.x - at.x, dz = v.position.z - at.z;
+      if (v.normal.y > 0.99f && v.position.y < 0.5f && dx * dx + dz * dz <= within * within) {
+        best = std::max(best, v.emissive.x / std::max(v.color.x, 1e-6f));
+      }
+    }
+    return best;
+  };
+  // Straight under the head, 7 m over the road: (1 - 7/22)^2 of the lamp at full facing.
+  const float under = brightest(lamp.position, 2.5f);
+  const float expected = MeshLight::kStrength * lamp.color.x *
+                         std::pow(1 - (lamp.position.y - 0.02f) / lamp.range, 2.0f);
+  EXPECT_NEAR(under, expected, expected * 0.2f) << "the road under a lamp";
+  EXPECT_NEAR(brightest({20, 0, -72}, 2.5f), 0, 0.02f) << "half way to the next lamp, 28 m off";
+  std::size_t baked = 0, lit = 0;
+  for (const MeshPart& p : m.parts) (p.lampsBaked ? baked : lit) += 1;
+  EXPECT_GT(baked, 10u) << "every 20 m road piece";
+  EXPECT_GE(lit, 1u) << "the lamp posts and the decks take the lamps as they stand";
 }
 
 // The renderer caches the mesh by a key of its roads: a moved road makes a new key.
