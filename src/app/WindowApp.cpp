@@ -37,6 +37,9 @@ constexpr float kMouseXPerPixel = 0.1f;
 constexpr double kSizeSettleSeconds = 0.5;
 // How often the settings file is looked at for the player's edits (seconds).
 constexpr double kSettingsCheckSeconds = 0.5;
+// The longest frame a person's game takes (seconds of game time): below 10 frames a second the
+// game slows down rather than jump.
+constexpr double kMaxFrameStep = 0.1;
 
 SdlWindow::Mode windowModeOf(Settings::WindowMode m) {
   switch (m) {
@@ -245,6 +248,9 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
   if (!engine_.activeScene()) engine_.loadSceneNow(0);
   bool firstFrame = true;
   auto last = Clock::now();
+  // The first frame is one engine frame long, whatever the launch cost.
+  auto lastStep = last - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                             1.0 / std::max(1.0, engine_.frameRate())));
   std::string line;
   while (true) {
     if (!pumpEvents()) break;
@@ -259,8 +265,19 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
     // real time.
     if (!ui_->framesPaused()) {
-      engine_.runFrame();
-      if (session_) session_->frameDone(1.0 / engine_.frameRate());  // the step runFrame() took
+      // A person's game runs in real time: each frame is as long as the real time since the
+      // last (a slow machine shows fewer frames, not slow motion), at most kMaxFrameStep. A
+      // script's frames are the engine's own, as the console runs them.
+      const auto frameStart = Clock::now();
+      const double step =
+          script ? 1.0 / engine_.frameRate()
+                 : std::clamp(std::chrono::duration<double>(frameStart - lastStep).count(), 0.0,
+                              kMaxFrameStep);
+      lastStep = frameStart;
+      engine_.runFrame(step);
+      if (session_) session_->frameDone(step);
+    } else {
+      lastStep = Clock::now();  // the wait behind an interstitial is no game time
     }
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time

@@ -1,4 +1,5 @@
 // The UI in a real window: run under tools/with-xvfb.sh (a private Xvfb and Mesa's llvmpipe).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,6 +75,32 @@ TEST_F(WindowAppUiTest, TheGameWaitsWhileAnInterstitialShows) {
   std::set<std::string> times;
   for (std::string line; std::getline(lines, line);) times.insert(line);
   EXPECT_EQ(times.size(), 1u) << out.str();  // the same game time on every frame
+}
+
+// A person's session (no script) runs the game in real time whatever the frames cost: small
+// frames of a tiny window are not 60ths each (which ran the game too fast), and slow ones are not
+// either (which ran it in slow motion). The window closes after a second and a half of real time.
+TEST_F(WindowAppUiTest, APersonsGameRunsInRealTime) {
+  load("MainMenu");
+  const double before = engine->time().unscaledTime;
+  const SDL_TimerID quit = SDL_AddTimer(
+      1500,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(quit, 0) << SDL_GetError();
+  std::ostringstream out;
+  const auto start = std::chrono::steady_clock::now();
+  app->play(nullptr, nullptr, out, start);
+  const double real =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double game = engine->time().unscaledTime - before;
+  EXPECT_GT(game, real * 0.8) << "game " << game << " s in " << real << " s";
+  EXPECT_LT(game, real + 0.05) << "game " << game << " s in " << real << " s";
 }
 
 // The garage shows the selected truck on its turntable, between the title and the name plate,
