@@ -514,6 +514,11 @@ def build():
     cross4 = world_school.JUNCTIONS[3]
     P["lessons"] = [sb.add(school, "Lesson%d" % (m + 1), active=False) for m in range(LESSONS)]
     turn_cutscene = sb.add(school, "TurnLessonCutscene", active=False)
+    # Its view over the junction where the lesson turns left: it renders while the cutscene shows
+    # (the camera switched on last), and the driving view comes back after it.
+    turn_at = world_school.westbound(0)
+    sb.add(turn_cutscene, "TurnLessonCamera", [camera()],
+           **_aim([world_school.SPINE + 24, 20, turn_at - 42], [world_school.SPINE - 10, 0, turn_at]))
     signal_cutscene = sb.add(school, "SignalLessonCutscene", active=False)
     sig_x, sig_z = world_school.SIGNAL_POLE
     sb.add(signal_cutscene, "RedLight", [{"type": "MeshRenderer", "mesh": "signal_red"}],
