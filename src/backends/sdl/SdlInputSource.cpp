@@ -165,16 +165,6 @@ void SdlInputSource::handle(const SDL_Event& e) {
   }
 }
 
-void SdlInputSource::poll(Input& input) {
-  // Real time since the last frame, for the smoothing of digital controls.
-  const std::uint64_t now = SDL_GetPerformanceCounter();
-  const double dt = lastPoll_ == 0 ? 0.0
-                                   : static_cast<double>(now - lastPoll_) /
-                                         static_cast<double>(SDL_GetPerformanceFrequency());
-  lastPoll_ = now;
-  poll(input, dt);
-}
-
 void SdlInputSource::poll(Input& input, double dt) {
   // Not wired to a game yet (a run without a window): the console's own settings stand.
   if (!hooks_.driving) return;

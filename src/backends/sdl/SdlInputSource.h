@@ -54,11 +54,10 @@ class SdlInputSource : public InputSource {
 
   // One event of the window's queue.
   void handle(const SDL_Event& event);
-  // Start of a frame: what the events since the last frame did, into `input`; the digital
-  // controls move by the real time since the last poll.
-  void poll(Input& input) override;
-  // The same, `dt` seconds after the last.
-  void poll(Input& input, double dt);
+  // Start of a frame `dt` seconds long: what the events since the last frame did, into `input`;
+  // the digital controls move by the frame's length (in a person's game that is the real time
+  // since the last frame; in a script, its own frames, so a run of them is the same every time).
+  void poll(Input& input, double dt) override;
 
   // SDL's name of a key ("W", "Up", "Left Shift"), as the bindings name keys.
   static std::string keyName(SDL_Keycode key);
@@ -76,8 +75,7 @@ class SdlInputSource : public InputSource {
   float mouseDx_ = 0;  // pixels
   std::vector<Input::Touch> touches_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  std::uint64_t lastPoll_ = 0;  // performance counter at the last poll
-  bool padSystem_ = false;      // SDL's game controller system started here
+  bool padSystem_ = false;  // SDL's game controller system started here
 };
 
 }  // namespace nh

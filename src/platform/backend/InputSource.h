@@ -14,7 +14,9 @@ class InputSource {
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
 
-  virtual void poll(Input& input) = 0;
+  // `dt`: the frame's length in unscaled seconds, for what eases over time (the smoothing of
+  // digital controls), so that a frame of game time moves it as far however fast it runs.
+  virtual void poll(Input& input, double dt) = 0;
 };
 
 }  // namespace nh

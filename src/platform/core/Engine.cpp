@@ -140,7 +140,7 @@ void Engine::forEachStepped(F&& step) {
 
 void Engine::runFrame(double dt) {
   if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
-  inputSource_->poll(input_);
+  inputSource_->poll(input_, dt);
   time_.unscaledDeltaTime = dt;
   time_.unscaledTime += dt;
   runPendingStarts();

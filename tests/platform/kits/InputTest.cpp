@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "backends/headless/HeadlessInput.h"
 #include "platform/EngineFixture.h"
 #include "platform/kits/Input.h"
@@ -10,8 +12,10 @@ class StubSource : public InputSource {
  public:
   std::function<void(Input&)> write;
   int polls = 0;
-  void poll(Input& input) override {
+  std::vector<double> lengths;  // the frame length each poll was given
+  void poll(Input& input, double dt) override {
     ++polls;
+    lengths.push_back(dt);
     if (write) write(input);
   }
 };
@@ -85,6 +89,12 @@ TEST_F(InputFrames, SourceWritesBeforeTheStepsAndOneFrameValuesEndWithTheFrame) 
   EXPECT_EQ(seen, 3);
   frames(1);
   EXPECT_EQ(seen, 0);
+  // Each poll is given its frame's length (what the smoothing of digital controls moves by), so
+  // a script's frames move them the same however fast they run.
+  engine->runFrame(0.25);
+  ASSERT_EQ(source->lengths.size(), 4u);
+  EXPECT_DOUBLE_EQ(source->lengths[0], 1.0 / 50);
+  EXPECT_DOUBLE_EQ(source->lengths[3], 0.25);
 }
 
 }  // namespace
