@@ -70,14 +70,18 @@ class WindowAppSoundTest : public window_play::WindowPlayFixture {
     }
     return {from, written()};
   }
-  // Root mean square of the stretch's samples, 0..1 of full scale.
-  double rms(Stretch s) {
+  // The stretch's samples as the device wrote them, both channels in turn, from a frame's start.
+  std::vector<std::int16_t> samples(Stretch s) {
     std::ifstream in(mix_, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(s.from - s.from % kFrameBytes));
-    std::vector<std::int16_t> samples((s.to - s.from) / 2);
-    in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
+    std::vector<std::int16_t> out((s.to - s.from) / 2);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * 2));
+    out.resize(static_cast<std::size_t>(in.gcount()) / 2);
+    return out;
+  }
+  // Root mean square of the stretch's samples, 0..1 of full scale.
+  double rms(Stretch s) {
+    const std::vector<std::int16_t> samples = this->samples(s);
     if (samples.empty()) return 0;
     double sum = 0;
     for (const std::int16_t v : samples) sum += static_cast<double>(v) * v;
@@ -86,12 +90,7 @@ class WindowAppSoundTest : public window_play::WindowPlayFixture {
 
   // The stretch's samples, both channels added and halved, -1..1.
   std::vector<float> mono(Stretch s) {
-    std::ifstream in(mix_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(s.from - s.from % kFrameBytes));
-    std::vector<std::int16_t> samples((s.to - s.from) / 2);
-    in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
+    const std::vector<std::int16_t> samples = this->samples(s);
     std::vector<float> out(samples.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = (samples[2 * i] + samples[2 * i + 1]) / 65536.0f;

@@ -29,22 +29,17 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
   const Vec3 side = cross(Vec3::up(), dir).normalized();
   const float len = distance(from, to);
   const int steps = std::max(1, static_cast<int>(len / 4.0f));
-  // The pools of light the lamps leave on the asphalt, in its colour.
-  auto pooled = [&](Vec3 p, Vec3 base) {
-    Vec3 c = base;
+  // A road vertex: its colour holds the pools of light the lamps leave on the asphalt, and its
+  // emissive every lamp's light on that colour as the world shader lights a surface, added unlit.
+  auto vertexAt = [&](Vec3 p, Vec3 base) {
+    Vec3 color = base, light;
     for (const auto& l : lamps) {
       const float dx = l.position.x - p.x, dz = l.position.z - p.z;
-      const float d2 = dx * dx + dz * dz;
-      if (d2 > 16.0f * 16.0f) continue;
-      const float f = 1.0f - std::sqrt(d2) / 16.0f;
-      c += l.color * (f * f * 0.35f);
-    }
-    return c;
-  };
-  // Every lamp's light on the flat road as the world shader lights a surface, added unlit.
-  auto lit = [&](Vec3 p, Vec3 color) {
-    Vec3 light;
-    for (const auto& l : lamps) {
+      const float flat2 = dx * dx + dz * dz;
+      if (flat2 <= 16.0f * 16.0f) {
+        const float f = 1.0f - std::sqrt(flat2) / 16.0f;
+        color += l.color * (f * f * 0.35f);
+      }
       const Vec3 d = l.position - p;
       if (d.lengthSquared() >= l.range * l.range) continue;
       const float dist = d.length();
@@ -52,7 +47,8 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
       const float facing = std::max(d.y / std::max(dist, 1e-3f), 0.0f);
       light += l.color * (fall * fall * facing * MeshLight::kStrength);
     }
-    return Vec3{color.x * light.x, color.y * light.y, color.z * light.z};
+    return MeshVertex{
+        p, Vec3::up(), color, {color.x * light.x, color.y * light.y, color.z * light.z}};
   };
   constexpr std::array<float, 4> kAcross{-1.0f, -0.02f, 0.02f, 1.0f};
   for (int s = 0; s < steps; ++s) {
@@ -70,10 +66,7 @@ void roadStrip(MeshBuilder& b, Vec3 from, Vec3 to, float y, float halfWidth,
       Vec3 q[4] = {a0 + up, b0 + up, b1 + up, a1 + up};
       if (cross(q[1] - q[0], q[2] - q[0]).y < 0) std::swap(q[1], q[3]);
       const std::uint32_t i = static_cast<std::uint32_t>(b.data().vertices.size());
-      for (const Vec3& p : q) {
-        const Vec3 color = pooled(p, base);
-        b.data().vertices.push_back({p, Vec3::up(), color, lit(p, color)});
-      }
+      for (const Vec3& p : q) b.data().vertices.push_back(vertexAt(p, base));
       b.data().indices.insert(b.data().indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
     }
   }

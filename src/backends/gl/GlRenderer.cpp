@@ -508,7 +508,7 @@ void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const C
       f.spotPos[i] = p.x;
       f.spotPos[i + 1] = p.y;
       f.spotPos[i + 2] = p.z;
-      f.spotPos[i + 3] = kHeadlightRange;
+      f.spotPos[i + 3] = 1.0f / kHeadlightRange;  // as the shader takes it
       f.spotDir[i] = dir.x;
       f.spotDir[i + 1] = dir.y;
       f.spotDir[i + 2] = dir.z;
@@ -559,7 +559,7 @@ unsigned GlRenderer::lightsReaching(const LightReach::Box& box, const GpuMesh* b
     const auto k = static_cast<std::size_t>(i) * 4;
     const LightReach::Spot spot{{f.spotPos[k], f.spotPos[k + 1], f.spotPos[k + 2]},
                                 {f.spotDir[k], f.spotDir[k + 1], f.spotDir[k + 2]},
-                                f.spotPos[k + 3],
+                                kHeadlightRange,
                                 f.spotDir[k + 3]};
     if (LightReach::spot(box, spot)) {
       mask |= kHeadlightBit;
@@ -588,13 +588,11 @@ std::vector<GlRenderer::Batch> GlRenderer::batchItems() const {
       previous = &it;
       continue;
     }
-    std::size_t slot = batches.size();
     if (!it.mesh->owned) {
       // Instances of a shared mesh part, with the same lights, are one instanced draw.
       const auto [at, fresh] = batchOf.try_emplace({it.mesh, it.part, mask}, batches.size());
-      slot = at->second;
       if (!fresh) {
-        Batch& b = batches[slot];
+        Batch& b = batches[at->second];
         b.nearest = std::min(b.nearest, nearest);
         b.instances.push_back(it.instance);
         previous = nullptr;
@@ -648,13 +646,8 @@ void GlRenderer::drawBatch(const Batch& b) {
     glUniform3f(prog.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
     glUniform1f(prog.uniform("uFogDensity"), f.fogDensity);
     if (spots > 0) {
-      // Both headlights aim the same way; the shader takes one over the range.
-      std::array<float, 8> spotPos = f.spotPos;
-      for (int i = 0; i < spots; ++i) {
-        const auto w = static_cast<std::size_t>(i) * 4 + 3;
-        spotPos[w] = 1.0f / std::max(spotPos[w], 0.01f);
-      }
-      glUniform4fv(prog.uniform("uSpotPos"), spots, spotPos.data());
+      // Both headlights aim the same way.
+      glUniform4fv(prog.uniform("uSpotPos"), spots, f.spotPos.data());
       glUniform4fv(prog.uniform("uSpotDir"), 1, f.spotDir.data());
       const Vec3 c = kHeadlightColor * kHeadlightStrength;
       glUniform3f(prog.uniform("uSpotColor"), c.x, c.y, c.z);
@@ -960,10 +953,10 @@ void GlRenderer::draw(const RenderView& view) {
     const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     for (const auto& part : m->data.parts) {
       const Vec3 mid = (part.boundsMin + part.boundsMax) / 2;
-      const Vec3 c = model.transformPoint(mid);
-      const float r = length(part.boundsMax - part.boundsMin) / 2 * s;
-      if (!sphereVisible(planes, c, r)) continue;
       const Vec3 half = (part.boundsMax - part.boundsMin) / 2;
+      const Vec3 c = model.transformPoint(mid);
+      const float r = length(half) * s;
+      if (!sphereVisible(planes, c, r)) continue;
       const LightReach::Box box{c,
                                 {model.transformPoint(mid + Vec3{half.x, 0, 0}) - c,
                                  model.transformPoint(mid + Vec3{0, half.y, 0}) - c,

@@ -126,6 +126,7 @@ class GlRenderer : public Renderer {
     Vec3 camPos;
     float fogDensity = 0;  // per metre
     int spots = 0;         // headlights on (0 or 2)
+    // Each headlight: (x, y, z, 1 / range) and (direction, cosine of the cone's edge).
     std::array<float, 8> spotPos{}, spotDir{};
     Vec2 waterOffset;
     std::vector<Lamp> lamps;  // nearest the point of interest first, at most the light budget
