@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<std::string_view, kInputActionCount> kNames{
     "throttle",       "brake",           "steer_left", "steer_right", "handbrake",
     "indicator_left", "indicator_right", "hazards",    "horn",        "music",
-    "pause",          "fullscreen",      "screenshot"};
+    "pause",          "fullscreen",      "screenshot", "camera",      "recover"};
 
 bool sameKey(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
@@ -35,6 +35,8 @@ KeyBindings::KeyBindings() {
   setKeys(InputAction::Pause, {"Escape"});
   setKeys(InputAction::Fullscreen, {"F11"});
   setKeys(InputAction::Screenshot, {"F12"});
+  setKeys(InputAction::CameraView, {"C"});
+  setKeys(InputAction::Recover, {"R"});
 }
 
 std::string_view KeyBindings::actionName(InputAction a) {

@@ -23,15 +23,17 @@ enum class InputAction {
   Pause,  // pause while driving, else the screen's back button
   Fullscreen,
   Screenshot,
+  CameraView,  // the next of the chase camera's views
+  Recover,     // the rig back on its route, at rest
 };
-inline constexpr int kInputActionCount = 13;
+inline constexpr int kInputActionCount = 15;
 
 // The keyboard's bindings: each action has a list of key names. Key names are the window system's
 // names ("W", "Up", "Space", "Left Shift", "F11") compared without regard to case; one key may
 // serve several actions.
 class KeyBindings {
  public:
-  // W/S or Up/Down, A/D or Left/Right, Space, Q, E, X, H, M, Escape, F11, F12.
+  // W/S or Up/Down, A/D or Left/Right, Space, Q, E, X, H, M, Escape, F11, F12, C, R.
   KeyBindings();
 
   // The settings file's name of an action ("throttle", "steer_left", ...).
