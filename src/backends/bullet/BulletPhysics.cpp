@@ -509,6 +509,25 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
   }
 }
 
+namespace {
+// Bullet's wheel leaves its contact, spring and skid state unset until the first vehicle update,
+// yet addWheel places the wheel by its spring length and the drive reads the spring force before
+// that update: a wheel starts in the air at its rest length, with nothing pushing.
+void clearUnsetWheelState(btWheelInfo& w) {
+  btWheelInfo::RaycastInfo& ray = w.m_raycastInfo;
+  ray.m_contactNormalWS.setValue(0, 1, 0);
+  ray.m_contactPointWS = ray.m_hardPointWS;
+  ray.m_suspensionLength = w.m_suspensionRestLength1;
+  ray.m_isInContact = false;
+  ray.m_groundObject = nullptr;
+  w.m_clientInfo = nullptr;
+  w.m_clippedInvContactDotSuspension = 1;
+  w.m_suspensionRelativeVelocity = 0;
+  w.m_wheelsSuspensionForce = 0;
+  w.m_skidInfo = 1;
+}
+}  // namespace
+
 void BulletPhysics::buildVehicle(Body& b) {
   auto* kit = b.owner->get<VehicleController>();
   auto* set = b.owner->get<WheelSet>();
@@ -554,7 +573,10 @@ void BulletPhysics::buildVehicle(Body& b) {
     const Vec3 p = hubs[i] - b.com;
     const bool front = kit && i < 2;
     btWheelInfo& w = v->vehicle->addWheel(bt(p), down, axle, rest, radius, v->tuning, front);
+    clearUnsetWheelState(w);
     w.m_rollInfluence = TruckModel::kRollInfluence;
+    // addWheel placed the wheel by its unset spring length: place it again.
+    v->vehicle->updateWheelTransform(static_cast<int>(i), false);
     v->rear.push_back(hubs[i].z < b.com.z);
   }
   world_->addAction(v->vehicle.get());
