@@ -47,6 +47,7 @@ constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
+constexpr UiColor kTurnStrip{0, 0, 0, 0.55f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
 constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
@@ -373,6 +374,17 @@ std::optional<float> UiSystem::routeDegrees() {
   return static_cast<float>(std::atan2(cross, dot) * 180 / std::numbers::pi);
 }
 
+std::string UiSystem::turnNotice() const {
+  VehicleController* truck = engine_.vehicles().current();
+  if (!route_ || !truck || !truck->object()) return {};
+  const auto turn = route_->nextTurn(routeNext_, truck->object()->position());
+  if (!turn || turn->metres > kTurnNotice) return {};
+  const std::string way = turn->left ? "Turn left" : "Turn right";
+  constexpr float kNow = 20;  // metres
+  if (turn->metres < kNow) return way + " now";
+  return way + " in " + std::to_string(static_cast<int>(turn->metres / 10) * 10) + " m";
+}
+
 UiHud UiSystem::hud(const UiScreen& s) {
   checkAds();
   UiHud h;
@@ -389,6 +401,7 @@ UiHud UiSystem::hud(const UiScreen& s) {
   // was hidden count as passed.
   h.routeDegrees = routeDegrees();
   if (!driving(s)) h.routeDegrees.reset();
+  if (h.routeDegrees) h.turn = turnNotice();
   std::map<const AudioSource*, CaptionClock> seen;
   // Every caption of the active scene and the survivors, in scene order, from the engine's
   // hook-kept list (a source may be played on an inactive object, so not only the active ones).
@@ -529,6 +542,13 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
       if (h.routeDegrees) {
         drawIcon(UiIcon::ArrowUp, e.rect.x + (e.rect.w - side) / 2,
                  e.rect.y + (e.rect.h - side) / 2, side, kRouteArrow, *h.routeDegrees);
+      }
+      if (!h.turn.empty()) {
+        // The turn's words on a dark strip just under the arrow, as wide as they need.
+        const float w = 420 * s.scale(), lh = static_cast<float>(px) * 1.4f;
+        const UiRect line{e.rect.x + (e.rect.w - w) / 2, e.rect.bottom(), w, lh};
+        list_.rect(line.x, line.y, line.w, line.h, kTurnStrip);
+        drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
       }
       return;
     case UiWidget::None:

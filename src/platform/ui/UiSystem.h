@@ -35,6 +35,10 @@ struct UiHud {
   // empty when the route arrow does not show (docs/controls.md, "The route arrow"): the scene
   // gives no route, it has been driven to its end, or no drive runs.
   std::optional<float> routeDegrees;
+  // The next turn of the route while the arrow shows and the turn is kTurnNotice metres or less
+  // along the way: "Turn left in 80 m" (tens of metres, rounded down), "Turn right now" within
+  // 20 m; else empty.
+  std::string turn;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
 };
 
@@ -61,6 +65,9 @@ struct UiCaptionLine {
 class UiSystem {
  public:
   static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
+  // Metres along the route from which the next turn is announced under the arrow: at 50 km/h
+  // about 9 s, time to slow down and signal.
+  static constexpr float kTurnNotice = 120;
 
   explicit UiSystem(Engine& engine);
 
@@ -150,6 +157,7 @@ class UiSystem {
   void drawTouchControls(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
+  std::string turnNotice() const;  // for the route and point routeDegrees() last looked at
 
   Engine& engine_;
   UiFont font_;
