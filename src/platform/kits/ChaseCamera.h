@@ -38,13 +38,13 @@ class ChaseCamera : public Component {
   View view = View::Chase;
   void nextView() { view = static_cast<View>((static_cast<int>(view) + 1) % kViewCount); }
 
-  // How the view from the rig is framed (the renderer's, not the scene's). From 6 m up and 14 m
-  // back, a hitched trailer's roof lies under the camera and hides the road nearer than about
-  // 35 m ahead: a narrower view aimed far down the road keeps that roof to a strip at the
-  // bottom, shows the cab whole above it and the road from the edge of the headlights on.
-  static constexpr float kFovY = 40;       // degrees, vertical
-  static constexpr float kLookAhead = 30;  // metres ahead of the truck, along its heading
-  static constexpr float kLookHeight = 2;  // metres above the truck's origin
+  // How the chase view is framed (the renderer's, not the scene's). Raised to see the road just
+  // ahead of the cab over the cab and the trailer (kRoadAhead), the camera looks down on the rig:
+  // a lens this wide, aimed this far down the road, keeps the whole cab and the road to about
+  // 60 m ahead in the picture, with the trailer's roof in its bottom quarter.
+  static constexpr float kFovY = 50;       // degrees, vertical
+  static constexpr float kLookAhead = 25;  // metres ahead of the truck, along its heading
+  static constexpr float kLookHeight = 1;  // metres above the truck's origin
 
   // Metres the camera keeps over the top of a box of the rig it is over. Over a trailer's roof
   // (4.2 m over the road) that is 5.2 m, 1.7 m under the lowest tunnel deck, and the roof keeps
