@@ -20,6 +20,7 @@
 #include "frontend/LevelSelection_Parking.h"
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
+#include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Camera.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
@@ -151,6 +152,42 @@ TEST_F(ChaseCameraViews, TheChaseViewShowsTheRoadJustAheadOfTheCabAndTheCab) {
   // The camera still stands behind the rig at the rig's distance, not over the cab.
   const Vec3 back = truck.position() - pose.position;
   EXPECT_NEAR(Vec3::dot(back, f), game.brexcam->get<ChaseCamera>()->distance, 0.5f);
+}
+
+// Up city level 1's main road at 40 km/h past its signals and buildings to the first corner:
+// every frame the camera stays close behind the truck, never inside a static box.
+TEST_F(ChaseCameraViews, AlongTheMainRoadTheCameraKeepsUpWithTheTruck) {
+  prefs().setInt(keys::Modes, keys::kModeCity);
+  LevelSelection::LevelNo = 0;
+  Garage::_index = 0;
+  load("scene_night");
+  GameManager& game = *behaviour<GameManager>();
+  ASSERT_NO_FATAL_FAILURE(untilDriving(*game.ui, 1));
+  SceneObject& truck = *game.Player[0];
+  engine->physics().teleport(truck, {3, 0.5f, 0}, Quat::identity());
+  settle(1);
+  std::vector<world_test::Box> statics;
+  engine->activeScene()->forEachObject([&](SceneObject& o) {
+    for (const BoxCollider* b : o.getAll<BoxCollider>()) {
+      if (!b->isTrigger && !PhysicsWorld::owningBody(*b) && o.activeInHierarchy()) {
+        statics.push_back(world_test::worldBox(o, *b));
+      }
+    }
+  });
+  // Put along the lane at 40 km/h frame by frame, as a drive past the traffic would take it.
+  for (float z = 0; z < 320; z += 40 / 3.6f / kFps) {
+    truck.setPosition({3, 0.5f, z});
+    truck.setRotation(Quat::identity());
+    engine->runFrames(1);
+    const CameraPose pose = director.update(*engine, 1.0 / kFps);
+    const float behind = distance(pose.position, truck.position());
+    ASSERT_LT(behind, 20) << "the camera at " << pose.position << ", the truck at "
+                          << truck.position();
+    for (const auto& b : statics) {
+      ASSERT_FALSE(b.contains(pose.position, {kNear, kNear, kNear}))
+          << "the camera in " << b.object->path() << " at " << pose.position;
+    }
+  }
 }
 
 // A tight right turn at walking pace on city level 1's forecourt: with the trailer swung 40
