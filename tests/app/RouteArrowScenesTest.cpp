@@ -103,9 +103,9 @@ TEST_F(RouteArrowScenesTest, TheArrowShowsOnlyWhileThePlayerDrives) {
 }
 
 // Every street corner of the city levels' routes is announced under the arrow, on the side it
-// turns, by 60 m before it and still at 30 m: the truck is put on the route that far before the
-// corner, heading along it. A corner is a point where the legs into and out of it (each 10 m or
-// more) differ by 60 degrees or more.
+// turns, by 60 m before it and still at 30 m, and the small map shows the way round it: the truck
+// is put on the route that far before the corner, heading along it. A corner is a point where the
+// legs into and out of it (each 10 m or more) differ by 60 degrees or more.
 TEST_F(RouteArrowScenesTest, EveryCityCornerIsAnnouncedBy60MetresBeforeIt) {
   int corners = 0;
   for (int level = 0; level < 10; ++level) {
@@ -151,6 +151,12 @@ TEST_F(RouteArrowScenesTest, EveryCityCornerIsAnnouncedBy60MetresBeforeIt) {
         const UiHud hud = ui.hud();
         ASSERT_TRUE(hud.routeDegrees.has_value()) << "no arrow";
         const std::string notice = hud.turn;
+        // The small map shows the way on round the corner, on its side.
+        bool mapped = false;
+        for (const Vec2& m : hud.routeMap) {
+          mapped = mapped || (m.y > before - 10 && (turn < 0 ? -m.x : m.x) > 15);
+        }
+        EXPECT_TRUE(mapped) << before << " m before the corner at " << p[i] << ": not on the map";
         EXPECT_EQ(notice.rfind(side, 0), 0u)
             << before << " m before the corner at " << p[i] << ": \"" << notice << "\"";
         ++corners;
