@@ -11,6 +11,7 @@
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleKit.h"
 
@@ -145,6 +146,14 @@ bool DrivingControls::apply(InputAction action, bool down) {
       vc->setIndicator(next);
       return true;
     }
+    case InputAction::CameraView:
+      // The next view of the chase camera rig; only what the renderer shows changes.
+      if (down && active()) {
+        for (ChaseCamera* rig : engine_.active<ChaseCamera>()) {
+          if (!rig->object()->destroyed()) rig->nextView();
+        }
+      }
+      return true;
     case InputAction::Fullscreen:
     case InputAction::Screenshot:
       return false;

@@ -327,8 +327,8 @@ TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
 // The mission's level number reads as the player's mode names it: a city level, a lesson; on the
 // HUD and on the loading panel alike.
 TEST_F(UiScenesTest, TheMissionsNumberReadsLevelInTheCityAndLessonAtSchool) {
-  for (const auto& [mode, word] : {std::pair{keys::kModeCity, "Level 1"},
-                                   std::pair{keys::kModeSchool, "Lesson 1"}}) {
+  for (const auto& [mode, word] :
+       {std::pair{keys::kModeCity, "Level 1"}, std::pair{keys::kModeSchool, "Lesson 1"}}) {
     prefs().setInt(keys::Modes, mode);
     load("scene_night");
     advance(0.1);

@@ -20,6 +20,7 @@
 #include "platform/backend/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -194,6 +195,33 @@ TEST_F(WindowAppPlayTest, ParkingLevelOnePlayedByMouseAndKeysToTheCompletePanel)
   play(2);
   EXPECT_EQ(console("get active-in-hierarchy GameManagerParking.Panels[0]"), "true\n");
   EXPECT_EQ(console("get pref UnlockLevelparking0"), "1\n");
+}
+
+// The camera key, pressed in the window during parking level 1's drive, steps the chase camera
+// rig through its views and round to the chase view again.
+class WindowAppCameraKeyTest : public window_play::WindowPlayFixture {
+ protected:
+  WindowAppCameraKeyTest() { width_ = 1280, height_ = 720; }  // the first-time player's window
+};
+
+TEST_F(WindowAppCameraKeyTest, TheCameraKeyStepsTheViews) {
+  console("set static LevelSelection_Parking.LevelNo 0");
+  console("load scenenightParking");
+  console("until 30 active-in-hierarchy GameManagerParking.parking_UI = true");
+  ASSERT_EQ(console("get active-in-hierarchy GameManagerParking.parking_UI"), "true\n");
+  console("advance 8");  // the loading panel over the controls goes
+  ChaseCamera* rig = nullptr;
+  for (ChaseCamera* c : engine_->active<ChaseCamera>()) rig = c;
+  ASSERT_NE(rig, nullptr);
+  play(30);
+  const ChaseCamera::View order[] = {ChaseCamera::View::High, ChaseCamera::View::Cab,
+                                     ChaseCamera::View::Chase};
+  for (const ChaseCamera::View want : order) {
+    key(SDLK_c, true);
+    key(SDLK_c, false);
+    play(40);
+    EXPECT_EQ(rig->view, want);
+  }
 }
 
 }  // namespace

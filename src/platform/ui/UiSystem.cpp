@@ -47,6 +47,8 @@ constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
+constexpr UiColor kTurnStrip{0, 0, 0, 0.55f};
+constexpr UiColor kMapTruck{1, 1, 1, 0.95f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
 constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
@@ -373,6 +375,50 @@ std::optional<float> UiSystem::routeDegrees() {
   return static_cast<float>(std::atan2(cross, dot) * 180 / std::numbers::pi);
 }
 
+std::string UiSystem::turnNotice() const {
+  VehicleController* truck = engine_.vehicles().current();
+  if (!route_ || !truck || !truck->object()) return {};
+  const auto turn = route_->nextTurn(routeNext_, truck->object()->position());
+  if (!turn || turn->metres > kTurnNotice) return {};
+  const std::string way = turn->left ? "Turn left" : "Turn right";
+  constexpr float kNow = 20;  // metres
+  if (turn->metres < kNow) return way + " now";
+  return way + " in " + std::to_string(static_cast<int>(turn->metres / 10) * 10) + " m";
+}
+
+std::vector<Vec2> UiSystem::routeMap() const {
+  std::vector<Vec2> out;
+  VehicleController* truck = engine_.vehicles().current();
+  if (!route_ || !truck || !truck->object() || routeNext_ >= route_->points.size()) return out;
+  const SceneObject& o = *truck->object();
+  const Vec3 at = o.position();
+  Vec3 f = o.forward();
+  f.y = 0;
+  f = f.normalized();
+  if (f == Vec3{}) f = Vec3::forward();
+  const auto local = [&](Vec3 p) {
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    return Vec2{f.z * dx - f.x * dz, f.x * dx + f.z * dz};  // right of the heading, ahead
+  };
+  // From the truck along the way: to the point it heads for, then on from point to point.
+  Vec3 from = at;
+  float along = 0;
+  for (std::size_t i = routeNext_; i < route_->points.size() && along < kMapReach; ++i) {
+    const Vec3 to = route_->points[i];
+    const float leg = std::hypot(to.x - from.x, to.z - from.z);
+    for (float t = kMapStep - std::fmod(along, kMapStep); t <= leg; t += kMapStep) {
+      const Vec2 p = local(from + (to - from) * (t / leg));
+      if (std::fabs(p.x) <= kMapRadius && p.y >= -kMapRadius * (1 - kMapAhead) &&
+          p.y <= kMapRadius * (1 + kMapAhead)) {
+        out.push_back(p);
+      }
+    }
+    along += leg;
+    from = to;
+  }
+  return out;
+}
+
 UiHud UiSystem::hud(const UiScreen& s) {
   checkAds();
   UiHud h;
@@ -389,6 +435,10 @@ UiHud UiSystem::hud(const UiScreen& s) {
   // was hidden count as passed.
   h.routeDegrees = routeDegrees();
   if (!driving(s)) h.routeDegrees.reset();
+  if (h.routeDegrees) {
+    h.turn = turnNotice();
+    h.routeMap = routeMap();
+  }
   std::map<const AudioSource*, CaptionClock> seen;
   // Every caption of the active scene and the survivors, in scene order, from the engine's
   // hook-kept list (a source may be played on an inactive object, so not only the active ones).
@@ -529,6 +579,26 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
       if (h.routeDegrees) {
         drawIcon(UiIcon::ArrowUp, e.rect.x + (e.rect.w - side) / 2,
                  e.rect.y + (e.rect.h - side) / 2, side, kRouteArrow, *h.routeDegrees);
+      }
+      if (!h.turn.empty()) {
+        // The turn's words on a dark strip just under the arrow, as wide as they need.
+        const float w = 420 * s.scale(), lh = static_cast<float>(px) * 1.4f;
+        const UiRect line{e.rect.x + (e.rect.w - w) / 2, e.rect.bottom(), w, lh};
+        list_.rect(line.x, line.y, line.w, line.h, kTurnStrip);
+        drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
+      }
+      if (!h.routeMap.empty()) {
+        // The small map at the window's left, the truck below its middle heading up.
+        const float map = 300 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
+        const float x0 = 40 * s.scale(), y0 = 200 * s.scale();
+        const float cx = x0 + map / 2, cy = y0 + map * (1 + kMapAhead) / 2;
+        const float dot = std::max(2.0f, 6 * s.scale());
+        list_.rect(x0, y0, map, map, kTurnStrip);
+        for (const Vec2& p : h.routeMap) {
+          list_.rect(cx + p.x * m - dot / 2, cy - p.y * m - dot / 2, dot, dot, kRouteArrow);
+        }
+        const float mark = 30 * s.scale();
+        drawIcon(UiIcon::ArrowUp, cx - mark / 2, cy - mark / 2, mark, kMapTruck);
       }
       return;
     case UiWidget::None:

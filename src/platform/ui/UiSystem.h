@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiScreen.h"
@@ -35,6 +36,15 @@ struct UiHud {
   // empty when the route arrow does not show (docs/controls.md, "The route arrow"): the scene
   // gives no route, it has been driven to its end, or no drive runs.
   std::optional<float> routeDegrees;
+  // The next turn of the route while the arrow shows and the turn is kTurnNotice metres or less
+  // along the way: "Turn left in 80 m" (tens of metres, rounded down), "Turn right now" within
+  // 20 m; else empty.
+  std::string turn;
+  // The small map at the left: the route ahead as points a few metres apart, in metres from the
+  // truck (x to its right, y ahead of it), within kMapRadius to either side and the map's square
+  // (2 kMapRadius), the truck kMapAhead of half of it below its middle; empty while the arrow
+  // does not show.
+  std::vector<Vec2> routeMap;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
 };
 
@@ -61,6 +71,15 @@ struct UiCaptionLine {
 class UiSystem {
  public:
   static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
+  // Metres along the route from which the next turn is announced under the arrow: at 50 km/h
+  // about 9 s, time to slow down and signal.
+  static constexpr float kTurnNotice = 120;
+  // The small map: metres from the truck to its edge, metres between its points, and how far
+  // along the route it looks.
+  static constexpr float kMapRadius = 80;
+  static constexpr float kMapAhead = 0.4f;
+  static constexpr float kMapStep = 4;
+  static constexpr float kMapReach = 240;
 
   explicit UiSystem(Engine& engine);
 
@@ -150,6 +169,8 @@ class UiSystem {
   void drawTouchControls(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
+  std::string turnNotice() const;      // for the route and point routeDegrees() last looked at
+  std::vector<Vec2> routeMap() const;  // likewise
 
   Engine& engine_;
   UiFont font_;
