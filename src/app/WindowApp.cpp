@@ -260,7 +260,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     if (console && script) {
       if (!std::getline(*script, line)) break;
       console->execute(line, out);
-      if (console->quitRequested()) break;
+      if (console->quitRequested() || engine_.device().quitRequested()) break;
     }
     // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
     // real time.
@@ -279,6 +279,9 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     } else {
       lastStep = Clock::now();  // the wait behind an interstitial is no game time
     }
+    // The game asked to quit (the main menu's Yes): the window closes after this frame. Every
+    // change of progress is already in the store, written when it was made.
+    if (engine_.device().quitRequested()) break;
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;

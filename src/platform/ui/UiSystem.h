@@ -16,6 +16,7 @@ namespace nh {
 
 class AudioSource;
 class Button;
+class CutsceneView;
 class Engine;
 class Route;
 class TouchControls;
@@ -29,7 +30,7 @@ enum class UiUse { Click, Press, Release };
 
 // What the driving view reads out of the engine this frame.
 struct UiHud {
-  std::string speed;    // "42 km/h" for the current truck; empty when there is none
+  std::string speed;    // "42 km/h" for the current truck, "R  5 km/h" backwards; empty: none
   bool leftOn = false;  // the current truck's left indicator (or the hazard lights) is on
   bool rightOn = false;
   // Degrees from the truck's heading to the route's next point, clockwise seen from above;
@@ -46,6 +47,12 @@ struct UiHud {
   // does not show.
   std::vector<Vec2> routeMap;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
+};
+
+// An element as the last drawing drew it: its quads are [firstQuad, endQuad) of the draw list.
+struct UiDrawnElement {
+  const SceneObject* object = nullptr;
+  std::size_t firstQuad = 0, endQuad = 0;
 };
 
 // A caption line as the last drawing laid it: its words and the box drawn behind them (window
@@ -70,7 +77,6 @@ struct UiCaptionLine {
 // draws the same pictures at any speed.
 class UiSystem {
  public:
-  static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
   // Metres along the route from which the next turn is announced under the arrow: at 50 km/h
   // about 9 s, time to slow down and signal.
   static constexpr float kTurnNotice = 120;
@@ -80,6 +86,8 @@ class UiSystem {
   static constexpr float kMapAhead = 0.4f;
   static constexpr float kMapStep = 4;
   static constexpr float kMapReach = 240;
+  static constexpr double kAdCloseDelay = 2;    // seconds on the UI's clock before an ad can close
+  static constexpr double kPressedLook = 0.35;  // seconds a clicked button keeps its pressed look
 
   explicit UiSystem(Engine& engine);
 
@@ -140,11 +148,15 @@ class UiSystem {
   const SceneObject* focused() const { return focus_; }
   const SceneObject* hovered() const { return hover_; }
   const SceneObject* pressed() const { return pressed_; }
+  // The button clicked last, while it keeps its pressed look.
+  const SceneObject* flashed() const { return clock_ < flashUntil_ ? flashed_ : nullptr; }
   // The ad panel's close button, in window pixels.
   UiRect adCloseRect() const;
   // The last `build`'s list and the captions it drew (the window's own frame, for probes).
   const UiDrawList& drawList() const { return list_; }
   const std::vector<UiCaptionLine>& drawnCaptions() const { return drawnCaptions_; }
+  // The elements the last `build` drew, in draw order (those hidden beneath a panel left out).
+  const std::vector<UiDrawnElement>& drawnElements() const { return drawn_; }
 
  private:
   struct CaptionClock {
@@ -167,6 +179,7 @@ class UiSystem {
   void drawCaptions(const std::vector<std::string>& lines, float scale);
   void drawNotice(const std::string& text, float scale);
   void drawTouchControls(float scale);
+  void drawCutscene(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
   std::string turnNotice() const;      // for the route and point routeDegrees() last looked at
@@ -181,6 +194,8 @@ class UiSystem {
   const SceneObject* hover_ = nullptr;
   const SceneObject* pressed_ = nullptr;
   const SceneObject* focus_ = nullptr;
+  const SceneObject* flashed_ = nullptr;  // clicked last; pressed-looking until flashUntil_
+  double flashUntil_ = 0;
   const Scene* scene_ = nullptr;  // the scene the pointers above belong to
   int adsSeen_ = 0;
   bool adOpen_ = false;
@@ -188,6 +203,8 @@ class UiSystem {
   double adOpenedAt_ = 0;
   std::map<const AudioSource*, CaptionClock> captionClocks_;
   std::vector<UiCaptionLine> drawnCaptions_;
+  std::vector<UiDrawnElement> drawn_;
+  std::map<const CutsceneView*, double> cutsceneStarts_;  // game time each mark came on
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
   std::function<void(const SceneObject&, UiUse)> listener_;
