@@ -130,7 +130,9 @@ TEST_F(SceneLoaderTest, FaultsAreOneLineEachAndGiveNoScene) {
        "bad.json: unknown top-level key \"lights\" (a scene file has scene, comment, objects)"},
       {"scene name not a string", R"({"scene": 3, "objects": []})",
        "bad.json: \"scene\" must be a string"},
-      {"not JSON", R"({"objects": [)", "bad.json: not valid JSON"},
+      {"not JSON", R"({"objects": [)",
+       "bad.json: not valid JSON at the end of the file, byte 13 (line 1, column 14): "
+       "unexpected end of input; expected '[', '{', or a literal"},
       {"no object list", R"({"scene": "X"})", "bad.json: expected {\"objects\": [...]}"},
       {"object without a name", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})",
        "bad.json: /A: every object needs a non-empty \"name\""},
@@ -348,7 +350,10 @@ TEST_F(SceneLoaderTest, SharedParsedFilesAreParsedOnce) {
   for (int i = 0; i < 2; ++i) {
     auto r = load(bad);
     EXPECT_FALSE(r.scene);
-    EXPECT_EQ(r.errors, std::vector<std::string>{bad + ": not valid JSON"});
+    EXPECT_EQ(r.errors, std::vector<std::string>{
+                            bad + ": not valid JSON at the end of the file, byte 13 (line 1, "
+                                  "column 14): unexpected end of input; expected '[', '{', or a "
+                                  "literal"});
   }
   write(bad, R"({"objects": []})");
   EXPECT_TRUE(load(bad).scene);
