@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,29 @@ bool holdsInstance(const nlohmann::json& o, int depth = 0) {
     if (holdsInstance(c, depth + 1)) return true;
   }
   return false;
+}
+
+// Bounds of the transform values a scene may give; the game's scenes stay far inside them (5.4 km
+// from the origin, scales from 0.1 to 441). Beyond them the physics world loses its bodies (float
+// precision gone, or a shape of zero or mirrored size) and drawing breaks down.
+constexpr float kMaxCoordinate = 100000;  // metres, each axis of a local position
+constexpr float kMaxAngle = 3600;         // degrees, each Euler angle (ten turns)
+constexpr float kMaxScale = 10000;
+
+// "" or what is wrong with the numbers `v` of transform key `key`.
+std::string transformRangeFault(const std::string& key, const float* v) {
+  for (int i = 0; i < 3; ++i) {
+    if (key == "position" && !(std::fabs(v[i]) <= kMaxCoordinate)) {
+      return "each coordinate must be from -100000 to 100000 m";
+    }
+    if (key == "rotation" && !(std::fabs(v[i]) <= kMaxAngle)) {
+      return "each angle must be from -3600 to 3600 degrees";
+    }
+    if (key == "scale" && !(v[i] > 0 && v[i] <= kMaxScale)) {
+      return "each axis must be above 0 and at most 10000";
+    }
+  }
+  return {};
 }
 
 // What is wrong with a prefab file's JSON as a prefab: "" or the fault.
@@ -140,6 +164,8 @@ class Builder {
         float v[3];
         if (auto e = readFloats(value, v, 3); !e.empty()) {
           error(path, "\"" + key + "\": " + e);
+        } else if (auto r = transformRangeFault(key, v); !r.empty()) {
+          error(path, "\"" + key + "\": " + r);
         } else if (key == "position") {
           obj->setLocalPosition({v[0], v[1], v[2]});
         } else if (key == "rotation") {
