@@ -369,13 +369,15 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason
     }
   }
 
-  // Another program's database: anything in it but our table (and that table's own index). Its
-  // content is sound, so it is neither moved aside nor given a table of ours; checked before the
-  // pragmas below, which would already write to it.
+  // Another program's database: anything in it but our table (and that table's own index) and
+  // SQLite's own tables (statistics a database browser may have added). Its content is sound, so
+  // it is neither moved aside nor given a table of ours; checked before the pragmas below, which
+  // would already write to it.
   {
     sqlite3_stmt* raw_other = nullptr;
     rc = sqlite3_prepare_v2(db_.get(),
-                            "SELECT type, name FROM sqlite_master WHERE tbl_name <> 'prefs' "
+                            "SELECT type, name FROM sqlite_master WHERE tbl_name <> 'prefs' AND "
+                            "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                             "ORDER BY type <> 'table', name LIMIT 1",
                             -1, &raw_other, nullptr);
     Statement other(raw_other);

@@ -390,6 +390,21 @@ TEST_F(SqlitePreferenceStoreTest, CreatesMissingFoldersAndKeepsOneFile) {
   EXPECT_EQ(store->path(), path_);
 }
 
+// SQLite's own tables beside ours (the statistics a database browser's ANALYZE adds) are no
+// other program's: the store opens and saves as before.
+TEST_F(SqlitePreferenceStoreTest, SqlitesOwnTablesBesideOursAreNoForeignContent) {
+  makeStore(path_);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  auto store = open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->mode(), SqlitePreferenceStore::Mode::saving) << messages_.str();
+  EXPECT_EQ(store->getInt("TotalCash"), 500);
+  EXPECT_EQ(messages_.str(), "");
+}
+
 TEST_F(SqlitePreferenceStoreTest, DefaultPathFollowsTheDataHome) {
   struct Row {
     const char* why;
