@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runtime checks of the optimised game binary, run by ctest in the memcheck build (make test):
-#   check.sh memcheck BIN SCRIPT          the script under valgrind's memcheck: no error at all
+#   check.sh memcheck BIN SCRIPT [ARG]    the script under valgrind's memcheck: no error at all
+#                                         (ARG: one more option, such as --render)
 #   check.sh repeat BIN SCRIPT EXPECTED N N runs, each with its own heap fill pattern and (with
 #                                         address randomisation on) its own memory layout, all
 #                                         printing exactly EXPECTED
@@ -23,10 +24,17 @@ run() {  # run PERTURB SCRIPT: the game's output (stdout and stderr) on a fresh 
 
 case $what in
 memcheck)
-  script=$1
+  script=$1 extra=${2:-}
+  if [ "$extra" = "--render" ]; then
+    # A drawn run draws only for a screenshot: one after the first wait (a menu) and one after
+    # each stretch of the drive (the scripts' waits of 5 s).
+    sed -e "0,/^advance /{/^advance /a screenshot $tmp/shot.png
+}" -e "/^advance 5$/a screenshot $tmp/shot.png" "$script" >"$tmp/drawn.txt"
+    script=$tmp/drawn.txt
+  fi
   # --error-exitcode: any memcheck error fails the run, whatever the game's own status.
   valgrind -q --error-exitcode=99 --suppressions="$here/valgrind.supp" \
-    "$bin" --headless --prefs "$tmp/prefs.db" --memory-mb 6144 --script "$script" \
+    "$bin" --headless $extra --prefs "$tmp/prefs.db" --memory-mb 6144 --script "$script" \
     >"$tmp/out" 2>"$tmp/err"
   status=$?
   if [ $status -ne 0 ]; then
