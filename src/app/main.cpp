@@ -179,13 +179,9 @@ int main(int argc, char** argv) {
                                               ? std::filesystem::path(*options.prefs)
                                               : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
-  if (!store) {
-    // Only a lock held by another running game gets here; every other trouble runs unsaved.
-    std::cerr << "nighthaul: the preference store " << prefsPath.string()
-              << " is in use by another Night Haul; close that one or choose another file with "
-                 "--prefs PATH\n";
-    return kStoreBusy;
-  }
+  // Only a lock held by another running game gets here (every other trouble runs unsaved), and the
+  // store has said so on standard error.
+  if (!store) return kStoreBusy;
   nh::SqlitePreferenceStore& prefs = *store;
 
   const std::string assetsDir = nh::findAssetsDir(nh::runningExecutable(argv[0])).string();
