@@ -283,6 +283,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
+    if (session_) session_->holdSound(ui_->framesPaused());
     keepSettings(now);
     draw(dt);
     if (screenshotRequested_) {

@@ -167,7 +167,7 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
   }
 
   Problems p;
-  unknownKeys(root, "", {"window", "sound", "keys"}, p);
+  unknownKeys(root, "", {"window", "sound", "ads", "keys"}, p);
   if (const toml::table* w = section(root, "window", p)) {
     unknownKeys(*w, "window", {"width", "height", "mode", "vsync", "resolution_scale"}, p);
     readInt(*w, "window", "width", 320, 16384, s.windowWidth, p);
@@ -190,6 +190,10 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
     unknownKeys(*snd, "sound", {"master_volume"}, p);
     readFloat(*snd, "sound", "master_volume", 0, 1, s.masterVolume, p);
   }
+  if (const toml::table* ads = section(root, "ads", p)) {
+    unknownKeys(*ads, "ads", {"interstitial_pacing"}, p);
+    readFloat(*ads, "ads", "interstitial_pacing", 0, 3600, s.interstitialPacing, p);
+  }
   if (const toml::table* k = section(root, "keys", p)) readKeys(*k, s.keys, p);
 
   if (!p.items.empty()) {
@@ -207,6 +211,7 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                      {"vsync", vsync},
                      {"resolution_scale", asDouble(resolutionScale)}};
   toml::table sound{{"master_volume", asDouble(masterVolume)}};
+  toml::table ads{{"interstitial_pacing", asDouble(interstitialPacing)}};
   toml::table keyTable;
   for (int i = 0; i < kInputActionCount; ++i) {
     const auto a = static_cast<InputAction>(i);
@@ -214,8 +219,10 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     for (const std::string& k : keys.keys(a)) list.push_back(k);
     keyTable.insert(KeyBindings::actionName(a), std::move(list));
   }
-  toml::table root{
-      {"window", std::move(window)}, {"sound", std::move(sound)}, {"keys", std::move(keyTable)}};
+  toml::table root{{"window", std::move(window)},
+                   {"sound", std::move(sound)},
+                   {"ads", std::move(ads)},
+                   {"keys", std::move(keyTable)}};
 
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

@@ -323,6 +323,7 @@ bool UiSystem::closeAd() {
   if (!adClosable()) return false;
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   if (adListener_) adListener_();
   return true;
 }
@@ -332,6 +333,7 @@ std::string UiSystem::closeAdNow() {
   if (!adOpen_) return "no advertisement shows";
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   return {};
 }
 
