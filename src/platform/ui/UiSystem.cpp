@@ -49,7 +49,7 @@ constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
-constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 1};     // opaque: an ad covers what is under it
 constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
 constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
 constexpr UiColor kAdText{1, 1, 1, 1};
