@@ -49,6 +49,20 @@ bool DrivingControls::active() const {
   return false;
 }
 
+bool DrivingControls::paused() const {
+  const auto at = [](const std::vector<SceneObject*>& panels, int index) {
+    return index < static_cast<int>(panels.size()) &&
+           shows(panels[static_cast<std::size_t>(index)]);
+  };
+  if (auto* game = engine_.findBehaviour<GameManager>()) {
+    return at(game->Panels_, GameManager::kPausePanel);
+  }
+  if (auto* park = engine_.findBehaviour<GameManagerParking>()) {
+    return at(park->Panels, GameManagerParking::kPausePanel);
+  }
+  return false;
+}
+
 bool DrivingControls::wheelSteering() const {
   return engine_.vehicles().mobileControl() == VehicleKit::Control::Wheel;
 }

@@ -101,6 +101,8 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWi
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
   }
+  // The signs in the world are lettered in the same font (their boards show without it).
+  app->gl_->loadSignFont(UiFont::defaultPath(assetsDir));
   app->ui_->resize(app->window_->width(), app->window_->height());
   return app;
 }
@@ -286,6 +288,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
+    if (session_) session_->holdSound(ui_->framesPaused());
     keepSettings(now);
     draw(dt);
     if (screenshotRequested_) {

@@ -156,7 +156,8 @@ def bay_parts(bay, yaw):
     # Child 0 of the finish volume is the "parked" sign it shows; the sign faces the camera.
     finish = obj("Finish", [trigger([BAY_WIDTH - 0.9, 3, FINISH_DEPTH])], tag="Finish",
                  position=[round(v, 2) for v in head], rotation=[0, yaw, 0], children=[
-                     obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN},
+                     obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN,
+                                         "label": "PARKED"},
                                         {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
                          active=False, position=[0, 4, 0]),
                  ])

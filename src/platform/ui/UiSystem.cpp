@@ -57,7 +57,7 @@ constexpr UiColor kCutsceneBar{1.0f, 0.83f, 0.3f, 0.9f};
 constexpr UiColor kCutsceneBarBack{1, 1, 1, 0.15f};
 constexpr float kLetterboxShare = 0.12f;                   // of the window's height, each bar
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
-constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 1};     // opaque: an ad covers what is under it
 constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
 constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
 constexpr UiColor kAdText{1, 1, 1, 1};
@@ -343,6 +343,7 @@ bool UiSystem::closeAd() {
   if (!adClosable()) return false;
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   if (adListener_) adListener_();
   return true;
 }
@@ -352,6 +353,7 @@ std::string UiSystem::closeAdNow() {
   if (!adOpen_) return "no advertisement shows";
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   return {};
 }
 
