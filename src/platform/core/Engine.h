@@ -238,7 +238,9 @@ class Engine {
   };
 
   struct KeptList {
-    std::type_index type;
+    // Compared by address: a type compared by name costs a strcmp per list on every lookup,
+    // and a second type_info for one type (another shared library) only makes a second list.
+    const std::type_info* type;
     std::unique_ptr<ComponentList> list;
   };
   template <class T>
@@ -247,7 +249,7 @@ class Engine {
   }
   // The list of `type` kept from the hooks; made on first use from what is live now (the one
   // walk it takes).
-  ComponentList& list(std::type_index type, ComponentList::Accepts accepts,
+  ComponentList& list(const std::type_info& type, ComponentList::Accepts accepts,
                       ComponentList::Membership membership);
   // Bit i: list i takes components of c's type (the first 64 lists; later ones are asked).
   std::uint64_t listMask(const Component& c);
