@@ -121,6 +121,8 @@ class Engine {
   // object kept across loads) bumps the hierarchy version; the first question about order after
   // one numbers every object again, once. Removing an object changes no order.
   std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // A new number each call, for the world poses objects keep (see SceneObject::world).
+  std::uint64_t nextPoseStamp() { return ++poseStamps_; }
   // A number that grows along scene order, for an object of the active scene or the survivors.
   std::uint64_t sceneOrder(const SceneObject& o);
   // Whether `a` comes before `b` in scene order.
@@ -334,6 +336,7 @@ class Engine {
   float listenerVolume_ = 1;
   int flushDepth_ = 0;
   std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t poseStamps_ = 0;
   std::uint64_t orderedAt_ = 0;  // the hierarchy version the objects' order keys were made at
 };
 
