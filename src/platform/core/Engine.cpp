@@ -712,6 +712,7 @@ void Engine::destroyNow(SceneObject& o) {
     owned = scene->takeRoot(&o);
   }
   if (owned && scene) scene->graveyard_.push_back(std::move(owned));
+  ++treeVersion_;  // out of the tree: a lookup by name or place may find another object now
   behaviourListDirty_ = true;
 }
 
