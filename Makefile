@@ -1,9 +1,10 @@
 # Thin wrapper over CMake presets. `make run` plays in a window (without a display: the headless
-# demo), `make test` runs every test (the window tests under their own Xvfb).
+# demo), `make test` runs every test (the window tests under their own Xvfb) and compiles the fuzz
+# targets.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test build bench fuzz format clean guide tidy
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy
 
 deps:
 	@./tools/install-deps.sh
@@ -16,10 +17,23 @@ run: build
 	@rm -f build/release/demo-prefs.db build/release/demo-prefs.db.lock
 	./build/release/nighthaul --prefs build/release/demo-prefs.db
 
-test: deps
+# The fuzz targets are compiled too (not run; clang, unoptimised), so a change that breaks them
+# fails here rather than at the next `make fuzz`.
+test:
+	@./tools/install-deps.sh test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) runtime-checks
+
+# The optimised binary under valgrind's memcheck, repeated runs of the examples under changing
+# heap fill patterns, and 200 level starts of each driving mode (tests/runtime/).
+runtime-checks: deps
+	cmake --preset memcheck >/dev/null
+	cmake --build --preset memcheck -j $(JOBS) --target nighthaul
+	cd build/memcheck && ctest --output-on-failure -j $(JOBS)
 
 # docs/playing.md, measured by playing the scenes (PlayingGuide.MatchesTheScenes checks it).
 guide: deps

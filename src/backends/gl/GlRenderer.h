@@ -16,6 +16,7 @@
 #include "backends/gl/LightReach.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
+#include "backends/gl/SignTextAtlas.h"
 #include "platform/backend/Renderer.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -78,6 +79,10 @@ class GlRenderer : public Renderer {
   // screens), so driving never waits for a program.
   bool warmPrograms(int qualityLevel, double budgetMs);
 
+  // The font the world's signs are lettered in; "" when it loaded, else what is wrong (the signs
+  // then show their boards without letters).
+  std::string loadSignFont(const std::string& path);
+
   const CameraPose& lastPose() const { return pose_; }
   CameraDirector& cameras() { return cameras_; }
   // An error that GL reported since the last call (0 if none).
@@ -92,33 +97,33 @@ class GlRenderer : public Renderer {
   };
   struct Instance {
     Mat4 model;
-    float tint[4];
+    float tint[4] = {1, 1, 1, 1};
   };
   // One draw: a run of a mesh's indices (one part, or neighbouring parts of a mesh drawn once
   // that the same lights reach) for each of its instances.
   struct Batch {
-    GpuMesh* mesh;
-    std::uint32_t firstIndex, indexCount;
+    GpuMesh* mesh = nullptr;
+    std::uint32_t firstIndex = 0, indexCount = 0;
     std::vector<Instance> instances;
-    float nearest;  // metres from the camera, for front-to-back order
-    bool translucent;
-    unsigned lightMask;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
+    float nearest = 0;  // metres from the camera, for front-to-back order
+    bool translucent = false;
+    unsigned lightMask = 0;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
     std::size_t firstInstance = 0;  // where its instances start in the frame's instance buffer
   };
   // A mesh part to draw, before batching.
   struct Item {
-    GpuMesh* mesh;
-    const MeshPart* part;
+    GpuMesh* mesh = nullptr;
+    const MeshPart* part = nullptr;
     Instance instance;
     LightReach::Box box;  // the part's bounds as they stand in the world
-    float radius;         // metres, of its bounding sphere round the box's centre
-    const Component* owner;
+    float radius = 0;     // metres, of its bounding sphere round the box's centre
+    const Component* owner = nullptr;
   };
   // A street lamp lit this frame, world space.
   struct Lamp {
     Vec3 position, color;
-    float range;            // metres
-    const GpuMesh* source;  // the mesh it belongs to
+    float range = 0;                  // metres
+    const GpuMesh* source = nullptr;  // the mesh it belongs to
   };
   // What the world programs share within a frame.
   struct WorldFrame {
@@ -144,6 +149,12 @@ class GlRenderer : public Renderer {
   void drawBatches(std::vector<Batch>& batches, bool translucent);
   void drawSky(const CameraPose& pose, float aspect);
   void drawUi(const UiDrawList& ui, int width, int height);
+  // Lettering of `signs` (mesh space) as they stand under `model`, for this frame's sign draw;
+  // those out of view or too far to read are left out.
+  void addSigns(const std::vector<MeshSign>& signs, const Mat4& model,
+                const std::array<std::array<float, 4>, 6>& planes);
+  // The frame's sign lettering in one blended draw over the world.
+  void drawSigns();
   void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
                          int lightBudget, Vec3 focus);
   // A world program in the state of its pass: opaque, or blended (translucent meshes).
@@ -170,7 +181,7 @@ class GlRenderer : public Renderer {
   // An enabled renderer on an active object, and its mesh once looked up (a terrain's key hashes
   // all of its samples, so it is found once, not every picture).
   struct Drawn {
-    Component* component;
+    Component* component = nullptr;
     GpuMesh* mesh = nullptr;
     bool resolved = false;
   };
@@ -190,7 +201,11 @@ class GlRenderer : public Renderer {
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram sky_, ui_, upscale_;
+  GlProgram sky_, ui_, upscale_, signText_;
+  SignTextAtlas signAtlas_;
+  GLuint signVao_ = 0, signVbo_ = 0, signTex_ = 0;
+  std::uint64_t signTexRevision_ = 0;
+  std::vector<float> signVertices_;  // this frame's: position, uv and ink per vertex
   std::vector<Instance> instanceScratch_;
   std::vector<Item> items_;
   GLuint instanceVbo_ = 0;
