@@ -712,6 +712,7 @@ void Engine::destroyNow(SceneObject& o) {
     owned = scene->takeRoot(&o);
   }
   if (owned && scene) scene->graveyard_.push_back(std::move(owned));
+  ++treeVersion_;  // out of the tree: a lookup by name or place may find another object now
   behaviourListDirty_ = true;
 }
 
@@ -741,17 +742,17 @@ std::uint64_t Engine::sceneOrder(const SceneObject& o) {
   return o.orderKey_;
 }
 
-ComponentList& Engine::list(std::type_index type, ComponentList::Accepts accepts,
+ComponentList& Engine::list(const std::type_info& type, ComponentList::Accepts accepts,
                             ComponentList::Membership membership) {
   for (const KeptList& k : lists_) {
-    if (k.type == type && k.list->membership() == membership) return *k.list;
+    if (k.type == &type && k.list->membership() == membership) return *k.list;
   }
   auto made = std::make_unique<ComponentList>(*this, accepts, membership);
   const bool activeOnly = membership == ComponentList::Membership::Active;
   forEachToldComponent([&](Component& c) {
     if ((!activeOnly || c.systemsActive_) && accepts(c)) made->join(c);
   });
-  lists_.push_back({type, std::move(made)});
+  lists_.push_back({&type, std::move(made)});
   listMasks_.clear();  // every type is asked again, about the new list too
   return *lists_.back().list;
 }

@@ -121,6 +121,11 @@ class Engine {
   // object kept across loads) bumps the hierarchy version; the first question about order after
   // one numbers every object again, once. Removing an object changes no order.
   std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Bumped by every change of the tree, an object taken out of it (destroyed) included: what was
+  // found in the tree by name or place stays found while it holds.
+  std::uint64_t treeVersion() const { return treeVersion_; }
+  // A new number each call, for the world poses objects keep (see SceneObject::world).
+  std::uint64_t nextPoseStamp() { return ++poseStamps_; }
   // A number that grows along scene order, for an object of the active scene or the survivors.
   std::uint64_t sceneOrder(const SceneObject& o);
   // Whether `a` comes before `b` in scene order.
@@ -186,7 +191,10 @@ class Engine {
   void queueDestroy(SceneObject& o);
   void moveToSurvivors(SceneObject& o);
   // The tree changed shape: an object added, given a new parent or moved among its siblings.
-  void hierarchyChanged() { ++hierarchyVersion_; }
+  void hierarchyChanged() {
+    ++hierarchyVersion_;
+    ++treeVersion_;
+  }
   // `o` (with its subtree) has a new place in its running scene: its behaviours step in the new
   // order.
   void objectMoved(SceneObject& o);
@@ -238,7 +246,9 @@ class Engine {
   };
 
   struct KeptList {
-    std::type_index type;
+    // Compared by address: a type compared by name costs a strcmp per list on every lookup,
+    // and a second type_info for one type (another shared library) only makes a second list.
+    const std::type_info* type;
     std::unique_ptr<ComponentList> list;
   };
   template <class T>
@@ -247,7 +257,7 @@ class Engine {
   }
   // The list of `type` kept from the hooks; made on first use from what is live now (the one
   // walk it takes).
-  ComponentList& list(std::type_index type, ComponentList::Accepts accepts,
+  ComponentList& list(const std::type_info& type, ComponentList::Accepts accepts,
                       ComponentList::Membership membership);
   // Bit i: list i takes components of c's type (the first 64 lists; later ones are asked).
   std::uint64_t listMask(const Component& c);
@@ -332,6 +342,8 @@ class Engine {
   float listenerVolume_ = 1;
   int flushDepth_ = 0;
   std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t poseStamps_ = 0;
+  std::uint64_t treeVersion_ = 1;
   std::uint64_t orderedAt_ = 0;  // the hierarchy version the objects' order keys were made at
 };
 
