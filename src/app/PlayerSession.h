@@ -60,6 +60,9 @@ class PlayerSession {
   void attach(Engine& engine, WindowActions actions);
 
   void handle(const SDL_Event& event);
+  // The window's size in points and its drawable's in pixels: at its start and whenever either
+  // changes (the touch controls are laid out for it).
+  void setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth, int pixelsHeight);
   // After each engine frame of `seconds`.
   void frameDone(double seconds);
   // A button the player clicked on screen (the UI's hit test), recorded before it runs.

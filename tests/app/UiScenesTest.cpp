@@ -130,8 +130,9 @@ class UiScenesTest : public GameFixture {
     const auto box = [](const TouchControls::Rect& r) {
       return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
     };
-    const UiRect held[] = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
-                           box(l.handbrake)};
+    std::vector<UiRect> held = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
+                                box(l.handbrake)};
+    for (const auto& b : l.buttons) held.push_back(box(b.rect));
     for (const auto& e : s.elements()) {
       if (!e.live || !draws(e) || e.layout->modal) continue;
       for (const auto& r : held) {
@@ -327,8 +328,8 @@ TEST_F(UiScenesTest, TheGaragesFirstFocusIsSelectOrBuy) {
 // The mission's level number reads as the player's mode names it: a city level, a lesson; on the
 // HUD and on the loading panel alike.
 TEST_F(UiScenesTest, TheMissionsNumberReadsLevelInTheCityAndLessonAtSchool) {
-  for (const auto& [mode, word] : {std::pair{keys::kModeCity, "Level 1"},
-                                   std::pair{keys::kModeSchool, "Lesson 1"}}) {
+  for (const auto& [mode, word] :
+       {std::pair{keys::kModeCity, "Level 1"}, std::pair{keys::kModeSchool, "Lesson 1"}}) {
     prefs().setInt(keys::Modes, mode);
     load("scene_night");
     advance(0.1);

@@ -87,6 +87,11 @@ class UiSystem {
   void pointerMoved(float x, float y);
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
+  // The fingers of a touch screen, each its own pointer: several buttons can be held at once (the
+  // horn while a finger stays on a pedal). A finger lifted over the button it went down on clicks
+  // it, as the mouse does.
+  void fingerDown(long long id, float x, float y);
+  void fingerUp(long long id, float x, float y);
   void navigate(UiNav nav);
   // The move a key or gamepad button makes on a screen, by the window system's name (keys:
   // "Up", "Down", "Left", "Right", "Return", "Keypad Enter", "Escape", "AC Back"; game controller
@@ -138,6 +143,10 @@ class UiSystem {
   UiHud hud(const UiScreen& screen);
   void draw(int width, int height);
   void use(Button& button, UiUse how);
+  // A press of the mouse or of a finger at (x, y): `slot` is what it holds until it lifts.
+  void pressAt(const SceneObject*& slot, float x, float y);
+  void releaseAt(const SceneObject* was, float x, float y);
+  bool isPressed(const SceneObject* o) const;
   const UiElement* focusedIn(const UiScreen& screen) const;
   void drawElement(const UiScreen& screen, const UiElement& e, const UiHud& hud);
   void drawText(const std::string& text, int px, const UiRect& box, UiAlign align, UiColor color,
@@ -147,7 +156,7 @@ class UiSystem {
   void drawAd(float scale);
   void drawCaptions(const std::vector<std::string>& lines, float scale);
   void drawNotice(const std::string& text, float scale);
-  void drawTouchControls(float scale);
+  void drawTouchControls(float scale, const UiHud& hud);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
 
@@ -158,7 +167,8 @@ class UiSystem {
   double clock_ = 0;  // seconds: real time, or the frame clock once following frames
   bool followFrames_ = false;
   const SceneObject* hover_ = nullptr;
-  const SceneObject* pressed_ = nullptr;
+  const SceneObject* pressed_ = nullptr;             // by the mouse
+  std::map<long long, const SceneObject*> fingers_;  // what each finger down holds
   const SceneObject* focus_ = nullptr;
   const Scene* scene_ = nullptr;  // the scene the pointers above belong to
   int adsSeen_ = 0;

@@ -1,0 +1,78 @@
+// The touch controls in the window as a first-time player meets them: laid out for the window
+// from its first frame, worked by SDL's touch events with several fingers at once, the action
+// buttons going where the keys go. Run under tools/with-xvfb.sh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WindowPlayFixture.h"
+#include "app/DrivingControls.h"
+#include "missions/GameManager.h"
+#include "platform/components/AudioSource.h"
+#include "platform/kits/TouchControls.h"
+
+namespace nh {
+namespace {
+
+class WindowAppTouchTest : public window_play::WindowPlayFixture {
+ protected:
+  WindowAppTouchTest() {
+    width_ = 1280;  // the size a first-time player's window opens at
+    height_ = 720;
+  }
+  const TouchControls& touch() { return session_->touchControls(); }
+  Vec2 button(InputAction a) {
+    for (const auto& b : touch().layout().buttons) {
+      if (b.action == a) return b.rect.centre();
+    }
+    ADD_FAILURE() << "no touch button for " << KeyBindings::actionName(a);
+    return {};
+  }
+  // City level 1 set up and its intro over, headless, then the window's loop.
+  void toCityLevelOne() {
+    console("set pref Modes 1");
+    console("set static LevelSelection.LevelNo 0");
+    console("load scene_night");
+    const DrivingControls controls(*engine_);
+    for (int i = 0; i < 600 && !controls.active(); ++i) console("advance 0.1");
+    ASSERT_TRUE(controls.active()) << "the controls never came";
+    play(2);
+    closeAd();
+  }
+  GameManager& game() { return *engine_->findBehaviour<GameManager>(); }
+};
+
+// On a fresh launch, before any resize, the pedals are on the window: a finger held on the gas
+// drives the truck; meanwhile other fingers switch the left indicator on with its button and hold
+// the scene's horn button, each on its own.
+TEST_F(WindowAppTouchTest, FromTheFirstFrameAFingerOnTheGasDrivesWhileOthersIndicateAndHoot) {
+  play(1);
+  EXPECT_FLOAT_EQ(touch().screenWidth(), static_cast<float>(app_->window().width()));
+  EXPECT_FLOAT_EQ(touch().screenHeight(), static_cast<float>(app_->window().height()));
+  const auto& gas = touch().layout().throttle;
+  EXPECT_LE(gas.max.y, static_cast<float>(app_->window().height())) << "the gas is off-screen";
+  toCityLevelOne();
+  if (HasFatalFailure()) return;
+  ASSERT_LT(speedKmh(), 0.5f) << "at rest before the gas";
+  fingerAt(SDL_FINGERDOWN, 1, gas.centre());
+  play(10, 5);
+  EXPECT_GT(speedKmh(), 3) << "held on the gas, the truck moves";
+
+  fingerAt(SDL_FINGERDOWN, 2, button(InputAction::IndicatorLeft));
+  fingerAt(SDL_FINGERUP, 2, button(InputAction::IndicatorLeft));
+  play(2);
+  EXPECT_EQ(console("get indicator"), "left\n");
+  const auto [hx, hy] = centre(game().ui->path() + "/HornButton");
+  fingerAt(SDL_FINGERDOWN, 3, {hx, hy});
+  play(2);
+  EXPECT_TRUE(game().HornTruck->isPlaying()) << "the horn sounds while its button is held";
+  fingerAt(SDL_FINGERUP, 3, {hx, hy});
+  play(2);
+  EXPECT_FALSE(game().HornTruck->isPlaying());
+  EXPECT_GT(speedKmh(), 3) << "the gas still held";
+  fingerAt(SDL_FINGERUP, 1, gas.centre());
+  play(1);
+}
+
+}  // namespace
+}  // namespace nh
