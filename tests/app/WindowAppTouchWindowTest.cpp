@@ -3,12 +3,16 @@
 // buttons going where the keys go. Run under tools/with-xvfb.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "WindowPlayFixture.h"
 #include "app/DrivingControls.h"
 #include "missions/GameManager.h"
 #include "platform/components/AudioSource.h"
+#include "platform/components/Route.h"
 #include "platform/kits/TouchControls.h"
 
 namespace nh {
@@ -72,6 +76,34 @@ TEST_F(WindowAppTouchTest, FromTheFirstFrameAFingerOnTheGasDrivesWhileOthersIndi
   EXPECT_GT(speedKmh(), 3) << "the gas still held";
   fingerAt(SDL_FINGERUP, 1, gas.centre());
   play(1);
+}
+
+// Stuck off the road: the hazard lights by their button while it stands there, then the recover
+// button puts the rig back on the route, at rest, the lights as they were.
+TEST_F(WindowAppTouchTest, TheRecoverButtonPutsAStuckRigBackOnItsRoute) {
+  toCityLevelOne();
+  if (HasFatalFailure()) return;
+  SceneObject& truck = *selectedTruck(*engine_);
+  const std::vector<Vec3> way =
+      Route::firstActive(*engine_->activeScene(), engine_->prefs())->points;
+  const Vec3 off = way[3] + Vec3{9, 1, 4};
+  console("set position " + truck.path() + " " + std::to_string(off.x) + " " +
+          std::to_string(off.y) + " " + std::to_string(off.z));
+  play(3);
+  fingerAt(SDL_FINGERDOWN, 5, button(InputAction::Hazards));
+  fingerAt(SDL_FINGERUP, 5, button(InputAction::Hazards));
+  play(2);
+  EXPECT_EQ(console("get indicator"), "both\n");
+  fingerAt(SDL_FINGERDOWN, 6, button(InputAction::Recover));
+  play(1);
+  fingerAt(SDL_FINGERUP, 6, button(InputAction::Recover));
+  play(10, 5);
+  const Vec3 at = truck.position();
+  float nearest = 1e9f;
+  for (const Vec3& p : way) nearest = std::min(nearest, std::hypot(p.x - at.x, p.z - at.z));
+  EXPECT_LT(nearest, 1.5f) << "back on a point of the route, at " << at;
+  EXPECT_LT(speedKmh(), 1) << "at rest";
+  EXPECT_EQ(console("get indicator"), "both\n");
 }
 
 }  // namespace
