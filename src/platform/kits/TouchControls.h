@@ -91,7 +91,7 @@ class TouchControls {
  private:
   enum class Control { Wheel, Left, Right, Throttle, Brake, Handbrake, Button };
   struct Finger {
-    Control control;
+    Control control = Control::Wheel;
     float lastAngle = 0;  // degrees about the wheel's centre, for the wheel
     int button = -1;      // index into the layout's buttons, for a button
   };
