@@ -12,6 +12,7 @@
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/sdl/SdlInputSource.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 
@@ -56,6 +57,7 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
       messages_ << said->str();
       audio_ = static_cast<SdlMixerAudio*>(&out);
       audio_->setMasterVolume(settings_.masterVolume);
+      audio_->setPaused(soundHeld_);
     });
   } else {
     auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
@@ -78,6 +80,8 @@ PlayerSession::~PlayerSession() = default;
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);
+  engine_ = &engine;
+  if (options_.paceAds) engine.adNetwork().setInterstitialPacing(settings_.interstitialPacing);
   controls_ = std::make_unique<DrivingControls>(engine, recorder_.get());
   SdlInputSource::Hooks hooks;
   hooks.driving = [this] { return controls_->active(); };
@@ -119,6 +123,11 @@ void PlayerSession::frameDone(double seconds) {
   if (recorder_) recorder_->frame(seconds);
 }
 
+void PlayerSession::holdSound(bool adOpen) {
+  soundHeld_ = adOpen || (controls_ && controls_->paused());
+  if (audio_) audio_->setPaused(soundHeld_);
+}
+
 void PlayerSession::clicked(std::string_view objectPath) {
   if (recorder_) recorder_->command("click", objectPath);
 }
@@ -127,9 +136,16 @@ void PlayerSession::adClosed() {
   if (recorder_) recorder_->command("close", "ad");
 }
 
-bool PlayerSession::saveSettings() {
+void PlayerSession::applySettings() {
   if (audio_) audio_->setMasterVolume(settings_.masterVolume);
   input_->setBindings(settings_.keys);
+  if (engine_ && options_.paceAds) {
+    engine_->adNetwork().setInterstitialPacing(settings_.interstitialPacing);
+  }
+}
+
+bool PlayerSession::saveSettings() {
+  applySettings();
   const bool saved = settings_.save(options_.settingsPath, messages_);
   stamp_ = fileStamp(options_.settingsPath);
   return saved;
@@ -140,8 +156,7 @@ bool PlayerSession::reloadIfChanged() {
   if (!now || now == stamp_) return false;
   stamp_ = now;
   settings_ = Settings::load(options_.settingsPath, messages_);
-  if (audio_) audio_->setMasterVolume(settings_.masterVolume);
-  input_->setBindings(settings_.keys);
+  applySettings();
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -123,11 +123,12 @@ void readKeys(const toml::table& t, KeyBindings& keys, Problems& p) {
   }
 }
 
-// The double that prints as the float's shortest form (0.3f is written "0.3", not 0.30000001).
-double asDouble(float f) {
+// Whether toml++'s relaxed form of `f` (six significant digits) reads back as `f`: true when the
+// float's shortest form has six digits or fewer, as every volume and scale the game sets has.
+bool relaxedIsExact(float f) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+  std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(f));
+  return std::strtof(buf, nullptr) == f;
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
   }
 
   Problems p;
-  unknownKeys(root, "", {"window", "sound", "keys"}, p);
+  unknownKeys(root, "", {"window", "sound", "ads", "keys"}, p);
   if (const toml::table* w = section(root, "window", p)) {
     unknownKeys(*w, "window", {"width", "height", "mode", "vsync", "resolution_scale"}, p);
     readInt(*w, "window", "width", 320, 16384, s.windowWidth, p);
@@ -190,6 +191,10 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
     unknownKeys(*snd, "sound", {"master_volume"}, p);
     readFloat(*snd, "sound", "master_volume", 0, 1, s.masterVolume, p);
   }
+  if (const toml::table* ads = section(root, "ads", p)) {
+    unknownKeys(*ads, "ads", {"interstitial_pacing"}, p);
+    readFloat(*ads, "ads", "interstitial_pacing", 0, 3600, s.interstitialPacing, p);
+  }
   if (const toml::table* k = section(root, "keys", p)) readKeys(*k, s.keys, p);
 
   if (!p.items.empty()) {
@@ -205,8 +210,9 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                      {"height", windowHeight},
                      {"mode", std::string(windowModeName(windowMode))},
                      {"vsync", vsync},
-                     {"resolution_scale", asDouble(resolutionScale)}};
-  toml::table sound{{"master_volume", asDouble(masterVolume)}};
+                     {"resolution_scale", static_cast<double>(resolutionScale)}};
+  toml::table sound{{"master_volume", static_cast<double>(masterVolume)}};
+  toml::table ads{{"interstitial_pacing", static_cast<double>(interstitialPacing)}};
   toml::table keyTable;
   for (int i = 0; i < kInputActionCount; ++i) {
     const auto a = static_cast<InputAction>(i);
@@ -214,8 +220,17 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     for (const std::string& k : keys.keys(a)) list.push_back(k);
     keyTable.insert(KeyBindings::actionName(a), std::move(list));
   }
-  toml::table root{
-      {"window", std::move(window)}, {"sound", std::move(sound)}, {"keys", std::move(keyTable)}};
+  toml::table root{{"window", std::move(window)},
+                   {"sound", std::move(sound)},
+                   {"ads", std::move(ads)},
+                   {"keys", std::move(keyTable)}};
+
+  // toml++ prints a double to 17 digits (0.3 as 0.29999999999999999); its relaxed form is the
+  // short one, used when it is exact.
+  auto flags = toml::toml_formatter::default_flags;
+  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume) &&
+      relaxedIsExact(interstitialPacing))
+    flags |= toml::format_flags::relaxed_float_precision;
 
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
@@ -226,7 +241,7 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     out << "# Night Haul settings of this machine; written by the game when they change.\n"
            "# window.mode: \"windowed\", \"fullscreen\" or \"borderless\". keys: names as the "
            "window system spells them (\"W\", \"Up\", \"Space\", \"Left Shift\").\n\n"
-        << root << '\n';
+        << toml::toml_formatter(root, flags) << '\n';
     out.flush();
     if (!out) {
       fs::remove(tmp, ec);
