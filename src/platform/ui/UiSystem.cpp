@@ -661,8 +661,9 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
         drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
       }
       if (!h.routeMap.empty()) {
-        // The small map at the window's left, the truck below its middle heading up.
-        const float map = 300 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
+        // The small map at the window's left, the truck below its middle heading up; it ends
+        // above the touch controls' left indicator (400 reference pixels from the top).
+        const float map = 190 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
         const float x0 = 40 * s.scale(), y0 = 200 * s.scale();
         const float cx = x0 + map / 2, cy = y0 + map * (1 + kMapAhead) / 2;
         const float dot = std::max(2.0f, 6 * s.scale());
