@@ -114,6 +114,11 @@ void PlayerSession::handle(const SDL_Event& event) {
   input_->handle(event);
 }
 
+void PlayerSession::setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth,
+                                  int pixelsHeight) {
+  input_->setWindowSize(pointsWidth, pointsHeight, pixelsWidth, pixelsHeight);
+}
+
 void PlayerSession::frameDone(double seconds) {
   if (recorder_) recorder_->frame(seconds);
 }

@@ -63,6 +63,9 @@ class PlayerSession {
   void attach(Engine& engine, WindowActions actions);
 
   void handle(const SDL_Event& event);
+  // The window's size in points and its drawable's in pixels: at its start and whenever either
+  // changes (the touch controls are laid out for it).
+  void setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth, int pixelsHeight);
   // After each engine frame of `seconds`.
   void frameDone(double seconds);
   // Once a loop turn, whether or not the engine's frame ran: the game's sounds hold while an

@@ -53,6 +53,10 @@ void SessionRecorder::command(std::string_view command, std::string_view argumen
   out_ << command << ' ' << word(argument) << '\n';
 }
 
+void SessionRecorder::command(std::string_view command) {
+  out_ << command << '\n';
+}
+
 void SessionRecorder::frame(double seconds) {
   // The shortest text that reads back as exactly this double.
   char buf[40];

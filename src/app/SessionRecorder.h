@@ -27,6 +27,8 @@ class SessionRecorder {
   void input(const Input& input);
   // A control used: `command` and its argument (a path is quoted when it holds spaces).
   void command(std::string_view command, std::string_view argument);
+  // A control used that takes no argument (`recover`).
+  void command(std::string_view command);
   // The frame of `seconds` that just ran.
   void frame(double seconds);
 

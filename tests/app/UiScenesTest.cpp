@@ -136,8 +136,9 @@ class UiScenesTest : public GameFixture {
     const auto box = [](const TouchControls::Rect& r) {
       return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
     };
-    const UiRect held[] = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
-                           box(l.handbrake)};
+    std::vector<UiRect> held = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
+                                box(l.handbrake)};
+    for (const auto& b : l.buttons) held.push_back(box(b.rect));
     for (const auto& e : s.elements()) {
       if (!e.live || !draws(e) || e.layout->modal) continue;
       for (const auto& r : held) {

@@ -318,8 +318,10 @@ VOICES = {
 
 # The touch driving controls (platform/kits/TouchControls) hold the bottom corners while driving:
 # the wheel or the steering buttons within 520 pixels of the left edge and 520 of the bottom, the
-# pedals and handbrake within 470 of the right edge and 440 of the bottom. The driving screens
-# keep their own controls out of both.
+# pedals and handbrake within 470 of the right edge and 440 of the bottom. Their buttons for the
+# indicators, the hazard lights, the camera view and recovering the rig lie within 320 pixels of
+# the sides: 400 to 545 from the top at the left, 205 to 450 at the right. The driving screens
+# keep their own controls and notices out of all of them (the notices within the middle 800).
 
 def driving_hud(parent):
     """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
@@ -448,7 +450,7 @@ def scene_parking():
         ui: Entry(rect()),
         ui + "/RouteArrow": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route",
                                        hud=True)),
-        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
+        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (800, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
                                                  color=GOLD)),
         "/Canvas/FailurePicture": Entry(rect((0.5, 0.5), (0, -120), (300, 300))),
