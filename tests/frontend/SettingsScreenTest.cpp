@@ -272,6 +272,31 @@ TEST_F(SettingsScreenTest, TheOptionsInForceAreDrawnChosenNotGreyed) {
   EXPECT_EQ(fillOf(ui, "/Canvas/SettingsScreen/VsyncOn"), on);
 }
 
+// The screen works by keys as every screen does: the first move shows the focus on the first
+// option, the arrows move it along the row and down the rows, Enter presses, Escape goes back.
+TEST_F(SettingsScreenTest, TheKeysMoveThroughTheRowsAndPress) {
+  UiSystem ui(*engine);
+  openScreen();
+  ui.build(1280, 720);
+  ui.navigate(UiNav::Down);
+  ASSERT_NE(ui.focused(), nullptr);
+  EXPECT_EQ(ui.focused()->path(), "/Canvas/SettingsScreen/QualityAuto");
+  ui.navigate(UiNav::Right);
+  ui.navigate(UiNav::Right);
+  EXPECT_EQ(ui.focused()->path(), "/Canvas/SettingsScreen/QualityMedium");
+  ui.navigate(UiNav::Accept);
+  EXPECT_EQ(saved().quality, 1);
+  ui.navigate(UiNav::Left);
+  ui.navigate(UiNav::Down);
+  ui.navigate(UiNav::Down);
+  EXPECT_EQ(ui.focused()->path(), "/Canvas/SettingsScreen/VsyncOff") << "down the second column";
+  ui.navigate(UiNav::Accept);
+  EXPECT_FALSE(saved().vsync);
+  ui.navigate(UiNav::Back);
+  EXPECT_FALSE(active("/Canvas/SettingsScreen"));
+  EXPECT_TRUE(active("/Canvas/SettingsPanel")) << "back on the menu's settings panel";
+}
+
 // Reset progress asks first; yes clears every progress key (cash, trucks, unlocks of every
 // family, the off-road stage) and keeps the settings: the sound switch, the driving control, the
 // other switches, and the settings file untouched.

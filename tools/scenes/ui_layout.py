@@ -191,7 +191,7 @@ def menu_settings_choices():
 
 
 # The settings screen's rows: a label at the left, then the options (or - value +).
-_SET_LABEL_X, _SET_FIRST_X, _SET_STEP = -560, -260, 250
+_SET_LABEL_X, _SET_FIRST_X, _SET_STEP = -560, -265, 280
 _SET_ROW = 46  # reference pixels: the row's font
 
 
@@ -213,15 +213,16 @@ def settings_screen():
                                                      font=_SET_ROW, align="left"))
         for i, o in enumerate(options):
             lay[sc + "/" + o] = Entry(btn((0.5, 0), (_SET_FIRST_X + i * _SET_STEP, y),
-                                          (235, 90), font=BODY))
+                                          (262, 90), font=36))
         y += 105
     for name in ("Scale", "Volume"):
         lay[sc + "/" + name + "Label"] = Entry(label((0.5, 0), (_SET_LABEL_X, y), (300, 90),
                                                      font=_SET_ROW, align="left"))
-        lay[sc + "/" + name + "Down"] = Entry(btn((0.5, 0), (-320, y), (130, 90), font=60))
-        lay[sc + "/" + name + "Value"] = Entry(label((0.5, 0), (-110, y), (250, 90), font=52,
+        # Lined up with the options' first column.
+        lay[sc + "/" + name + "Down"] = Entry(btn((0.5, 0), (-331, y), (130, 90), font=60))
+        lay[sc + "/" + name + "Value"] = Entry(label((0.5, 0), (-131, y), (250, 90), font=52,
                                                      color=GOLD))
-        lay[sc + "/" + name + "Up"] = Entry(btn((0.5, 0), (100, y), (130, 90), font=60))
+        lay[sc + "/" + name + "Up"] = Entry(btn((0.5, 0), (69, y), (130, 90), font=60))
         y += 105
     lay[sc + "/Note"] = Entry(label((0.5, 0), (0, y), (1400, 90), font=SMALL, color=PALE))
     y += 100
@@ -241,7 +242,7 @@ def settings_screen():
         y = TOP + 175 + row * 82
         lay[ks + "/Action%d" % i] = Entry(label((0.5, 0), (x0 + 135, y), (270, 76), font=34,
                                                 align="left"))
-        lay[ks + "/Keys%d" % i] = Entry(label((0.5, 0), (x0 + 410, y), (260, 76), font=34,
+        lay[ks + "/Keys%d" % i] = Entry(label((0.5, 0), (x0 + 410, y), (260, 76), font=30,
                                               color=GOLD, align="left"))
         lay[ks + "/Change%d" % i] = Entry(btn((0.5, 0), (x0 + 625, y), (150, 76), font=32))
     lay[ks + "/Defaults"] = Entry(btn((1, 1), (-40, -40), (340, 100)))
