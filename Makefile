@@ -3,7 +3,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test build bench fuzz format clean guide tidy
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy
 
 deps:
 	@./tools/install-deps.sh
@@ -20,6 +20,14 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) runtime-checks
+
+# The optimised binary under valgrind's memcheck, repeated runs of the examples under changing
+# heap fill patterns, and 200 level starts of each driving mode (tests/runtime/).
+runtime-checks: deps
+	cmake --preset memcheck >/dev/null
+	cmake --build --preset memcheck -j $(JOBS) --target nighthaul
+	cd build/memcheck && ctest --output-on-failure -j $(JOBS)
 
 # docs/playing.md, measured by playing the scenes (PlayingGuide.MatchesTheScenes checks it).
 guide: deps

@@ -3,7 +3,7 @@
 set -e
 PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev \
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libepoxy-dev libtomlplusplus-dev libstb-dev \
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri glslang-tools espeak-ng sox python3"
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri glslang-tools espeak-ng sox python3 valgrind"
 # `install-deps.sh fuzz` adds what the libFuzzer targets need.
 [ "$1" = "fuzz" ] && PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # `install-deps.sh tidy` adds clang-tidy (run-clang-tidy) for `make tidy`.

@@ -47,7 +47,7 @@ class LateAudio : public AudioOutput {
  private:
   // An audio component seen so far, in the order it came.
   struct Seen {
-    Component* component;
+    Component* component = nullptr;
     bool active = false;
   };
   void forget(Component& component);

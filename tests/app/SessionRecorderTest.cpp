@@ -120,5 +120,25 @@ TEST(SessionRecorderTest, WritesOnlyWhatChangedAsConsoleWords) {
             "frame 0.016666666666666666\n");
 }
 
+// A word that the console would split, end or read as a comment is quoted; any other is written
+// as it is.
+TEST(SessionRecorderTest, WordsThatTheConsoleWouldMisreadAreQuoted) {
+  struct Row {
+    const char* text;
+    const char* word;
+  };
+  const Row rows[] = {
+      {"/Canvas/Play", "/Canvas/Play"},
+      {"/Canvas/Play Button", "\"/Canvas/Play Button\""},  // a space would split it
+      {"#2", "\"#2\""},                                    // a leading '#' would start a comment
+      {"/Panel#Probe", "/Panel#Probe"},                    // inside a word '#' is the word's
+      {"", "\"\""},                                        // nothing at all still stands as a word
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(SessionRecorder::word(row.text), row.word);
+  }
+}
+
 }  // namespace
 }  // namespace nh

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -43,7 +44,9 @@ class WindowPlayFixture : public ::testing::Test {
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
     config.prefs = std::make_unique<MemoryPreferenceStore>();
     session_ = std::make_unique<PlayerSession>(
-        config, PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml", {}},
+        config,
+        PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml",
+                               record_ ? std::optional<fs::path>(recording()) : std::nullopt},
         messages_);
     engine_ = std::make_unique<Engine>(std::move(config));
     engine_->events().setEchoErrors(false);
@@ -168,7 +171,10 @@ class WindowPlayFixture : public ::testing::Test {
     ASSERT_FALSE(app_->ui().framesPaused()) << "the ad did not close";
   }
 
+  fs::path recording() const { return dir_ / "session.txt"; }  // with record_
+
   int width_ = kWidth, height_ = kHeight;  // the window's, set before SetUp
+  bool record_ = false;                    // --record into recording(), set before SetUp
   std::string audioDriver_ = "dummy";
   fs::path dir_;
   std::ostringstream messages_;

@@ -24,7 +24,7 @@ class CityStreetsMesh {
   struct Road {
     Vec3 from;
     Vec3 to;
-    float halfWidth;
+    float halfWidth = 0;
   };
 
   static std::vector<Road> roads(const SceneObject& owner);

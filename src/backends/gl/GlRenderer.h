@@ -92,33 +92,33 @@ class GlRenderer : public Renderer {
   };
   struct Instance {
     Mat4 model;
-    float tint[4];
+    float tint[4] = {1, 1, 1, 1};
   };
   // One draw: a run of a mesh's indices (one part, or neighbouring parts of a mesh drawn once
   // that the same lights reach) for each of its instances.
   struct Batch {
-    GpuMesh* mesh;
-    std::uint32_t firstIndex, indexCount;
+    GpuMesh* mesh = nullptr;
+    std::uint32_t firstIndex = 0, indexCount = 0;
     std::vector<Instance> instances;
-    float nearest;  // metres from the camera, for front-to-back order
-    bool translucent;
-    unsigned lightMask;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
+    float nearest = 0;  // metres from the camera, for front-to-back order
+    bool translucent = false;
+    unsigned lightMask = 0;  // bit i: the frame's lamp i reaches it; bit 8: the headlights do
     std::size_t firstInstance = 0;  // where its instances start in the frame's instance buffer
   };
   // A mesh part to draw, before batching.
   struct Item {
-    GpuMesh* mesh;
-    const MeshPart* part;
+    GpuMesh* mesh = nullptr;
+    const MeshPart* part = nullptr;
     Instance instance;
     LightReach::Box box;  // the part's bounds as they stand in the world
-    float radius;         // metres, of its bounding sphere round the box's centre
-    const Component* owner;
+    float radius = 0;     // metres, of its bounding sphere round the box's centre
+    const Component* owner = nullptr;
   };
   // A street lamp lit this frame, world space.
   struct Lamp {
     Vec3 position, color;
-    float range;            // metres
-    const GpuMesh* source;  // the mesh it belongs to
+    float range = 0;                  // metres
+    const GpuMesh* source = nullptr;  // the mesh it belongs to
   };
   // What the world programs share within a frame.
   struct WorldFrame {
@@ -170,7 +170,7 @@ class GlRenderer : public Renderer {
   // An enabled renderer on an active object, and its mesh once looked up (a terrain's key hashes
   // all of its samples, so it is found once, not every picture).
   struct Drawn {
-    Component* component;
+    Component* component = nullptr;
     GpuMesh* mesh = nullptr;
     bool resolved = false;
   };

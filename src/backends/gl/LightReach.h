@@ -19,7 +19,7 @@ class LightReach {
   // A spot light: its apex, unit direction, reach (metres) and the cosine of its cone's edge.
   struct Spot {
     Vec3 position, direction;
-    float range, cosEdge;
+    float range = 0, cosEdge = 1;
   };
 
   // Metres from `p` to the nearest point of the box (0 inside).

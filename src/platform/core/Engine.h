@@ -227,7 +227,7 @@ class Engine {
   };
   struct SequenceRecord {
     Sequence::Handle handle;
-    std::uint64_t ownerId;  // the owner may be gone by the time the frame is destroyed
+    std::uint64_t ownerId = 0;  // the owner may be gone by the time the frame is destroyed
     bool running = false;
     bool killed = false;
   };

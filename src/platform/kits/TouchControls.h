@@ -67,7 +67,7 @@ class TouchControls {
  private:
   enum class Control { Wheel, Left, Right, Throttle, Brake, Handbrake };
   struct Finger {
-    Control control;
+    Control control = Control::Wheel;
     float lastAngle = 0;  // degrees about the wheel's centre, for the wheel
   };
   bool held(Control c) const;

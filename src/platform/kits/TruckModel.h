@@ -11,21 +11,21 @@ namespace nh {
 // garage's `Vehicle` and `VehiclePrice`, the trucks of both driving scenes); dearer trucks are
 // faster and stronger.
 struct TruckModel {
-  const char* name;
-  int price;            // coins, as the garage sells it
-  float mass;           // kg, the tractor unit alone
-  float enginePower;    // watts at the wheels
-  float maxDriveForce;  // newtons: the drive's limit once rolling (more in the crawler gear)
-  float topSpeedKmh;    // the engine's force falls to zero here
-  float steeringLock;   // degrees at a standstill; narrows with speed
-  float grip;           // tyre friction slip
-  float brakeDecel;     // m/s^2 of the full service brake
+  const char* name = "";
+  int price = 0;            // coins, as the garage sells it
+  float mass = 0;           // kg, the tractor unit alone
+  float enginePower = 0;    // watts at the wheels
+  float maxDriveForce = 0;  // newtons: the drive's limit once rolling (more in the crawler gear)
+  float topSpeedKmh = 0;    // the engine's force falls to zero here
+  float steeringLock = 0;   // degrees at a standstill; narrows with speed
+  float grip = 0;           // tyre friction slip
+  float brakeDecel = 0;     // m/s^2 of the full service brake
   // Body and wheels, local to the truck's origin, which rests `kRideHeight` above the ground.
-  float wheelbase;    // metres between the axles
-  float track;        // metres between the left and right wheels
-  float wheelRadius;  // metres
-  float frontAxleZ;   // metres ahead of the origin
-  Vec3 cabCenter;     // collision box of the cab, ahead of the kingpin
+  float wheelbase = 0;    // metres between the axles
+  float track = 0;        // metres between the left and right wheels
+  float wheelRadius = 0;  // metres
+  float frontAxleZ = 0;   // metres ahead of the origin
+  Vec3 cabCenter;         // collision box of the cab, ahead of the kingpin
   Vec3 cabSize;
   Vec3 frameCenter;  // collision box of the low frame under a coupled trailer
   Vec3 frameSize;

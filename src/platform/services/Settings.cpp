@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -125,11 +125,12 @@ void readKeys(const toml::table& t, KeyBindings& keys, Problems& p) {
   }
 }
 
-// The double that prints as the float's shortest form (0.3f is written "0.3", not 0.30000001).
-double asDouble(float f) {
+// Whether toml++'s relaxed form of `f` (six significant digits) reads back as `f`: true when the
+// float's shortest form has six digits or fewer, as every volume and scale the game sets has.
+bool relaxedIsExact(float f) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::strtod(std::string(buf, r.ptr).c_str(), nullptr);
+  std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(f));
+  return std::strtof(buf, nullptr) == f;
 }
 
 }  // namespace
@@ -226,9 +227,9 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                      {"height", windowHeight},
                      {"mode", std::string(windowModeName(windowMode))},
                      {"vsync", vsync},
-                     {"resolution_scale", asDouble(resolutionScale)}};
+                     {"resolution_scale", static_cast<double>(resolutionScale)}};
   toml::table graphics{{"quality", std::string(qualityName(quality))}};
-  toml::table sound{{"master_volume", asDouble(masterVolume)}};
+  toml::table sound{{"master_volume", static_cast<double>(masterVolume)}};
   toml::table keyTable;
   for (int i = 0; i < kInputActionCount; ++i) {
     const auto a = static_cast<InputAction>(i);
@@ -241,6 +242,12 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                    {"sound", std::move(sound)},
                    {"keys", std::move(keyTable)}};
 
+  // toml++ prints a double to 17 digits (0.3 as 0.29999999999999999); its relaxed form is the
+  // short one, used when it is exact.
+  auto flags = toml::toml_formatter::default_flags;
+  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume))
+    flags |= toml::format_flags::relaxed_float_precision;
+
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   fs::path tmp = path;
@@ -252,7 +259,7 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
            "window system spells them (\"W\", \"Up\", \"Space\", \"Left Shift\").\n"
            "# graphics.quality: \"auto\" (from the device's memory), \"low\", \"medium\" or "
            "\"high\".\n\n"
-        << root << '\n';
+        << toml::toml_formatter(root, flags) << '\n';
     out.flush();
     if (!out) {
       fs::remove(tmp, ec);

@@ -53,5 +53,26 @@ TEST_F(ButtonTest, PlayerUseNeedsTheButtonOnScreenAndSelectable) {
   }
 }
 
+// An action aimed at an object queued for destruction this frame is skipped: the rest of the
+// list still runs.
+TEST_F(ButtonTest, AnActionAimedAtAnObjectBeingDestroyedIsSkipped) {
+  run(R"({"objects": [
+    {"name": "P", "components": [{"type": "Probe"}]},
+    {"name": "Gone", "components": [{"type": "Probe"}]},
+    {"name": "Lamp", "active": false},
+    {"name": "B", "components": [{"type": "Button", "onClick": [
+      {"target": "/Gone#Probe", "op": "Count"}, {"target": "/Gone", "setActive": false},
+      {"target": "/P#Probe", "op": "Count"}, {"target": "/Lamp", "setActive": true}]}]}]})");
+  SceneObject& gone = at("/Gone");
+  Probe& goneProbe = probe("/Gone");
+  gone.destroy();
+  ASSERT_TRUE(gone.activeSelf());
+  at("/B").get<Button>()->click();
+  EXPECT_EQ(goneProbe.calls, 0);
+  EXPECT_TRUE(gone.activeSelf());
+  EXPECT_EQ(probe("/P").calls, 1);
+  EXPECT_TRUE(at("/Lamp").activeSelf());
+}
+
 }  // namespace
 }  // namespace nh::enginetest

@@ -30,6 +30,10 @@ class SettingsTest : public ::testing::Test {
     fs::create_directories(path_.parent_path());
     std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
   }
+  std::string readFile() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   Settings load() {
     messages_.str("");
     return Settings::load(path_, messages_);
@@ -72,6 +76,35 @@ TEST_F(SettingsTest, EverySettingSurvivesASaveAndALoad) {
   EXPECT_FALSE(fs::exists(path_.string() + ".tmp"));
 }
 
+// Numbers are written as a person would write them (0.3, not 0.29999999999999999), and read back
+// exactly even where the short form would not be.
+TEST_F(SettingsTest, NumbersAreWrittenInTheirShortFormAndReadBackExactly) {
+  struct Row {
+    float volume;
+    const char* line;  // in the file; null: any exact form
+  };
+  const Row rows[] = {
+      {0.3f, "master_volume = 0.3\n"},
+      {1, "master_volume = 1.0\n"},
+      {0.05f, "master_volume = 0.05\n"},
+      {0.7654321f, nullptr},  // seven digits
+      {1.0f / 3, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.volume);
+    Settings s;
+    s.masterVolume = row.volume;
+    s.resolutionScale = 0.75f;
+    std::ostringstream saveMessages;
+    ASSERT_TRUE(s.save(path_, saveMessages)) << saveMessages.str();
+    EXPECT_EQ(load(), s);
+    if (row.line) {
+      EXPECT_THAT(readFile(), HasSubstr(row.line));
+      EXPECT_THAT(readFile(), HasSubstr("resolution_scale = 0.75\n"));
+    }
+  }
+}
+
 TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReportedAndNothingThrows) {
   fs::create_directories(path_);  // a folder where the file should go
   std::ostringstream saveMessages;
@@ -95,6 +128,25 @@ TEST_F(SettingsTest, GoodValuesAreReadAndBadOnesKeepTheirDefaultsWithOneMessage)
        [](Settings& s) { s.masterVolume = 0; }},
       {"one key name instead of a list", "[keys]\nhorn = \"J\"\n", false,
        [](Settings& s) { s.keys.setKeys(InputAction::Horn, {"J"}); }},
+      // The bounds themselves are in range (the defaults master_volume = 1 and
+      // resolution_scale = 2 among them).
+      {"every value at its upper bound",
+       "[window]\nwidth = 16384\nheight = 16384\nresolution_scale = 2\n[sound]\nmaster_volume = "
+       "1\n",
+       false,
+       [](Settings& s) {
+         s.windowWidth = s.windowHeight = 16384;
+         s.resolutionScale = 2;
+       }},
+      {"every value at its lower bound",
+       "[window]\nwidth = 320\nheight = 240\nresolution_scale = 0.25\n[sound]\nmaster_volume = 0\n",
+       false,
+       [](Settings& s) {
+         s.windowWidth = 320;
+         s.windowHeight = 240;
+         s.resolutionScale = 0.25f;
+         s.masterVolume = 0;
+       }},
       {"width as text", "[window]\nwidth = \"800\"\nheight = 600\n", true,
        [](Settings& s) { s.windowHeight = 600; }},
       {"width too small", "[window]\nwidth = 10\n", true, [](Settings&) {}},

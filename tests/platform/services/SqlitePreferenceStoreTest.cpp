@@ -381,6 +381,61 @@ TEST_F(SqlitePreferenceStoreTest, FollowsThePreferenceRulesBeforeAndAfterReopeni
   }
 }
 
+// A file written by something else may hold integers wider than the store's: those are refused
+// with a message, never read as their low 32 bits; the widest that fit are read as they are.
+TEST_F(SqlitePreferenceStoreTest, IntegersWiderThan32BitsInTheFileAreRefusedNotTruncated) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value);"
+                     "INSERT INTO prefs VALUES ('Wide', 4294967303), ('JustOver', 2147483648),"
+                     "  ('JustUnder', -2147483649), ('Max', 2147483647),"
+                     "  ('Min', -2147483648);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto store = open();
+  ASSERT_NE(store, nullptr) << messages_.str();
+  for (const char* key : {"Wide", "JustOver", "JustUnder"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store->hasKey(key));
+    EXPECT_THAT(messages_.str(), HasSubstr(std::string("ignoring the preference \"") + key));
+  }
+  EXPECT_THAT(messages_.str(), HasSubstr("4294967303 is not a 32-bit integer"));
+  EXPECT_EQ(store->getInt("Max"), 2147483647);
+  EXPECT_EQ(store->getInt("Min"), -2147483647 - 1);
+}
+
+// Another program reading the file (a backup, a database browser) for longer than the store
+// waits: the commit fails with the write's transaction still open, and the store rolls it back,
+// so the next change once the reader is gone saves both.
+TEST_F(SqlitePreferenceStoreTest, ACommitRefusedByAReaderIsRolledBackAndSavedLater) {
+  auto store = open();
+  ASSERT_NE(store, nullptr) << messages_.str();
+  store->setInt("TotalCash", 500);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  store->setInt("TotalCash", 900);  // waits out the busy timeout
+  EXPECT_EQ(store->unsavedCount(), 1);
+  EXPECT_EQ(store->notice(), "Progress could not be saved: the save file is in use");
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  store->setInt("Vehicle1", 1);
+  EXPECT_EQ(store->unsavedCount(), 0) << messages_.str();
+  EXPECT_EQ(store->notice(), "");
+  store.reset();
+  store = open();
+  ASSERT_NE(store, nullptr) << messages_.str();
+  EXPECT_EQ(store->getInt("TotalCash"), 900);
+  EXPECT_EQ(store->getInt("Vehicle1"), 1);
+}
+
 TEST_F(SqlitePreferenceStoreTest, CreatesMissingFoldersAndKeepsOneFile) {
   path_ = dir_ / "data" / "nighthaul" / "prefs.db";
   auto store = open();
