@@ -99,6 +99,10 @@ void PlayerSession::clicked(std::string_view objectPath) {
   if (recorder_) recorder_->command("click", objectPath);
 }
 
+void PlayerSession::keyCaptured(const std::string& key) {
+  if (recorder_) recorder_->call("SettingsScreen", "KeyPressed", key);
+}
+
 void PlayerSession::adClosed() {
   if (recorder_) recorder_->command("close", "ad");
 }

@@ -68,6 +68,9 @@ class PlayerSession {
   void clicked(std::string_view objectPath);
   // The player closed the window's interstitial; recorded as `close ad`.
   void adClosed();
+  // A key the settings screen took for a binding (it waited for one); recorded as the console's
+  // way of handing it the key.
+  void keyCaptured(const std::string& key);
 
   Settings& settings() { return settings_.values(); }
   PlayerSettings& playerSettings() { return settings_; }

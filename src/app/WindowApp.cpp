@@ -198,7 +198,9 @@ bool WindowApp::pumpEvents() {
     // A screen waiting for the key of a binding takes the next key pressed, and nothing else
     // sees it.
     if (e.type == SDL_KEYDOWN && !e.key.repeat && engine_.settings().capturingKey()) {
-      engine_.settings().keyPressed(SdlInputSource::keyName(e.key.keysym.sym));
+      const std::string key = SdlInputSource::keyName(e.key.keysym.sym);
+      if (session_) session_->keyCaptured(key);
+      engine_.settings().keyPressed(key);
       engine_.flush();
       continue;
     }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "FrontendFixture.h"
+#include "app/Console.h"
+#include "app/SessionRecorder.h"
 #include "frontend/MainMenu.h"
 #include "frontend/SettingsScreen.h"
 #include "platform/components/Text.h"
@@ -270,6 +272,24 @@ TEST_F(SettingsScreenTest, TheOptionsInForceAreDrawnChosenNotGreyed) {
   EXPECT_EQ(fillOf(ui, "/Canvas/SettingsScreen/QualityAuto"), on);
   EXPECT_NE(fillOf(ui, "/Canvas/SettingsScreen/QualityLow"), on);
   EXPECT_EQ(fillOf(ui, "/Canvas/SettingsScreen/VsyncOn"), on);
+}
+
+// The console hands the screen its key as the window does, and a recorded session writes the
+// window's captured key that way: a key name with a space in it included.
+TEST_F(SettingsScreenTest, TheConsoleAndARecordingHandTheKeyOver) {
+  openScreen();
+  click("/Canvas/SettingsScreen/Keys");
+  click("/Canvas/KeysScreen/Change4");  // handbrake
+  std::ostringstream recorded;
+  SessionRecorder recorder(recorded);
+  recorder.call("SettingsScreen", "KeyPressed", "Left Shift");
+  EXPECT_EQ(recorded.str(), "call SettingsScreen KeyPressed Left Shift\n");
+  Console console(*engine, engine->adNetwork());
+  std::istringstream script(recorded.str());
+  std::ostringstream out;
+  EXPECT_EQ(console.run(script, out), 0) << out.str();
+  EXPECT_EQ(saved().keys.keys(InputAction::Handbrake), (std::vector<std::string>{"Left Shift"}));
+  EXPECT_FALSE(active("/Canvas/KeyPrompt"));
 }
 
 // The screen works by keys as every screen does: the first move shows the focus on the first
