@@ -779,8 +779,12 @@ void Console::setAds(const Words& w) {
     ads_.setLoadSeconds(s);
   } else if (w.size() == 4 && w[2] == "fill") {
     ads_.setFill(onOff(w[3], "ad fill"));
+  } else if (w.size() == 4 && w[2] == "pacing") {
+    const float s = number(w[3], "the interstitial pacing");
+    if (s < 0) fail("the interstitial pacing is 0 seconds or more");
+    ads_.setInterstitialPacing(s);
   } else {
-    fail("usage: set ads load-seconds S or set ads fill on|off");
+    fail("usage: set ads load-seconds S, set ads fill on|off or set ads pacing S");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleKit.h"
 
@@ -44,6 +45,20 @@ bool DrivingControls::active() const {
   }
   if (auto* park = engine_.findBehaviour<GameManagerParking>()) {
     return shows(park->parking_UI) && !anyShows(park->Panels);
+  }
+  return false;
+}
+
+bool DrivingControls::paused() const {
+  const auto at = [](const std::vector<SceneObject*>& panels, int index) {
+    return index < static_cast<int>(panels.size()) &&
+           shows(panels[static_cast<std::size_t>(index)]);
+  };
+  if (auto* game = engine_.findBehaviour<GameManager>()) {
+    return at(game->Panels_, GameManager::kPausePanel);
+  }
+  if (auto* park = engine_.findBehaviour<GameManagerParking>()) {
+    return at(park->Panels, GameManagerParking::kPausePanel);
   }
   return false;
 }
@@ -145,6 +160,14 @@ bool DrivingControls::apply(InputAction action, bool down) {
       vc->setIndicator(next);
       return true;
     }
+    case InputAction::CameraView:
+      // The next view of the chase camera rig; only what the renderer shows changes.
+      if (down && active()) {
+        for (ChaseCamera* rig : engine_.active<ChaseCamera>()) {
+          if (!rig->object()->destroyed()) rig->nextView();
+        }
+      }
+      return true;
     case InputAction::Fullscreen:
     case InputAction::Screenshot:
       return false;

@@ -26,6 +26,8 @@ class DrivingControls {
   // game's to take here: Fullscreen and Screenshot (the window's), and Pause when no drive runs
   // (then it is the screen's back button).
   bool apply(InputAction action, bool down);
+  // The scene's pause panel shows: the game's sounds hold meanwhile.
+  bool paused() const;
   // The window lost focus: a running drive pauses through the scene's own pause.
   void pauseForFocusLoss();
   // The vehicle kit's mobile control choice is the steering wheel (else left and right buttons).

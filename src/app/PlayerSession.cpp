@@ -12,6 +12,7 @@
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/sdl/SdlInputSource.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 
@@ -36,6 +37,7 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
       messages_ << said->str();
       audio_ = static_cast<SdlMixerAudio*>(&out);
       audio_->setMasterVolume(settings_.values().masterVolume);
+      audio_->setPaused(soundHeld_);
     });
   } else {
     auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
@@ -58,6 +60,10 @@ PlayerSession::~PlayerSession() = default;
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);
+  engine_ = &engine;
+  if (options_.paceAds) {
+    engine.adNetwork().setInterstitialPacing(settings_.values().interstitialPacing);
+  }
   controls_ = std::make_unique<DrivingControls>(engine, recorder_.get());
   SdlInputSource::Hooks hooks;
   hooks.driving = [this] { return controls_->active(); };
@@ -95,6 +101,11 @@ void PlayerSession::frameDone(double seconds) {
   if (recorder_) recorder_->frame(seconds);
 }
 
+void PlayerSession::holdSound(bool adOpen) {
+  soundHeld_ = adOpen || (controls_ && controls_->paused());
+  if (audio_) audio_->setPaused(soundHeld_);
+}
+
 void PlayerSession::clicked(std::string_view objectPath) {
   if (recorder_) recorder_->command("click", objectPath);
 }
@@ -110,6 +121,9 @@ void PlayerSession::adClosed() {
 void PlayerSession::apply(const Settings& settings) {
   if (audio_) audio_->setMasterVolume(settings.masterVolume);
   input_->setBindings(settings.keys);
+  if (engine_ && options_.paceAds) {
+    engine_->adNetwork().setInterstitialPacing(settings.interstitialPacing);
+  }
 }
 
 bool PlayerSession::saveSettings() {

@@ -39,6 +39,9 @@ class PlayerSession {
     // are drawn (it can take a good part of the launch); the engine starts with a stand-in
     // (LateAudio) that hands over to the device when it is open.
     bool audioInBackground = false;
+    // The ad network paces its interstitials as the settings say (a player's window); a scripted
+    // run keeps it filling every call, as the console does.
+    bool paceAds = false;
   };
   // What the window itself does for a key: F11, F12, and Escape or B where no drive runs. The
   // fullscreen and screenshot keys act as they are pressed, also while the game's frames wait.
@@ -64,6 +67,9 @@ class PlayerSession {
   void handle(const SDL_Event& event);
   // After each engine frame of `seconds`.
   void frameDone(double seconds);
+  // Once a loop turn, whether or not the engine's frame ran: the game's sounds hold while an
+  // interstitial shows (`adOpen`) or the scene's pause panel does.
+  void holdSound(bool adOpen);
   // A button the player clicked on screen (the UI's hit test), recorded before it runs.
   void clicked(std::string_view objectPath);
   // The player closed the window's interstitial; recorded as `close ad`.
@@ -88,18 +94,20 @@ class PlayerSession {
 
  private:
   void onAction(InputAction action, bool down);
-  // The sound's master volume and the keyboard's bindings from the settings.
+  // The settings' sound volume, keys and ad pacing, onto what the session drives.
   void apply(const Settings& settings);
 
   std::ostream& messages_;
   Options options_;
   PlayerSettings settings_;
+  Engine* engine_ = nullptr;
   SdlInputSource* input_ = nullptr;  // owned by the engine
   SdlMixerAudio* audio_ = nullptr;   // owned by the engine; null until the device is open
   std::unique_ptr<DrivingControls> controls_;
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
   WindowActions actions_;
+  bool soundHeld_ = false;  // what holdSound last asked for
 };
 
 }  // namespace nh

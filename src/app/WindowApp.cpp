@@ -104,6 +104,8 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWi
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
   }
+  // The signs in the world are lettered in the same font (their boards show without it).
+  app->gl_->loadSignFont(UiFont::defaultPath(assetsDir));
   app->ui_->resize(app->window_->width(), app->window_->height());
   return app;
 }
@@ -280,7 +282,7 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     if (console && script) {
       if (!std::getline(*script, line)) break;
       console->execute(line, out);
-      if (console->quitRequested()) break;
+      if (console->quitRequested() || engine_.device().quitRequested()) break;
     }
     // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
     // real time.
@@ -299,10 +301,14 @@ int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
     } else {
       lastStep = Clock::now();  // the wait behind an interstitial is no game time
     }
+    // The game asked to quit (the main menu's Yes): the window closes after this frame. Every
+    // change of progress is already in the store, written when it was made.
+    if (engine_.device().quitRequested()) break;
     const auto now = Clock::now();
     const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
     last = now;
     ui_->update(dt);
+    if (session_) session_->holdSound(ui_->framesPaused());
     keepSettings(now);
     draw(dt);
     if (screenshotRequested_) {

@@ -35,9 +35,10 @@ class WindowApp {
                                          const std::string& assetsDir, std::string& error);
   ~WindowApp();
 
-  // Plays from the boot screen until the window closes. With a console and a script, runs one
-  // script line per frame (a `quit` or the script's end closes the window). Returns the exit
-  // status: 1 when the script printed an error line, else 0.
+  // Plays from the boot screen until the window closes or the game asks to quit (the main menu's
+  // exit question answered yes). With a console and a script, runs one script line per frame (a
+  // `quit`, the game's own quit or the script's end closes the window). Returns the exit status:
+  // 1 when the script printed an error line, else 0.
   int play(Console* console, std::istream* script, std::ostream& out, Clock::time_point launch);
   // Draws the engine's current state and writes it as a PNG; "" or what went wrong.
   std::string screenshot(const std::string& path);

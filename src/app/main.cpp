@@ -1,5 +1,5 @@
-// nighthaul [--fullscreen] [--size WxH] [--benchmark [launch]] [--headless [--render]]
-//           [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N]
+// nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]] [--headless [--render]]
+//           [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N] [--record FILE]
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,9 +35,11 @@ constexpr std::string_view kUsage =
     "                 [--headless [--render]]\n"
     "                 [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N]\n"
     "                 [--record FILE]\n"
-    "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
-    "  --fullscreen    play full screen\n"
-    "  --size WxH      the window's size in pixels (default 1280x720)\n"
+    "  (no option)     play in a window, as the settings file says (1280x720 when it says\n"
+    "                  nothing: docs/controls.md); without a display, the headless demo\n"
+    "  --fullscreen    play full screen, whatever the settings file says\n"
+    "  --size WxH      the window's size in pixels for this run, over the settings file's\n"
+    "                  (1280x720 by default); a size larger than the screen is made to fit\n"
     "  --benchmark     drive a fixed route through the city and print the frame times\n"
     "  --benchmark offroad  the same along the first off-road stage\n"
     "  --benchmark launch  start the game 10 times and print the time to its first frame\n"
@@ -51,7 +53,8 @@ constexpr std::string_view kUsage =
     "                  reads and writes one only when given it\n"
     "  --memory-mb N   report N MB as the device memory instead of the system's figure\n"
     "  --record FILE   in the window: write the session to FILE as a console script that\n"
-    "                  nighthaul --headless --script FILE replays (docs/controls.md)\n"
+    "                  nighthaul --headless --script FILE replays (docs/controls.md); not\n"
+    "                  with --headless or --benchmark, and without a display it exits with 3\n"
     "  --help          print this text and exit\n"
     "environment:\n"
     "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
@@ -155,6 +158,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.render && !options.headless) return usageError("--render goes with --headless");
+  if (options.record && (options.headless || options.benchmark)) {
+    return usageError("--record records a game played in the window; it does not go with " +
+                      std::string(options.headless ? "--headless" : "--benchmark"));
+  }
   if (options.launchBenchmark) {
     return nh::LaunchBenchmark::run(nh::runningExecutable(argv[0]), kLaunchRuns, std::cout);
   }
@@ -188,13 +195,9 @@ int main(int argc, char** argv) {
                                               ? std::filesystem::path(*options.prefs)
                                               : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
-  if (!store) {
-    // Only a lock held by another running game gets here; every other trouble runs unsaved.
-    std::cerr << "nighthaul: the preference store " << prefsPath.string()
-              << " is in use by another Night Haul; close that one or choose another file with "
-                 "--prefs PATH\n";
-    return kStoreBusy;
-  }
+  // Only a lock held by another running game gets here (every other trouble runs unsaved), and the
+  // store has said so on standard error.
+  if (!store) return kStoreBusy;
   nh::SqlitePreferenceStore& prefs = *store;
 
   const std::string assetsDir = nh::findAssetsDir(nh::runningExecutable(argv[0])).string();
@@ -220,6 +223,13 @@ int main(int argc, char** argv) {
   const bool windowed = !options.headless || options.render;
   std::string problem;
   const bool video = windowed && nh::SdlWindow::initVideo(options.headless, problem);
+  // A recording is of a game played in the window: without one there is nothing to record.
+  const auto cannotRecord = [](const std::string& why) {
+    std::cerr << "nighthaul: --record needs a window, and none can be opened (" << why
+              << "); nothing was recorded\n";
+    return kNoWindow;
+  };
+  if (options.record && !video) return cannotRecord(problem);
   std::unique_ptr<nh::PlayerSession> session;
   if (playing) {
     nh::PlayerSession::Options sessionOptions;
@@ -227,6 +237,8 @@ int main(int argc, char** argv) {
     if (options.record) sessionOptions.record = *options.record;
     if (options.settings) sessionOptions.settingsPath = *options.settings;
     sessionOptions.audioInBackground = video;
+    // A script's run keeps every ad call filled, so it plays the same as on the console.
+    sessionOptions.paceAds = !options.script;
     session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
   }
   // A headless run keeps its settings for the run, unless it was given a file to use.
@@ -255,6 +267,7 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.headless;
   std::unique_ptr<nh::SdlWindow> window;
   if (video) window = nh::SdlWindow::open(windowOptions, problem);
+  if (window && !window->notice().empty()) std::cerr << "nighthaul: " << window->notice() << '\n';
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
@@ -277,6 +290,12 @@ int main(int argc, char** argv) {
 
   auto app = window ? nh::WindowApp::open(engine, std::move(window), assetsDir, problem) : nullptr;
   if (!app) {
+    if (options.record) {
+      session.reset();
+      std::error_code ec;
+      std::filesystem::remove(*options.record, ec);  // the empty file the session began
+      return cannotRecord(problem);
+    }
     if (options.headless || options.benchmark) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
       return kNoWindow;

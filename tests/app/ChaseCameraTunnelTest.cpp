@@ -87,7 +87,8 @@ TEST_P(ChaseCameraTunnel, TheCameraStaysOutOfTheRigAndUnderTheDeck) {
   };
 
   bool inTunnel = false, leftTunnel = false;
-  float worstStep = 0;  // metres the camera moved in a frame beyond what the truck moved
+  float settledHeight = 0;  // metres over the truck, the most while settled under the deck
+  float worstStep = 0;      // metres the camera moved in a frame beyond what the truck moved
   Vec3 lastCamera, lastTruck;
   int frame = 0;
   // Straight along the lane at 30 km/h to the stop, then to rest for 2 s.
@@ -128,17 +129,20 @@ TEST_P(ChaseCameraTunnel, TheCameraStaysOutOfTheRigAndUnderTheDeck) {
     if (z > std::min(t.settledZ0, t.settledZ1) && z < std::max(t.settledZ0, t.settledZ1)) {
       const Vec3 back = truck.position() - cam;
       EXPECT_LT(std::hypot(back.x, back.z), 11) << "not closer at z " << z;
-      EXPECT_LT(cam.y - truck.position().y, 5.0f) << "not lower at z " << z;
+      settledHeight = std::max(settledHeight, cam.y - truck.position().y);
     }
   }
   ASSERT_EQ(stopped, 2 * kFps) << "the drive stalled at z " << truck.position().z;
   EXPECT_TRUE(inTunnel && leftTunnel) << "the tunnel setting never came and went";
   // Eased, not cut: a cut between the two places is a 7.6 m jump.
   EXPECT_LT(worstStep, 1.5f);
-  // At rest for 2 s: the open-road place again, 14 m behind and 6 m up.
+  // At rest for 2 s: the open-road place again, 14 m behind and at least 6 m up (higher where
+  // the road just ahead of the cab needs it: ChaseCameraViewsTest); under the deck it was lower.
   const Vec3 back = truck.position() - lastCamera;
   EXPECT_NEAR(std::hypot(back.x, back.z), 14, 0.5f);
-  EXPECT_NEAR(lastCamera.y - truck.position().y, 6, 0.3f);
+  const float openRoad = lastCamera.y - truck.position().y;
+  EXPECT_GT(openRoad, 6 - 0.3f);
+  EXPECT_LT(settledHeight, openRoad - 2) << "not lower under the deck";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTunnels, ChaseCameraTunnel, ::testing::ValuesIn(kTunnels),

@@ -303,6 +303,8 @@ TEST_F(CityPlaces, EveryDrawnBuildingCollidesAndEverySolidBoxIsDrawn) {
         o.parent() == streets) {
       return;  // moving bodies, the blocks checked above and the roads drawn on their boxes
     }
+    // The tunnels' decks are drawn with the streets (their solid boxes keep cameras under them).
+    if (o.parent() && o.parent()->name() == "TunnelWalls" && o.name().ends_with("Deck")) return;
     for (BoxCollider* b : o.getAll<BoxCollider>()) {
       if (b->isTrigger) continue;
       SCOPED_TRACE(o.path());

@@ -10,6 +10,7 @@
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
 #include "platform/components/AudioSource.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "state/PrefKeys.h"
 
@@ -98,6 +99,26 @@ TEST_F(DrivingControlsTest, AMissionDriveTakesTheDrivingActionsAndNothingElseDoe
                   "set indicator right", "set indicator off", "set indicator both",
                   "click /Canvas/DrivingControls/MusicOnButton",
                   "click /Canvas/DrivingControls/MusicOffButton", "call GameManager Puasegame"));
+}
+
+// The camera key steps the chase camera rig through its views while a drive runs, round to the
+// chase view again, and only on the press; before the drive it leaves the view alone. The
+// session records nothing for it: the game's state is the same from every view.
+TEST_F(DrivingControlsTest, TheCameraKeyCyclesTheViewsDuringADrive) {
+  load("scenenightParking");
+  ChaseCamera& rig = *behaviour<GameManagerParking>()->brexcam->get<ChaseCamera>();
+  controls_->apply(InputAction::CameraView, true);
+  EXPECT_EQ(rig.view, ChaseCamera::View::Chase) << "not driving yet";
+  ASSERT_TRUE(untilDriving(30));
+  std::vector<ChaseCamera::View> seen;
+  for (int i = 0; i < ChaseCamera::kViewCount; ++i) {
+    controls_->apply(InputAction::CameraView, true);
+    controls_->apply(InputAction::CameraView, false);
+    seen.push_back(rig.view);
+  }
+  EXPECT_THAT(
+      seen, ElementsAre(ChaseCamera::View::High, ChaseCamera::View::Cab, ChaseCamera::View::Chase));
+  EXPECT_TRUE(recorded().empty());
 }
 
 TEST_F(DrivingControlsTest, LosingFocusPausesAParkingDriveOnly) {

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "GameFixture.h"
+#include "WorldProbes.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelSelectionM3.h"
 #include "frontend/LevelSelection_Parking.h"
 #include "missions/GameManager.h"
 #include "platform/components/Button.h"
+#include "platform/components/Route.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
@@ -94,6 +100,71 @@ TEST_F(RouteArrowScenesTest, TheArrowShowsOnlyWhileThePlayerDrives) {
     ui.resize(1920, 1080);
     EXPECT_EQ(arrowShows(ui), c.shows);
   }
+}
+
+// Every street corner of the city levels' routes is announced under the arrow, on the side it
+// turns, by 60 m before it and still at 30 m, and the small map shows the way round it: the truck
+// is put on the route that far before the corner, heading along it. A corner is a point where the
+// legs into and out of it (each 10 m or more) differ by 60 degrees or more.
+TEST_F(RouteArrowScenesTest, EveryCityCornerIsAnnouncedBy60MetresBeforeIt) {
+  int corners = 0;
+  for (int level = 0; level < 10; ++level) {
+    SCOPED_TRACE("city level index " + std::to_string(level));
+    restart(true);
+    Garage::_index = 0;
+    prefs().setInt(keys::Modes, keys::kModeCity);
+    LevelSelection::LevelNo = level;
+    load("scene_night");
+    GameManager& game = *behaviour<GameManager>();
+    for (int i = 0; i < 60 * 60 && !game.ui->activeInHierarchy(); ++i) engine->runFrame();
+    ASSERT_TRUE(game.ui->activeInHierarchy());
+    advance(5);  // the hand-over's overlay goes
+    const Route* route = Route::firstActive(*engine->activeScene(), prefs());
+    ASSERT_NE(route, nullptr);
+    const std::vector<Vec3>& p = route->points;
+    SceneObject& truck = *game.Player[0];
+    float lastCorner = 0;  // metres along the route
+    float along = 0;
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+      along += world_test::flatDistance(p[i - 1], p[i]);
+      Vec3 in = p[i] - p[i - 1], out = p[i + 1] - p[i];
+      in.y = out.y = 0;
+      if (in.length() < 10 || out.length() < 10) continue;
+      const float turn = std::remainder(world_test::heading(out) - world_test::heading(in), 360.0f);
+      if (std::fabs(turn) < 60) continue;
+      const std::string side = turn < 0 ? "Turn left" : "Turn right";
+      for (float before : {60.0f, 30.0f}) {
+        if (along - before <= lastCorner + 5) continue;  // the corner before is still to come
+        // Back along the way from the corner.
+        float left = before;
+        std::size_t k = i;
+        while (k > 0 && world_test::flatDistance(p[k - 1], p[k]) < left) {
+          left -= world_test::flatDistance(p[k - 1], p[k]);
+          --k;
+        }
+        if (k == 0) continue;
+        const Vec3 dir = (p[k - 1] - p[k]).normalized();
+        const Vec3 place = p[k] + dir * left + Vec3::up() * 0.5f;
+        engine->physics().teleport(truck, place, Quat::lookRotation(p[k] - p[k - 1]));
+        UiSystem ui(*engine);
+        ui.resize(1280, 720);
+        const UiHud hud = ui.hud();
+        ASSERT_TRUE(hud.routeDegrees.has_value()) << "no arrow";
+        const std::string notice = hud.turn;
+        // The small map shows the way on round the corner, on its side.
+        bool mapped = false;
+        for (const Vec2& m : hud.routeMap) {
+          mapped = mapped || (m.y > before - 10 && (turn < 0 ? -m.x : m.x) > 15);
+        }
+        EXPECT_TRUE(mapped) << before << " m before the corner at " << p[i] << ": not on the map";
+        EXPECT_EQ(notice.rfind(side, 0), 0u)
+            << before << " m before the corner at " << p[i] << ": \"" << notice << "\"";
+        ++corners;
+      }
+      lastCorner = along;
+    }
+  }
+  EXPECT_GT(corners, 20);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/backend/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -46,6 +47,37 @@ TEST_F(WindowAppPlayTest, AMouseClickOnAMenuButtonChangesTheScene) {
   click(x, y);
   play(3);
   EXPECT_EQ(console("get scene"), "Garage\n") << "the console's click of Play opens the garage";
+}
+
+// Exit, then Yes, closes the window at the next turn of its loop: a person's game (no script)
+// returns with status 0 and the progress made before is in the store. A quit signal after five
+// seconds stands in for the player closing a window that never quits.
+TEST_F(WindowAppPlayTest, ExitThenYesOnTheMainMenuClosesTheWindow) {
+  console("load MainMenu");
+  console("set pref TotalCash 1500");
+  play(2);
+  console("advance 1");  // a press in the menu's first moments is dropped
+  press("/Canvas/MainPanel/Exit");
+  ASSERT_EQ(console("get active-in-hierarchy /Canvas/ExitPanel"), "true\n");
+  const auto [x, y] = centre("/Canvas/ExitPanel/Yes");
+  click(x, y);
+  const SDL_TimerID guard = SDL_AddTimer(
+      5000,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(guard, 0) << SDL_GetError();
+  const long long before = engine_->time().frameCount;
+  std::ostringstream out;
+  EXPECT_EQ(app_->play(nullptr, nullptr, out, WindowApp::Clock::now()), 0);
+  SDL_RemoveTimer(guard);
+  EXPECT_TRUE(engine_->device().quitRequested());
+  EXPECT_LE(engine_->time().frameCount - before, 1) << "frames run after Yes";
+  EXPECT_EQ(engine_->prefs().getInt("TotalCash"), 1500);
 }
 
 // Held keys drive the truck only while the driving controls show: W held through the level's
@@ -194,6 +226,33 @@ TEST_F(WindowAppPlayTest, ParkingLevelOnePlayedByMouseAndKeysToTheCompletePanel)
   play(2);
   EXPECT_EQ(console("get active-in-hierarchy GameManagerParking.Panels[0]"), "true\n");
   EXPECT_EQ(console("get pref UnlockLevelparking0"), "1\n");
+}
+
+// The camera key, pressed in the window during parking level 1's drive, steps the chase camera
+// rig through its views and round to the chase view again.
+class WindowAppCameraKeyTest : public window_play::WindowPlayFixture {
+ protected:
+  WindowAppCameraKeyTest() { width_ = 1280, height_ = 720; }  // the first-time player's window
+};
+
+TEST_F(WindowAppCameraKeyTest, TheCameraKeyStepsTheViews) {
+  console("set static LevelSelection_Parking.LevelNo 0");
+  console("load scenenightParking");
+  console("until 30 active-in-hierarchy GameManagerParking.parking_UI = true");
+  ASSERT_EQ(console("get active-in-hierarchy GameManagerParking.parking_UI"), "true\n");
+  console("advance 8");  // the loading panel over the controls goes
+  ChaseCamera* rig = nullptr;
+  for (ChaseCamera* c : engine_->active<ChaseCamera>()) rig = c;
+  ASSERT_NE(rig, nullptr);
+  play(30);
+  const ChaseCamera::View order[] = {ChaseCamera::View::High, ChaseCamera::View::Cab,
+                                     ChaseCamera::View::Chase};
+  for (const ChaseCamera::View want : order) {
+    key(SDLK_c, true);
+    key(SDLK_c, false);
+    play(40);
+    EXPECT_EQ(rig->view, want);
+  }
 }
 
 }  // namespace

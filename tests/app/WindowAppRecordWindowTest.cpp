@@ -44,8 +44,8 @@ TEST_F(WindowAppRecordTest, AReplayPutsTheTruckWhereTheSessionLeftIt) {
   play(90);  // a press in the menu's first moments is dropped
   press("/Canvas/MainPanel/OffroadMode");
   ASSERT_NO_FATAL_FAILURE(playUntilScene("scene_night", 60 * 6));
-  for (int i = 0; i < 60 * 12 && ask(*engine_, "get active-in-hierarchy GameManager.ui") != "true\n";
-       ++i) {
+  for (int i = 0;
+       i < 60 * 12 && ask(*engine_, "get active-in-hierarchy GameManager.ui") != "true\n"; ++i) {
     play(1);
     closeAd();
   }

@@ -95,7 +95,9 @@ def main_menu():
         obj("Canvas", children=[
             obj("MainPanel", children=[
                 button("Play", [call(m, "Play")], "Play"),
-                button("OffroadMode", [call(m, "SelectMode0")], "Off-road"),
+                # The off-road mission comes 4 s after the press: the loading panel says so.
+                button("OffroadMode", [call(m, "SelectMode0"),
+                                       switch("/Canvas/PlayLoadingPanel", True)], "Off-road"),
                 button("CityMode", [call(m, "SelectMode01")], "City"),
                 button("ParkingMode", [call(m, "Levelselection_Parking")], "Parking"),
                 button("Settings", [call(m, "Settings")], "Settings"),
@@ -232,10 +234,13 @@ def mode_selection():
         obj("Modes", [{"type": "ModeSelection", "loading0": "/Canvas/Loading"}]),
         obj("Canvas", children=[
             button("Offroad", [call(m, "SelectMode0")], "Off-road"),
-            button("City", [call(m, "SelectMode01")], "City"),
+            # The choices that wait without showing the loading text themselves show it too.
+            button("City", [call(m, "SelectMode01"), switch("/Canvas/Loading", True)], "City"),
             button("SchoolDrive", [call(m, "SelectMode03")], "Driving school: continue"),
-            button("SchoolLessons", [call(m, "SelectMode04")], "Driving school: lessons"),
-            button("Parking", [call(m, "Levelselection_Parking")], "Parking"),
+            button("SchoolLessons", [call(m, "SelectMode04"), switch("/Canvas/Loading", True)],
+                   "Driving school: lessons"),
+            button("Parking", [call(m, "Levelselection_Parking"),
+                               switch("/Canvas/Loading", True)], "Parking"),
             button("Back", [call(m, "Back")], "Back"),
             button("Privacy", [call(m, "Open_Link", PRIVACY_URL)], "Privacy policy"),
             text("Loading", "Loading...", active=False),

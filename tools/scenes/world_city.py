@@ -219,14 +219,19 @@ REFINERY_APRON = (454, 540, 280, 400)  # x0, x1, z0, z1: from the last blocks' e
 def _tunnels(scene, root):
     """The walls of the main road's underpass (x 0, z 150) and of the quarry road's tunnel
     (x -220, z -40)."""
-    t = scene.add(root, "TunnelWalls", comment="drawn here; the decks over them are the "
-                                               "city_streets mesh's")
+    t = scene.add(root, "TunnelWalls", comment="drawn here; the decks over them are drawn by "
+                                               "the city_streets mesh")
     for x in (-9, 9):
         _prop(scene, t, "UnderpassWall%s" % ("West" if x < 0 else "East"), "box", [x, 0, 150],
               [1.2, 7, 8])
     for x in (-228, -212):
         _prop(scene, t, "QuarryTunnelWall%s" % ("West" if x < -220 else "East"), "box",
               [x, 0, -40], [1.0, 7, 40])
+    # The decks themselves, solid where they are drawn (centre and size in metres): no truck
+    # reaches them, but a camera kept out of solid geometry stays under them.
+    for name, centre, size in (("UnderpassDeck", [0, 7.5, 150], [70, 1.2, 10]),
+                               ("QuarryTunnelDeck", [-220, 7.5, -40], [17, 1.0, 40])):
+        scene.add(t, name, [{"type": "BoxCollider"}], position=centre, scale=size)
 
 
 # A junction's signal cycle, seconds: the north-south pair shows green, then amber, then red

@@ -1129,4 +1129,25 @@ int BulletPhysics::groundedWheels(const SceneObject& o) const {
   return n;
 }
 
+std::optional<CastHit> BulletPhysics::castStatic(Vec3 from, Vec3 to, float radius) const {
+  const float length = distance(from, to);
+  if (!(length > 0) || !(radius > 0) || !finite(from) || !finite(to)) return std::nullopt;
+  const btVector3 a = bt(from), b = bt(to);
+  btCollisionWorld::ClosestConvexResultCallback hit(a, b);
+  // As a dynamic body sees the world, but only its static group: no bodies, no volumes.
+  hit.m_collisionFilterGroup = kDynamic;
+  hit.m_collisionFilterMask = kStatic;
+  btSphereShape ball(radius);
+  world_->convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), a),
+                          btTransform(btQuaternion::getIdentity(), b), hit);
+  if (!hit.hasHit() || !hit.m_hitCollisionObject) return std::nullopt;
+  const auto* body = static_cast<const Body*>(hit.m_hitCollisionObject->getUserPointer());
+  CastHit out;
+  out.distance = static_cast<float>(hit.m_closestHitFraction) * length;
+  out.normal = nhv(hit.m_hitNormalWorld.normalized());
+  out.collider = body ? body->staticCollider : nullptr;
+  if (!out.collider && body && !body->colliders.empty()) out.collider = body->colliders.front();
+  return out;
+}
+
 }  // namespace nh

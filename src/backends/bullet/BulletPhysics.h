@@ -63,6 +63,8 @@ class BulletPhysics : public PhysicsWorld {
   // Places `o` (world space) keeping its velocity; a truck's coupled trailer comes along keeping
   // the hitch. A game write to the transform does the same at the next step.
   void teleport(SceneObject& o, Vec3 position, Quat rotation) override;
+  // A convex sweep of a sphere against the static group of the world as of the last step.
+  std::optional<CastHit> castStatic(Vec3 from, Vec3 to, float radius) const override;
 
   // The body `o` belongs to (its own, or its nearest ancestor's): velocity in m/s.
   Vec3 velocityOf(const SceneObject& o) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/ChaseCamera.h"
@@ -64,25 +65,32 @@ CameraPose CameraDirector::chase(const Camera& camera, const SceneObject& rig, E
   heading.y = 0;
   heading = heading.normalized();
   if (heading == Vec3{}) heading = Vec3::forward();
-  // The rig's boxes as they stand this frame: the camera keeps out of the truck and its trailers.
+  // The rig's boxes as they stand this frame: the camera keeps out of the truck and its trailers,
+  // and out of the world's walls.
   const std::vector<ChaseCamera::Box> boxes = ChaseCamera::rigBoxes(truck, engine);
-  const Vec3 target = settings.place(truck, heading, boxes);
-  const Vec3 look =
-      truck.position() + heading * ChaseCamera::kLookAhead + Vec3::up() * ChaseCamera::kLookHeight;
+  const PhysicsWorld* world = &engine.physics();
+  const ChaseCamera::Shot shot = settings.shot(truck, heading, boxes, world);
+  const Vec3 target = shot.position;
+  const Vec3 look = shot.look;
   // A new truck, or one placed far away (a spawn, a new stage): cut rather than glide.
   const bool jumped = distance(chasePosition_, target) > kSnapDistance;
   if (!chaseValid_ || chaseTruck_ != &truck || jumped) {
     chaseTruck_ = &truck;
     chasePosition_ = target;
     chaseLook_ = look;
+    chaseFov_ = shot.fovY;
     chaseValid_ = true;
   } else {
     const float k = 1.0f - std::exp(-kChaseStiffness * static_cast<float>(dt));
     // Eased from outside the rig to a place outside it, the camera can still cut through a
-    // trailer swinging under it in a turn: it is kept clear on the way too.
-    chasePosition_ = ChaseCamera::clearOf(lerp(chasePosition_, target, k), boxes);
+    // trailer swinging under it in a turn: it is kept clear on the way too. A wall coming
+    // between it and the truck pulls it in at once; it eases back out when the wall has gone.
+    chasePosition_ = ChaseCamera::keepOutOfWalls(
+        shot.pivot, ChaseCamera::clearOf(lerp(chasePosition_, target, k), boxes), boxes, world);
     chaseLook_ = lerp(chaseLook_, look, std::min(1.0f, k * 2));
+    chaseFov_ += (shot.fovY - chaseFov_) * k;
   }
+  pose.fovY = chaseFov_;
   pose.position = chasePosition_;
   pose.rotation = Quat::lookRotation(chaseLook_ - chasePosition_);
   return pose;

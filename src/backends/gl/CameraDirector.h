@@ -32,7 +32,8 @@ struct CameraPose {
 // towards the rig's place for it (`distance` behind and `height` above the truck, lifted clear of
 // the truck and its hitched trailers: ChaseCamera::place), reading both figures every frame so
 // the tunnel setting takes effect at once, stays clear of the rig on the way, and looks ahead of
-// the truck with ChaseCamera's framing (field of view, look-at point). The pose is the
+// the truck with ChaseCamera's framing (field of view, look-at point) for the view the player
+// chose (ChaseCamera::shot), kept out of the world's static colliders. The pose is the
 // renderer's own; the scene's transforms are left as the game set them.
 class CameraDirector {
  public:
@@ -55,6 +56,7 @@ class CameraDirector {
   const SceneObject* chaseTruck_ = nullptr;
   Vec3 chasePosition_;
   Vec3 chaseLook_;
+  float chaseFov_ = 0;  // degrees, eased between the views' lenses
 };
 
 }  // namespace nh

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
@@ -102,6 +104,52 @@ void HeadlessPhysics::teleport(SceneObject& object, Vec3 position, Quat rotation
   object.setPosition(position);
   object.setRotation(rotation);
   if (options_.detectOverlaps) findOverlaps();
+}
+
+std::optional<CastHit> HeadlessPhysics::castStatic(Vec3 from, Vec3 to, float radius) const {
+  const float length = distance(from, to);
+  if (!(length > 0)) return std::nullopt;
+  std::optional<CastHit> best;
+  for (const Collider* c : colliders_) {
+    const auto* box = dynamic_cast<const BoxCollider*>(c);
+    if (!box || box->isTrigger || owningBody(*box)) continue;
+    const SceneObject& o = *box->object();
+    const Vec3 s = o.worldScale();
+    const Vec3 half{std::fabs(box->size.x * s.x) / 2 + radius,
+                    std::fabs(box->size.y * s.y) / 2 + radius,
+                    std::fabs(box->size.z * s.z) / 2 + radius};
+    const Vec3 centre =
+        o.position() +
+        o.rotation().rotate(Vec3{box->center.x * s.x, box->center.y * s.y, box->center.z * s.z});
+    const Quat toBox = o.rotation().inverse();
+    const Vec3 a = toBox.rotate(from - centre), d = toBox.rotate(to - from);
+    // Slabs: the part of the segment (0..1) inside the grown box, and the face it came in by.
+    float enter = 0, leave = 1;
+    int axis = -1;
+    bool miss = false;
+    const float av[3] = {a.x, a.y, a.z}, dv[3] = {d.x, d.y, d.z}, hv[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3 && !miss; ++i) {
+      if (std::fabs(dv[i]) < 1e-9f) {
+        miss = std::fabs(av[i]) > hv[i];
+        continue;
+      }
+      float t0 = (-hv[i] - av[i]) / dv[i], t1 = (hv[i] - av[i]) / dv[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      leave = std::min(leave, t1);
+      miss = enter > leave;
+    }
+    if (miss || axis < 0) continue;  // no contact, or the start is inside
+    const float at = enter * length;
+    if (best && best->distance <= at) continue;
+    Vec3 n;
+    (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = dv[axis] > 0 ? -1.0f : 1.0f;
+    best = CastHit{at, o.rotation().rotate(n), box};
+  }
+  return best;
 }
 
 }  // namespace nh

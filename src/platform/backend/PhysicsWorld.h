@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/backend/EngineSystem.h"
@@ -17,6 +18,13 @@ struct ColliderPair {
   Collider* volume = nullptr;
   Collider* other = nullptr;
   bool operator==(const ColliderPair&) const = default;
+};
+
+// Where a swept sphere first touched a collider.
+struct CastHit {
+  float distance = 0;  // metres the sphere's centre travelled from the start
+  Vec3 normal;         // unit, away from the collider's surface
+  const Collider* collider = nullptr;
 };
 
 // The physics backend. The engine runs it at fixed steps of game time:
@@ -65,6 +73,18 @@ class PhysicsWorld : public EngineSystem {
   virtual float impactSpeed(const Rigidbody& body) const {
     (void)body;
     return 0;
+  }
+
+  // A sphere of `radius` metres swept in a straight line from `from` to `to` against the static
+  // colliders (those under no body; never trigger volumes, bodies or the colliders of bodies),
+  // as the world stood after the last step: the first one it touches on the way, or nothing.
+  // A narrow query for cameras and sight lines, not for driving; the start should be clear.
+  // The default world has no static geometry to hit.
+  virtual std::optional<CastHit> castStatic(Vec3 from, Vec3 to, float radius) const {
+    (void)from;
+    (void)to;
+    (void)radius;
+    return std::nullopt;
   }
 
   // The Rigidbody that owns `collider`: that of its object, else of the nearest ancestor; null

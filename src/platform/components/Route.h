@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ class Route : public Component {
   // nearest to it on the ground (so a truck placed halfway along, as an off-road stage is, is
   // not sent back to the start), or 0 when the nearest point is the first.
   std::size_t startIndex(const Vec3& at) const;
+
+  // A turn of the way ahead: where the way's heading changes by kTurnDegrees or more at a
+  // point, measured from the leg into the point to the direction kTurnLook metres on (so a
+  // corner cut into two points counts as one turn, and a long gentle bend as none).
+  static constexpr float kTurnDegrees = 30;
+  static constexpr float kTurnLook = 12;  // metres
+  struct Turn {
+    std::size_t point = 0;  // where the way turns
+    float metres = 0;       // along the way from the truck to it
+    bool left = false;
+  };
+  // The first turn at or after the point `next` (the one the truck heads for) for a truck at
+  // `at`, or none before the end.
+  std::optional<Turn> nextTurn(std::size_t next, const Vec3& at) const;
 };
 
 }  // namespace nh

@@ -175,7 +175,7 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
   }
 
   Problems p;
-  unknownKeys(root, "", {"window", "graphics", "sound", "keys"}, p);
+  unknownKeys(root, "", {"window", "graphics", "sound", "ads", "keys"}, p);
   if (const toml::table* w = section(root, "window", p)) {
     unknownKeys(*w, "window", {"width", "height", "mode", "vsync", "resolution_scale"}, p);
     readInt(*w, "window", "width", 320, 16384, s.windowWidth, p);
@@ -212,6 +212,10 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
     unknownKeys(*snd, "sound", {"master_volume"}, p);
     readFloat(*snd, "sound", "master_volume", 0, 1, s.masterVolume, p);
   }
+  if (const toml::table* ads = section(root, "ads", p)) {
+    unknownKeys(*ads, "ads", {"interstitial_pacing"}, p);
+    readFloat(*ads, "ads", "interstitial_pacing", 0, 3600, s.interstitialPacing, p);
+  }
   if (const toml::table* k = section(root, "keys", p)) readKeys(*k, s.keys, p);
 
   if (!p.items.empty()) {
@@ -230,6 +234,7 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                      {"resolution_scale", static_cast<double>(resolutionScale)}};
   toml::table graphics{{"quality", std::string(qualityName(quality))}};
   toml::table sound{{"master_volume", static_cast<double>(masterVolume)}};
+  toml::table ads{{"interstitial_pacing", static_cast<double>(interstitialPacing)}};
   toml::table keyTable;
   for (int i = 0; i < kInputActionCount; ++i) {
     const auto a = static_cast<InputAction>(i);
@@ -240,12 +245,14 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
   toml::table root{{"window", std::move(window)},
                    {"graphics", std::move(graphics)},
                    {"sound", std::move(sound)},
+                   {"ads", std::move(ads)},
                    {"keys", std::move(keyTable)}};
 
   // toml++ prints a double to 17 digits (0.3 as 0.29999999999999999); its relaxed form is the
   // short one, used when it is exact.
   auto flags = toml::toml_formatter::default_flags;
-  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume))
+  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume) &&
+      relaxedIsExact(interstitialPacing))
     flags |= toml::format_flags::relaxed_float_precision;
 
   std::error_code ec;

@@ -8,9 +8,9 @@
 
 namespace nh {
 
-// The player's own settings of this machine (not the game's saved progress): window, sound volume
-// and key bindings, kept in a TOML file. A missing or malformed file never stops the game: what
-// cannot be read takes its default, with one message.
+// The player's own settings of this machine (not the game's saved progress): window, sound volume,
+// the ad network's pacing and key bindings, kept in a TOML file. A missing or malformed file never
+// stops the game: what cannot be read takes its default, with one message.
 class Settings {
  public:
   enum class WindowMode { Windowed, Fullscreen, Borderless };
@@ -25,6 +25,8 @@ class Settings {
   // boot screen picks from the device's memory; kQualityAuto leaves the boot screen's.
   static constexpr int kQualityAuto = -1;
   int quality = kQualityAuto;
+  // Seconds after an interstitial closes during which the ad network serves none, 0..3600.
+  float interstitialPacing = 60;
   KeyBindings keys;
 
   // $XDG_CONFIG_HOME/nighthaul/settings.toml, else ~/.config/nighthaul/settings.toml.

@@ -41,12 +41,13 @@ constexpr std::array<std::pair<std::string_view, UiIcon>, 9> kIcons{{
     {"warning", UiIcon::Warning},
     {"wheel", UiIcon::Wheel},
 }};
-constexpr std::array<std::pair<std::string_view, UiWidget>, 5> kWidgets{{
+constexpr std::array<std::pair<std::string_view, UiWidget>, 6> kWidgets{{
     {"none", UiWidget::None},
     {"speedometer", UiWidget::Speedometer},
     {"indicator-left", UiWidget::IndicatorLeft},
     {"indicator-right", UiWidget::IndicatorRight},
     {"route", UiWidget::Route},
+    {"spinner", UiWidget::Spinner},
 }};
 
 template <class E, std::size_t N>

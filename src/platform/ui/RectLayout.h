@@ -38,7 +38,8 @@ enum class UiAlign { Left, Center, Right };
 // Shapes drawn in code (an element may show one left of its text, or alone).
 enum class UiIcon { None, Lock, Coin, ArrowLeft, ArrowRight, ArrowUp, Pause, Warning, Wheel };
 // Elements that show engine state instead of (or beside) a Text.
-enum class UiWidget { None, Speedometer, IndicatorLeft, IndicatorRight, Route };
+// A spinner turns on the UI's clock: the screen is waiting, not stuck.
+enum class UiWidget { None, Speedometer, IndicatorLeft, IndicatorRight, Route, Spinner };
 
 const char* uiIconName(UiIcon icon);
 const char* uiWidgetName(UiWidget widget);
@@ -129,6 +130,9 @@ class RectLayout : public Component {
   std::string chosenPref;
   int chosenValue = 0;
   bool chosenOtherwise = false;
+  // Part of the driving HUD (speed, lamps, level, music, horn, route arrow): not shown, with its
+  // subtree, while a cutscene shows (an active CutsceneView).
+  bool hud = false;
 
   // The prefix to draw now: `prefixes`' entry for the preference's value, else `prefix`.
   const std::string& shownPrefix(const PreferenceStore& prefs) const;
@@ -156,7 +160,9 @@ class RectLayout : public Component {
         .field("chosen", &RectLayout::chosen)
         .field("chosenPref", &RectLayout::chosenPref)
         .field("chosenValue", &RectLayout::chosenValue)
-        .field("chosenOtherwise", &RectLayout::chosenOtherwise);
+        .field("chosenOtherwise", &RectLayout::chosenOtherwise)
+
+        .field("hud", &RectLayout::hud);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/kits/VehicleController.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Caption.h"
+#include "platform/ui/CutsceneView.h"
 
 namespace nh {
 
@@ -51,15 +52,27 @@ constexpr const char* kChosenMark = "\u2713 ";
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
+constexpr UiColor kTurnStrip{0, 0, 0, 0.55f};
+constexpr UiColor kMapTruck{1, 1, 1, 0.95f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
+constexpr UiColor kLetterbox{0, 0, 0, 1};
+constexpr UiColor kCutsceneText{0.8f, 0.86f, 0.95f, 1};
+constexpr UiColor kCutsceneBar{1.0f, 0.83f, 0.3f, 0.9f};
+constexpr UiColor kCutsceneBarBack{1, 1, 1, 0.15f};
+constexpr float kLetterboxShare = 0.12f;                   // of the window's height, each bar
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
-constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 1};     // opaque: an ad covers what is under it
 constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
 constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
 constexpr UiColor kAdText{1, 1, 1, 1};
 constexpr UiColor kAdButton{0.85f, 0.25f, 0.2f, 1};
 constexpr UiColor kAdButtonWaiting{0.35f, 0.35f, 0.38f, 1};
 constexpr float kIndicatorBlink = 0.5f;  // seconds on, then off
+// m/s along the truck's nose: slower backwards than this is standing still (the body settles).
+constexpr float kReverseShownBelow = 0.3f;
+constexpr int kSpinnerDots = 12;
+constexpr double kSpinnerTurn = 1.0;  // seconds a turn
+constexpr UiColor kSpinnerInk{1, 1, 1, 1};
 // Reference pixels per density-independent pixel of an ad size (a phone's screen is about
 // 2.5 device pixels per dp at 1080 rows; the window shows banners a little smaller).
 constexpr float kAdDp = 1.5f;
@@ -88,6 +101,12 @@ void UiSystem::resize(int width, int height) {
 
 void UiSystem::use(Button& button, UiUse how) {
   if (listener_ && button.object()) listener_(*button.object(), how);
+  // A click shows for a moment, however short the press (a key, a tap): the player sees which
+  // button took it while its screen waits.
+  if (how == UiUse::Click) {
+    flashed_ = button.object();
+    flashUntil_ = clock_ + kPressedLook;
+  }
   // The player's use, refused by the button itself as the console's click, press and release.
   switch (how) {
     case UiUse::Click:
@@ -306,9 +325,10 @@ void UiSystem::checkAds() {
   if (engine_.activeScene() != scene_) {
     // Every object the pointers named has ended with its scene.
     scene_ = engine_.activeScene();
-    hover_ = pressed_ = focus_ = nullptr;
+    hover_ = pressed_ = focus_ = flashed_ = nullptr;
     route_ = nullptr;
     captionClocks_.clear();
+    cutsceneStarts_.clear();
   }
   const int shows = engine_.adNetwork().interstitialShows();
   if (shows > adsSeen_) {
@@ -327,6 +347,7 @@ bool UiSystem::closeAd() {
   if (!adClosable()) return false;
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   if (adListener_) adListener_();
   return true;
 }
@@ -336,6 +357,7 @@ std::string UiSystem::closeAdNow() {
   if (!adOpen_) return "no advertisement shows";
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   return {};
 }
 
@@ -377,12 +399,59 @@ std::optional<float> UiSystem::routeDegrees() {
   return static_cast<float>(std::atan2(cross, dot) * 180 / std::numbers::pi);
 }
 
+std::string UiSystem::turnNotice() const {
+  VehicleController* truck = engine_.vehicles().current();
+  if (!route_ || !truck || !truck->object()) return {};
+  const auto turn = route_->nextTurn(routeNext_, truck->object()->position());
+  if (!turn || turn->metres > kTurnNotice) return {};
+  const std::string way = turn->left ? "Turn left" : "Turn right";
+  constexpr float kNow = 20;  // metres
+  if (turn->metres < kNow) return way + " now";
+  return way + " in " + std::to_string(static_cast<int>(turn->metres / 10) * 10) + " m";
+}
+
+std::vector<Vec2> UiSystem::routeMap() const {
+  std::vector<Vec2> out;
+  VehicleController* truck = engine_.vehicles().current();
+  if (!route_ || !truck || !truck->object() || routeNext_ >= route_->points.size()) return out;
+  const SceneObject& o = *truck->object();
+  const Vec3 at = o.position();
+  Vec3 f = o.forward();
+  f.y = 0;
+  f = f.normalized();
+  if (f == Vec3{}) f = Vec3::forward();
+  const auto local = [&](Vec3 p) {
+    const float dx = p.x - at.x, dz = p.z - at.z;
+    return Vec2{f.z * dx - f.x * dz, f.x * dx + f.z * dz};  // right of the heading, ahead
+  };
+  // From the truck along the way: to the point it heads for, then on from point to point.
+  Vec3 from = at;
+  float along = 0;
+  for (std::size_t i = routeNext_; i < route_->points.size() && along < kMapReach; ++i) {
+    const Vec3 to = route_->points[i];
+    const float leg = std::hypot(to.x - from.x, to.z - from.z);
+    for (float t = kMapStep - std::fmod(along, kMapStep); t <= leg; t += kMapStep) {
+      const Vec2 p = local(from + (to - from) * (t / leg));
+      if (std::fabs(p.x) <= kMapRadius && p.y >= -kMapRadius * (1 - kMapAhead) &&
+          p.y <= kMapRadius * (1 + kMapAhead)) {
+        out.push_back(p);
+      }
+    }
+    along += leg;
+    from = to;
+  }
+  return out;
+}
+
 UiHud UiSystem::hud(const UiScreen& s) {
   checkAds();
   UiHud h;
   if (VehicleController* truck = engine_.vehicles().current()) {
-    h.speed =
-        std::to_string(static_cast<long>(std::lround(std::max(0.0f, truck->speedKmh())))) + " km/h";
+    // Backwards, the figure is the speed still, marked R as a gear lever reads.
+    const bool reversing = truck->telemetry().forwardSpeed < -kReverseShownBelow;
+    h.speed = (reversing ? "R  " : "") +
+              std::to_string(static_cast<long>(std::lround(std::max(0.0f, truck->speedKmh())))) +
+              " km/h";
     const Indicator i = truck->indicator();
     h.leftOn = i == Indicator::Left || i == Indicator::Both;
     h.rightOn = i == Indicator::Right || i == Indicator::Both;
@@ -393,6 +462,10 @@ UiHud UiSystem::hud(const UiScreen& s) {
   // was hidden count as passed.
   h.routeDegrees = routeDegrees();
   if (!driving(s)) h.routeDegrees.reset();
+  if (h.routeDegrees) {
+    h.turn = turnNotice();
+    h.routeMap = routeMap();
+  }
   std::map<const AudioSource*, CaptionClock> seen;
   // Every caption of the active scene and the survivors, in scene order, from the engine's
   // hook-kept list (a source may be played on an inactive object, so not only the active ones).
@@ -509,14 +582,17 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
     const float grey = (fill.r + fill.g + fill.b) / 3;
     fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
     ink = withAlpha(ink, 0.5f);
-  } else if (usable && pressed_ == e.object) {
+  } else if (usable && (pressed_ == e.object || (flashed_ == e.object && clock_ < flashUntil_))) {
     fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
   }
-  // A modal panel dims the whole window behind it: what is beneath cannot be used.
-  if (l.modal)
+  // A modal panel dims the whole window behind it (what is beneath cannot be used) and is opaque:
+  // nothing beneath shows through it.
+  if (l.modal) {
     list_.rect(0, 0, static_cast<float>(s.width()), static_cast<float>(s.height()), kModalDim);
+    fill.a = 1;
+  }
   if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
   if (chosen) frame(e.rect, std::max(2.0f, 3 * s.scale()), kChosenRing);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
@@ -539,10 +615,45 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
                lit ? kLampOn : kLampOff);
       return;
     }
+    case UiWidget::Spinner: {
+      // A ring of dots whose bright head goes round once a second, trailing off behind it.
+      const float cx = e.rect.x + e.rect.w / 2, cy = e.rect.y + e.rect.h / 2;
+      const float ring = side * 0.38f, dot = std::max(2.0f, side * 0.12f);
+      const double turn = std::fmod(clock_ / kSpinnerTurn, 1.0);
+      const int head = static_cast<int>(turn * kSpinnerDots) % kSpinnerDots;
+      for (int k = 0; k < kSpinnerDots; ++k) {
+        const float a = static_cast<float>(2 * std::numbers::pi * k / kSpinnerDots);
+        const int behind = (head - k + kSpinnerDots) % kSpinnerDots;
+        const float alpha = 1.0f - 0.8f * static_cast<float>(behind) / kSpinnerDots;
+        list_.rect(cx + ring * std::sin(a) - dot / 2, cy - ring * std::cos(a) - dot / 2, dot, dot,
+                   withAlpha(kSpinnerInk, alpha * ink.a));
+      }
+      return;
+    }
     case UiWidget::Route:
       if (h.routeDegrees) {
         drawIcon(UiIcon::ArrowUp, e.rect.x + (e.rect.w - side) / 2,
                  e.rect.y + (e.rect.h - side) / 2, side, kRouteArrow, *h.routeDegrees);
+      }
+      if (!h.turn.empty()) {
+        // The turn's words on a dark strip just under the arrow, as wide as they need.
+        const float w = 420 * s.scale(), lh = static_cast<float>(px) * 1.4f;
+        const UiRect line{e.rect.x + (e.rect.w - w) / 2, e.rect.bottom(), w, lh};
+        list_.rect(line.x, line.y, line.w, line.h, kTurnStrip);
+        drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
+      }
+      if (!h.routeMap.empty()) {
+        // The small map at the window's left, the truck below its middle heading up.
+        const float map = 300 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
+        const float x0 = 40 * s.scale(), y0 = 200 * s.scale();
+        const float cx = x0 + map / 2, cy = y0 + map * (1 + kMapAhead) / 2;
+        const float dot = std::max(2.0f, 6 * s.scale());
+        list_.rect(x0, y0, map, map, kTurnStrip);
+        for (const Vec2& p : h.routeMap) {
+          list_.rect(cx + p.x * m - dot / 2, cy - p.y * m - dot / 2, dot, dot, kRouteArrow);
+        }
+        const float mark = 30 * s.scale();
+        drawIcon(UiIcon::ArrowUp, cx - mark / 2, cy - mark / 2, mark, kMapTruck);
       }
       return;
     case UiWidget::None:
@@ -630,7 +741,8 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
   const float W = static_cast<float>(width_), H = static_cast<float>(height_);
   float y = H - 200 * scale - lineH * static_cast<float>(lines.size());
   for (const auto& line : lines) {
-    const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale);
+    // A pixel to spare over the measured width, so the wrap at that width keeps it on one line.
+    const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale + 2);
     const UiRect box{(W - w) / 2, y, w, lineH};
     list_.rect(box.x, box.y, box.w, box.h, kCaptionBack);
     drawnCaptions_.push_back({line, box});
@@ -649,6 +761,36 @@ void UiSystem::drawNotice(const std::string& text, float scale) {
   list_.rect(0, 0, W, h, kNoticeBack);
   drawText(text, px, UiRect{20 * scale, 0, W - 40 * scale, h}, UiAlign::Center,
            UiColor{1, 1, 1, 1});
+}
+
+void UiSystem::drawCutscene(float scale) {
+  // The first active mark in scene order says what shows; each counts from when it came on.
+  std::map<const CutsceneView*, double> seen;
+  const CutsceneView* shown = nullptr;
+  const double now = engine_.time().time;
+  for (const CutsceneView* v : engine_.active<CutsceneView>()) {
+    const auto it = cutsceneStarts_.find(v);
+    seen[v] = it != cutsceneStarts_.end() ? it->second : now;
+    if (!shown) shown = v;
+  }
+  cutsceneStarts_ = std::move(seen);
+  if (!shown) return;
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  const float bar = std::round(H * kLetterboxShare);
+  list_.rect(0, 0, W, bar, kLetterbox);
+  list_.rect(0, H - bar, W, bar, kLetterbox);
+  if (!blank(shown->caption)) {
+    const int px = std::max(1, static_cast<int>(std::lround(38 * scale)));
+    drawText(shown->caption, px, UiRect{40 * scale, H - bar, W - 80 * scale, bar}, UiAlign::Center,
+             kCutsceneText);
+  }
+  if (shown->seconds > 0) {
+    // How far the cutscene has come: a thin bar along the top of the lower band.
+    const double t = std::clamp((now - cutsceneStarts_[shown]) / shown->seconds, 0.0, 1.0);
+    const float h = std::max(2.0f, 6 * scale), w = W * 0.4f, x = (W - w) / 2, y = H - bar;
+    list_.rect(x, y, w, h, kCutsceneBarBack);
+    list_.rect(x, y, w * static_cast<float>(t), h, kCutsceneBar);
+  }
 }
 
 void UiSystem::drawTouchControls(float scale) {
@@ -700,12 +842,21 @@ void UiSystem::draw(int width, int height) {
   const UiScreen s = screen();
   if (hover_ && !s.find(hover_)) hover_ = nullptr;
   if (pressed_ && !s.find(pressed_)) pressed_ = nullptr;
+  if (flashed_ && !s.find(flashed_)) flashed_ = nullptr;
   if (focus_ && !focusedIn(s)) focus_ = nullptr;
   const UiHud h = hud(s);
+  // A cutscene's letterbox lies beneath the banners and everything of the scene's own.
+  drawCutscene(s.scale());
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
-  for (const auto& e : s.elements()) drawElement(s, e, h);
-  if (touch_ && touch_->shown() && driving(s)) drawTouchControls(s.scale());
+  drawn_.clear();
+  for (const auto& e : s.elements()) {
+    if (e.hidden) continue;
+    const std::size_t first = list_.quads.size();
+    drawElement(s, e, h);
+    drawn_.push_back({e.object, first, list_.quads.size()});
+  }
+  if (touch_ && touch_->shown() && driving(s) && !s.cutscene()) drawTouchControls(s.scale());
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());

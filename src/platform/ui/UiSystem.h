@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiScreen.h"
@@ -15,6 +16,7 @@ namespace nh {
 
 class AudioSource;
 class Button;
+class CutsceneView;
 class Engine;
 class Route;
 class TouchControls;
@@ -28,14 +30,29 @@ enum class UiUse { Click, Press, Release };
 
 // What the driving view reads out of the engine this frame.
 struct UiHud {
-  std::string speed;    // "42 km/h" for the current truck; empty when there is none
+  std::string speed;    // "42 km/h" for the current truck, "R  5 km/h" backwards; empty: none
   bool leftOn = false;  // the current truck's left indicator (or the hazard lights) is on
   bool rightOn = false;
   // Degrees from the truck's heading to the route's next point, clockwise seen from above;
   // empty when the route arrow does not show (docs/controls.md, "The route arrow"): the scene
   // gives no route, it has been driven to its end, or no drive runs.
   std::optional<float> routeDegrees;
+  // The next turn of the route while the arrow shows and the turn is kTurnNotice metres or less
+  // along the way: "Turn left in 80 m" (tens of metres, rounded down), "Turn right now" within
+  // 20 m; else empty.
+  std::string turn;
+  // The small map at the left: the route ahead as points a few metres apart, in metres from the
+  // truck (x to its right, y ahead of it), within kMapRadius to either side and the map's square
+  // (2 kMapRadius), the truck kMapAhead of half of it below its middle; empty while the arrow
+  // does not show.
+  std::vector<Vec2> routeMap;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
+};
+
+// An element as the last drawing drew it: its quads are [firstQuad, endQuad) of the draw list.
+struct UiDrawnElement {
+  const SceneObject* object = nullptr;
+  std::size_t firstQuad = 0, endQuad = 0;
 };
 
 // A caption line as the last drawing laid it: its words and the box drawn behind them (window
@@ -60,7 +77,17 @@ struct UiCaptionLine {
 // draws the same pictures at any speed.
 class UiSystem {
  public:
-  static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
+  // Metres along the route from which the next turn is announced under the arrow: at 50 km/h
+  // about 9 s, time to slow down and signal.
+  static constexpr float kTurnNotice = 120;
+  // The small map: metres from the truck to its edge, metres between its points, and how far
+  // along the route it looks.
+  static constexpr float kMapRadius = 80;
+  static constexpr float kMapAhead = 0.4f;
+  static constexpr float kMapStep = 4;
+  static constexpr float kMapReach = 240;
+  static constexpr double kAdCloseDelay = 2;    // seconds on the UI's clock before an ad can close
+  static constexpr double kPressedLook = 0.35;  // seconds a clicked button keeps its pressed look
 
   explicit UiSystem(Engine& engine);
 
@@ -121,11 +148,15 @@ class UiSystem {
   const SceneObject* focused() const { return focus_; }
   const SceneObject* hovered() const { return hover_; }
   const SceneObject* pressed() const { return pressed_; }
+  // The button clicked last, while it keeps its pressed look.
+  const SceneObject* flashed() const { return clock_ < flashUntil_ ? flashed_ : nullptr; }
   // The ad panel's close button, in window pixels.
   UiRect adCloseRect() const;
   // The last `build`'s list and the captions it drew (the window's own frame, for probes).
   const UiDrawList& drawList() const { return list_; }
   const std::vector<UiCaptionLine>& drawnCaptions() const { return drawnCaptions_; }
+  // The elements the last `build` drew, in draw order (those hidden beneath a panel left out).
+  const std::vector<UiDrawnElement>& drawnElements() const { return drawn_; }
 
  private:
   struct CaptionClock {
@@ -148,8 +179,11 @@ class UiSystem {
   void drawCaptions(const std::vector<std::string>& lines, float scale);
   void drawNotice(const std::string& text, float scale);
   void drawTouchControls(float scale);
+  void drawCutscene(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
+  std::string turnNotice() const;      // for the route and point routeDegrees() last looked at
+  std::vector<Vec2> routeMap() const;  // likewise
 
   Engine& engine_;
   UiFont font_;
@@ -160,6 +194,8 @@ class UiSystem {
   const SceneObject* hover_ = nullptr;
   const SceneObject* pressed_ = nullptr;
   const SceneObject* focus_ = nullptr;
+  const SceneObject* flashed_ = nullptr;  // clicked last; pressed-looking until flashUntil_
+  double flashUntil_ = 0;
   const Scene* scene_ = nullptr;  // the scene the pointers above belong to
   int adsSeen_ = 0;
   bool adOpen_ = false;
@@ -167,6 +203,8 @@ class UiSystem {
   double adOpenedAt_ = 0;
   std::map<const AudioSource*, CaptionClock> captionClocks_;
   std::vector<UiCaptionLine> drawnCaptions_;
+  std::vector<UiDrawnElement> drawn_;
+  std::map<const CutsceneView*, double> cutsceneStarts_;  // game time each mark came on
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
   std::function<void(const SceneObject&, UiUse)> listener_;

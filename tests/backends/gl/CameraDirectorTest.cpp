@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "backends/gl/CameraDirector.h"
@@ -139,6 +141,90 @@ TEST_F(CameraDirectorTest, ChaseCameraFollowsTheTruckSmoothly) {
   EXPECT_NEAR(p.position.x, 500, 1e-3);
   // The scene's own transform of the rig camera is left alone.
   EXPECT_EQ(at("/Rig/DrivingCamera").position(), (Vec3{}));
+}
+
+// A wall across the way behind the truck, or along its left with the truck turned towards it:
+// the camera stays on the truck's side, clear of the wall by more than the near clip, and once
+// the wall is gone it eases back out to its place instead of jumping there.
+TEST_F(CameraDirectorTest, TheChaseCameraStaysOnTheTrucksSideOfAWall) {
+  struct Case {
+    const char* what;
+    const char* wall;  // a static box: its centre and size
+    float yaw;         // degrees, the truck's heading
+    Vec3 normal;       // the wall's face towards the truck
+    float face;        // where that face lies along the normal (metres)
+  } cases[] = {
+      // 6 m behind the truck, across the road: a building's front when backing up to it.
+      {"across the way behind",
+       R"("position": [10, 5, 14], "components": [{"type": "BoxCollider",
+         "size": [40, 10, 1]}])",
+       0,
+       {0, 0, 1},
+       14.5f},
+      // 3 m to the left, with the truck turned 35 degrees to the right: its place behind lies
+      // beyond the wall, as at a corner in a tight turn.
+      {"along the left, turned away from it",
+       R"("position": [6.5, 5, 20], "components": [
+         {"type": "BoxCollider", "size": [1, 10, 60]}])",
+       35,
+       {1, 0, 0},
+       7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    director = CameraDirector{};
+    std::string scene = kChase;
+    scene.insert(scene.rfind(']'), std::string(R"(, {"name": "Wall", )") + c.wall + "}");
+    run(scene);
+    at("/Truck").setRotation(Quat::fromEuler(0, c.yaw, 0));
+    CameraPose p;
+    for (int i = 0; i < 120; ++i) {
+      p = frame();
+      ASSERT_GT(dot(p.position, c.normal) - c.face, 0.3f) << "frame " << i << " at " << p.position;
+    }
+    const Vec3 truck = at("/Truck").position();
+    EXPECT_LT(distance(p.position, truck), 14) << "pulled in towards the truck";
+    at("/Wall").setActive(false);
+    const CameraPose next = frame();
+    EXPECT_LT(distance(next.position, p.position), 3) << "eases out, no jump";
+    for (int i = 0; i < 240; ++i) p = frame();
+    EXPECT_NEAR(distance(p.position, truck), std::hypot(14.0f, 6.0f), 0.1f) << "back in its place";
+  }
+}
+
+// The camera key's views: the chase view, a high one over the rig, one from over the cab, and
+// round again; the high view stands high over the truck, the cab view just over the cab's
+// front, and both still look where the cab heads.
+TEST_F(CameraDirectorTest, TheViewsCycleAndEachLooksAlongTheCab) {
+  run(kChase);
+  auto& rig = *at("/Rig").get<ChaseCamera>();
+  const Vec3 truck = at("/Truck").position();
+  struct Step {
+    ChaseCamera::View view;
+    float minHeight, maxHeight;  // metres over the truck
+    float maxBack;               // metres behind it, along its heading
+  } steps[] = {
+      {ChaseCamera::View::Chase, 5.9f, 6.1f, 14.1f},
+      {ChaseCamera::View::High, 30, 40, 12},
+      {ChaseCamera::View::Cab, 1, 4, 1.3f},  // a truck without boxes: its cab is its origin
+      {ChaseCamera::View::Chase, 5.9f, 6.1f, 14.1f},
+  };
+  bool first = true;
+  for (const auto& s : steps) {
+    if (!first) rig.nextView();
+    first = false;
+    ASSERT_EQ(rig.view, s.view);
+    CameraPose p;
+    for (int i = 0; i < 240; ++i) p = frame();
+    SCOPED_TRACE(static_cast<int>(s.view));
+    EXPECT_GE(p.position.y - truck.y, s.minHeight);
+    EXPECT_LE(p.position.y - truck.y, s.maxHeight);
+    EXPECT_LE(truck.z - p.position.z, s.maxBack);
+    const Vec3 view = p.rotation.rotate(Vec3::forward());
+    EXPECT_NEAR(view.x, 0, 1e-3) << "looks along the truck's heading";
+    EXPECT_GT(view.z, 0);
+  }
 }
 
 }  // namespace

@@ -55,7 +55,46 @@ inline std::vector<PhysicsWorldCase> physicsWorldCases() {
       {"name": "T", "position": [10, 0, 0], "components": [
         {"type": "Rigidbody", "isKinematic": true},
         {"type": "BoxCollider"}, {"type": "Probe"}]}]})";
+  // A static wall 2 m thick across +X (its near face at x 9), a moving body and a trigger volume
+  // in the way before it, and a body's own collider far along -X.
+  static constexpr const char* kWall = R"({"objects": [
+      {"name": "Wall", "position": [10, 100, 0], "components": [
+        {"type": "BoxCollider", "size": [2, 6, 6]}]},
+      {"name": "Crate", "position": [4, 100, 0], "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+      {"name": "Volume", "position": [6, 100, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [1, 4, 4]}]},
+      {"name": "Truck", "position": [-10, 100, 0], "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 6, 6]}]}]})";
   return {
+      {"a cast meets the first static collider in its way, past bodies and volumes", kWall,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         const PhysicsWorld& w = f.engine->physics();
+         const auto hit = w.castStatic({0, 100, 0}, {20, 100, 0}, 0.5f);
+         ASSERT_TRUE(hit.has_value());
+         EXPECT_NEAR(hit->distance, 8.5f, 0.05f);  // the ball's surface on the face at x 9
+         EXPECT_NEAR(hit->normal.x, -1, 1e-3);
+         EXPECT_EQ(hit->collider, f.at("/Wall").get<Collider>());
+         // Short of the wall, beside it, and towards the body only: nothing.
+         EXPECT_FALSE(w.castStatic({0, 100, 0}, {8, 100, 0}, 0.5f).has_value());
+         EXPECT_FALSE(w.castStatic({0, 100, 5}, {20, 100, 5}, 0.5f).has_value());
+         EXPECT_FALSE(w.castStatic({0, 100, 0}, {-20, 100, 0}, 0.5f).has_value());
+         // Steeply down onto the wall from above it: it lands on the top (y 103) where the
+         // ball's centre is at x 9.375, over the top face, 3.375 m of the 8 m it runs along x.
+         const Vec3 high{6, 110, 0}, low{14, 94, 0};
+         const auto slant = w.castStatic(high, low, 0.25f);
+         ASSERT_TRUE(slant.has_value());
+         EXPECT_NEAR(slant->normal.y, 1, 1e-3);
+         EXPECT_NEAR(slant->distance, distance(high, low) * (3.375f / 8), 0.05f);
+       }},
+      {"a static collider switched off is no longer in a cast's way", kWall,
+       [](EngineFixture& f) {
+         stepOnce(f);
+         f.at("/Wall").setActive(false);
+         stepOnce(f);
+         EXPECT_FALSE(f.engine->physics().castStatic({0, 100, 0}, {20, 100, 0}, 0.5f));
+       }},
       {"drag law: after a step the velocity is v / (1 + drag x 0.02)", kSlider,
        [](EngineFixture& f) {
          stepOnce(f);

@@ -32,6 +32,40 @@ TEST(RouteTest, ArrowStartsPastTheNearestPointSoALaterStageIsNotSentBack) {
   }
 }
 
+// The next turn of a city way: 100 m north in points 25 m apart, a right-angle corner east, 50 m
+// on, a corner cut in two 45-degree points back north, and a gentle bend of 10 degrees a point.
+TEST(RouteTest, TheNextTurnIsTheFirstCornerAheadWithItsSideAndDistance) {
+  Route route;
+  route.points = {{0, 0, 25},         {0, 0, 50},         {0, 0, 75},        {0, 0, 100},  // 0-3
+                  {25, 0, 100},       {50, 0, 100},                                        // 4-5
+                  {60, 0, 105},       {65, 0, 115},       {65, 0, 140},                    // 6-8
+                  {69.3f, 0, 164.6f}, {77.9f, 0, 188.1f}, {90.4f, 0, 209.8f}};             // 9-11
+  struct Case {
+    const char* what;
+    std::size_t next;  // the point the truck heads for
+    Vec3 at;
+    std::optional<std::size_t> point;
+    float metres;
+    bool left;
+  };
+  const std::vector<Case> cases = {
+      {"from the spawn: the corner east, 100 m on, to the right", 0, {0, 0, 0}, 3, 100, false},
+      {"halfway up the first leg", 2, {0, 0, 60}, 3, 40, false},
+      {"past the corner, the cut corner north is one left turn", 5, {30, 0, 100}, 5, 20, true},
+      {"between the cut corner's points: the second one's turn", 6, {52, 0, 101}, 6, 8.94f, true},
+      {"on the gentle bend: no turn before the end", 9, {65, 0, 145}, std::nullopt, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto turn = route.nextTurn(c.next, c.at);
+    ASSERT_EQ(turn.has_value(), c.point.has_value());
+    if (!turn) continue;
+    EXPECT_EQ(turn->point, *c.point);
+    EXPECT_NEAR(turn->metres, c.metres, 0.1f);
+    EXPECT_EQ(turn->left, c.left);
+  }
+}
+
 class RouteStages : public enginetest::EngineFixture {};
 
 // Stages that share their objects each carry a route that counts only while the preference key

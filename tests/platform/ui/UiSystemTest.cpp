@@ -406,6 +406,7 @@ TEST_F(UiSystemTest, DisplayedBannersAreMarkedRectanglesAndHiddenOnesAreNot) {
   EXPECT_NEAR(r.corners[2].x - r.corners[0].x, 450, 0.5);
   EXPECT_NEAR(r.corners[2].y - r.corners[0].y, 375, 0.5);
   EXPECT_NEAR(r.corners[2].y, 1080, 0.5);
+  EXPECT_EQ(r.color.a, 1) << "the banner is see-through: an ad covers what lies under it";
   banner->hide();
   EXPECT_EQ(ui->build(1920, 1080).quads.size(), plain);
 }
