@@ -572,17 +572,14 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   const bool chosen = button && l.shownChosen(engine_.prefs());
   if (chosen) {
     fill = UiColor{kChosenFill.r, kChosenFill.g, kChosenFill.b, std::max(fill.a, kChosenFill.a)};
-    if (usable && pressed_ == e.object) {
-      fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
-    } else if (usable && (hover_ == e.object || focus_ == e.object)) {
-      fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
-    }
   } else if (button && !button->selectable) {
     // Not selectable: greyed and faded, whatever its colour.
     const float grey = (fill.r + fill.g + fill.b) / 3;
     fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
     ink = withAlpha(ink, 0.5f);
-  } else if (usable && (pressed_ == e.object || (flashed_ == e.object && clock_ < flashUntil_))) {
+  }
+  // A usable button (never a greyed one) looks pressed, or lit under the pointer or the focus.
+  if (usable && (pressed_ == e.object || (flashed_ == e.object && clock_ < flashUntil_))) {
     fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
