@@ -17,11 +17,13 @@
 #include "app/PlayerSession.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
+#include "backends/sdl/SdlInputSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
@@ -76,6 +78,7 @@ WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
     : engine_(engine), window_(std::move(window)), ui_(std::make_unique<UiSystem>(engine)) {}
 
 WindowApp::~WindowApp() {
+  if (settingsListener_) engine_.settings().removeListener(settingsListener_);
   engine_.setRenderer(nullptr);  // the GL objects go before the context; headless again
   window_.reset();
 }
@@ -109,6 +112,14 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWi
 
 void WindowApp::setSession(PlayerSession* session) {
   session_ = session;
+  if (settingsListener_) engine_.settings().removeListener(settingsListener_);
+  settingsListener_ = 0;
+  // Every saved change of the player's settings (the settings screen, F11, an edit of the file)
+  // reaches the window at once.
+  if (session) {
+    settingsListener_ =
+        engine_.settings().addListener([this](const Settings& s) { applySettings(s); });
+  }
   resolutionScale_ = session ? session->settings().resolutionScale : 1;
   settingsCheckedAt_ = Clock::now();
   ui_->setTouchControls(session ? &session->touchControls() : nullptr);
@@ -153,7 +164,7 @@ void WindowApp::keepSettings(Clock::time_point now) {
   }
   if (std::chrono::duration<double>(now - settingsCheckedAt_).count() >= kSettingsCheckSeconds) {
     settingsCheckedAt_ = now;
-    if (session_->reloadIfChanged()) applySettings(session_->settings());
+    session_->reloadIfChanged();  // the window hears of it as a listener
   }
 }
 
@@ -209,6 +220,15 @@ bool WindowApp::pumpEvents() {
   syncSize();
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT) syncSize();  // before the events that follow use it
+    // A screen waiting for the key of a binding takes the next key pressed, and nothing else
+    // sees it.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && engine_.settings().capturingKey()) {
+      const std::string key = SdlInputSource::keyName(e.key.keysym.sym);
+      if (session_) session_->keyCaptured(key);
+      engine_.settings().keyPressed(key);
+      engine_.flush();
+      continue;
+    }
     if (session_) session_->handle(e);
     switch (e.type) {
       case SDL_QUIT:

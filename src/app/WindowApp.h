@@ -87,6 +87,7 @@ class WindowApp {
   float resolutionScale_ = 1;  // the player's, over the quality level's
   bool sizeUnsaved_ = false;
   Clock::time_point sizeChangedAt_, settingsCheckedAt_;
+  int settingsListener_ = 0;  // on the engine's player settings, while a session is set
 };
 
 }  // namespace nh

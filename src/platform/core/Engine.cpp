@@ -40,6 +40,7 @@
 #include "platform/kits/WaypointFollower.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/PlayerSettings.h"
 
 namespace nh {
 
@@ -92,6 +93,19 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
+  if (config.settings) {
+    settings_ = config.settings;
+  } else {
+    ownSettings_ = std::make_unique<PlayerSettings>();
+    settings_ = ownSettings_.get();
+  }
+  // The player's quality level holds over the game's own switches, and changes with the settings.
+  const auto applyQuality = [this](const Settings& s) {
+    device_->setPlayerQualityLevel(s.quality == Settings::kQualityAuto ? std::nullopt
+                                                                       : std::optional(s.quality));
+  };
+  applyQuality(settings_->values());
+  settingsListener_ = settings_->addListener(applyQuality);
   ads_->attach(events_, [this] { return time_.unscaledTime; });
   systems_ = {physics_.get(), audio_.get(), renderer_.get()};
   for (auto& s : extraSystems_) {
@@ -112,6 +126,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+  settings_->removeListener(settingsListener_);
   if (active_) endScene(*active_);
   endScene(*survivors_);
   active_.reset();

@@ -34,6 +34,7 @@ namespace nh {
 class AdSdk;
 class Collider;
 class Device;
+class PlayerSettings;
 
 // What an engine is given. Every backend left empty is the headless one, so a default config
 // runs exactly as the console always has.
@@ -55,6 +56,10 @@ struct EngineConfig {
   bool echoErrors = true;  // error lines also to standard error (the console prints its own)
   // Scene files parsed once and shared with other engines (see SceneLoader); none when empty.
   std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes;
+  // The player's settings of this machine, owned by whoever made them (the window's session, or a
+  // headless run given a settings file) and outliving the engine; when null the engine keeps the
+  // defaults for the run, saved nowhere.
+  PlayerSettings* settings = nullptr;
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
@@ -73,6 +78,7 @@ class Engine {
   VehicleKit& vehicles() { return vehicles_; }
   Device& device() { return *device_; }
   PreferenceStore& prefs() { return *prefs_; }
+  PlayerSettings& settings() { return *settings_; }
   SimulatedAdNetwork& adNetwork() { return *ads_; }
   AdSdk& ads();
   SceneManager& scenes() { return scenes_; }
@@ -318,6 +324,9 @@ class Engine {
   VehicleKit vehicles_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<PlayerSettings> ownSettings_;  // when the config gave none
+  PlayerSettings* settings_ = nullptr;
+  int settingsListener_ = 0;
   std::unique_ptr<SimulatedAdNetwork> ads_;
   SceneManager scenes_;
   std::unique_ptr<Scene> active_;

@@ -45,6 +45,10 @@ constexpr UiColor kTouchText{1, 1, 1, 0.85f};
 constexpr UiColor kTouchWheel{1, 1, 1, 0.55f};
 constexpr UiColor kTouchWheelHeld{1, 1, 1, 0.85f};
 constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
+constexpr UiColor kChosenFill{0.12f, 0.62f, 0.32f, 1};  // the option in force: lit green
+constexpr UiColor kChosenRing{1, 1, 1, 0.95f};
+// Drawn before a chosen option's words (a check mark).
+constexpr const char* kChosenMark = "\u2713 ";
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
@@ -596,12 +600,18 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   const bool usable = button && button->selectable && e.live;
   UiColor fill = toUi(l.color);
   UiColor ink = toUi(l.textColor);
-  if (button && !button->selectable) {
+  // The option in force shows as such, also when the game keeps it from being pressed again.
+  const bool chosen = button && l.shownChosen(engine_.prefs());
+  if (chosen) {
+    fill = UiColor{kChosenFill.r, kChosenFill.g, kChosenFill.b, std::max(fill.a, kChosenFill.a)};
+  } else if (button && !button->selectable) {
     // Not selectable: greyed and faded, whatever its colour.
     const float grey = (fill.r + fill.g + fill.b) / 3;
     fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
     ink = withAlpha(ink, 0.5f);
-  } else if (usable && (isPressed(e.object) || (flashed_ == e.object && clock_ < flashUntil_))) {
+  }
+  // A usable button (never a greyed one) looks pressed, or lit under the pointer or the focus.
+  if (usable && (isPressed(e.object) || (flashed_ == e.object && clock_ < flashUntil_))) {
     fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
@@ -613,6 +623,7 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
     fill.a = 1;
   }
   if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
+  if (chosen) frame(e.rect, std::max(2.0f, 3 * s.scale()), kChosenRing);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
 
   const int px = std::max(1, static_cast<int>(std::lround(l.fontSize.px * s.scale())));
@@ -683,8 +694,8 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
   const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
-    drawText(l.shownPrefix(engine_.prefs()) + text->text + l.suffix, px, inner, l.align, ink,
-             l.icon, iconInk);
+    drawText((chosen ? kChosenMark : "") + l.shownPrefix(engine_.prefs()) + text->text + l.suffix,
+             px, inner, l.align, ink, l.icon, iconInk);
   } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
