@@ -73,8 +73,7 @@ BulletPhysics::~BulletPhysics() {
 namespace {
 bool concernsPhysics(const Component& c) {
   return dynamic_cast<const Rigidbody*>(&c) || dynamic_cast<const Collider*>(&c) ||
-         dynamic_cast<const ConfigurableJoint*>(&c) || dynamic_cast<const WheelSet*>(&c) ||
-         dynamic_cast<const VehicleController*>(&c);
+         dynamic_cast<const ConfigurableJoint*>(&c) || dynamic_cast<const WheelSet*>(&c);
 }
 }  // namespace
 
@@ -90,7 +89,10 @@ void BulletPhysics::markDirty(Component* c) {
 }
 
 void BulletPhysics::componentActivated(Component& c) {
-  if (!c.object() || !concernsPhysics(c)) return;
+  if (!c.object()) return;
+  // A vehicle's driver comes and goes like a part of its body.
+  const bool driver = static_cast<bool>(vehicles_.drivenBy(c));
+  if (!driver && !concernsPhysics(c)) return;
   if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
     markDirty(rb);
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -107,7 +109,7 @@ void BulletPhysics::componentActivated(Component& c) {
     markDirty(j);
     if (std::find(jointComponents_.begin(), jointComponents_.end(), j) == jointComponents_.end())
       jointComponents_.push_back(j);
-  } else if (dynamic_cast<WheelSet*>(&c) || dynamic_cast<VehicleController*>(&c)) {
+  } else if (driver || dynamic_cast<WheelSet*>(&c)) {
     if (Rigidbody* rb = c.object()->get<Rigidbody>()) markDirty(rb);
   }
 }
@@ -126,6 +128,10 @@ void BulletPhysics::componentDestroyed(Component& c) {
     for (auto& j : joints_) {
       if (j->connected == rb) markDirty(j->joint);
     }
+    // Its vehicles wait, bodiless, for their driver to end them.
+    for (VehicleId id : vehicles_.ids()) {
+      if (VehicleTable::Record* r = vehicles_.find(id); r->body == rb) r->body = nullptr;
+    }
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     if (auto it = bodyByKey_.find(col); it != bodyByKey_.end()) removeBody(*it->second);
     removeGhost(*col);
@@ -135,13 +141,11 @@ void BulletPhysics::componentDestroyed(Component& c) {
   } else if (auto* j = dynamic_cast<ConfigurableJoint*>(&c)) {
     removeJoint(*j);
     std::erase(jointComponents_, j);
-  } else if (dynamic_cast<WheelSet*>(&c) || dynamic_cast<VehicleController*>(&c)) {
+  } else if (VehicleId id = vehicles_.drivenBy(c)) {
+    destroyVehicle(id);
+  } else if (dynamic_cast<WheelSet*>(&c)) {
     for (auto& b : bodies_) {
-      if (b->vehicle && (b->vehicle->kit == &c || b->vehicle->wheels == &c)) {
-        world_->removeAction(b->vehicle->vehicle.get());
-        b->vehicle.reset();
-        if (b->rb) markDirty(b->rb);
-      }
+      if (b->vehicle && b->vehicle->wheels == &c) removeVehicle(*b);
     }
   }
 }
@@ -424,7 +428,7 @@ void BulletPhysics::step(double seconds) {
     world_->stepSimulation(btScalar(h), 0, btScalar(h));
     measureImpacts();
   }
-  writeBack(h);
+  writeBack(seconds, h);
   measureOverlaps();
 }
 

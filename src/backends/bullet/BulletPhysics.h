@@ -65,6 +65,11 @@ class BulletPhysics : public PhysicsWorld {
   void teleport(SceneObject& o, Vec3 position, Quat rotation) override;
   // A convex sweep of a sphere against the static group of the world as of the last step.
   std::optional<CastHit> castStatic(Vec3 from, Vec3 to, float radius) const override;
+  // The wheels are built with the body, at the next step; a body rebuilt (a new mass, a part
+  // added) gets them again from the same definition. Telemetry comes after each step.
+  VehicleId createVehicle(Rigidbody& body, const VehicleDefinition& definition,
+                          const Component* driver) override;
+  bool destroyVehicle(VehicleId id) override;
 
   // The body `o` belongs to (its own, or its nearest ancestor's): velocity in m/s.
   Vec3 velocityOf(const SceneObject& o) const;
@@ -100,12 +105,13 @@ class BulletPhysics : public PhysicsWorld {
   void removeJoint(ConfigurableJoint& j);
   void detachJointsOf(const Body& b);
   void buildVehicle(Body& b);
+  void removeVehicle(Body& b);
   Body* bodyOf(const SceneObject& o) const;
   Rigidbody* nearestBody(const SceneObject& o) const;
   void noticeGameWrites();
   void syncBefore();
   void applyDrive(double substep);
-  void writeBack(double substep);
+  void writeBack(double seconds, double substep);
   void measureOverlaps();
   void freeze(Body& b, const std::string& why);
   void followTruck(Body& truck, const btTransform& before);

@@ -16,16 +16,14 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/components/WheelSet.h"
 #include "platform/core/Engine.h"
-#include "platform/kits/CarMover.h"
-#include "platform/kits/VehicleController.h"
-#include "platform/kits/WaypointFollower.h"
 
 // The records the Bullet world keeps for the scene's bodies, volumes, vehicles and joints.
 namespace nh {
 
 struct BulletPhysics::Vehicle {
-  VehicleController* kit = nullptr;  // a truck's driving, or
-  WheelSet* wheels = nullptr;        // a trailer's unpowered wheels
+  VehicleTable::Record* driven = nullptr;  // a vehicle the game made (a truck), or
+  WheelSet* wheels = nullptr;              // a trailer's unpowered wheels
+  VehicleDefinition definition;            // as built
   std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   btRaycastVehicle::btVehicleTuning tuning;
@@ -80,13 +78,6 @@ struct BulletPhysics::Joint {
   Body* b = nullptr;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
 };
-// Traffic cars and walkers are moved by their kits: kinematic, whatever their flag says (a car's
-// flag is the game's "frozen" switch, which its mover obeys).
-inline bool movedByItsTransform(const Rigidbody& rb) {
-  const SceneObject* o = rb.object();
-  return rb.isKinematic || (o && (o->get<CarMover>() || o->get<WaypointFollower>()));
-}
-
 inline bool live(const Component& c) {
   return c.attached() && c.object() && !c.object()->destroyed() && c.isActiveAndEnabled();
 }

@@ -9,10 +9,6 @@
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Format.h"
-#include "platform/kits/CarMover.h"
-#include "platform/kits/TruckModel.h"
-#include "platform/kits/VehicleController.h"
-#include "platform/kits/WaypointFollower.h"
 
 namespace nh {
 
@@ -113,7 +109,7 @@ void BulletPhysics::syncBefore() {
   }
 }
 
-void BulletPhysics::writeBack(double substep) {
+void BulletPhysics::writeBack(double seconds, double substep) {
   for (auto& bp : bodies_) {
     Body& b = *bp;
     if (!b.rb) continue;
@@ -127,9 +123,12 @@ void BulletPhysics::writeBack(double substep) {
     // Drag, the game's brake: once per engine step, after the forces. A vehicle brakes against
     // what its wheels stand on, so a truck held by drag on a rising lift rises with it instead of
     // sinking onto its frame.
-    const float drag = std::max(0.0f, b.rb->drag);
+    const float drag = b.rb->drag;
     const btVector3 ground = b.vehicle ? groundVelocity(*b.vehicle->vehicle) : btVector3(0, 0, 0);
-    btVector3 vel = ground + (body.getLinearVelocity() - ground) / (1 + drag * 0.02f);
+    auto damped = [&](const btVector3& v) {
+      return ground + bt(Rigidbody::dampedVelocity(nhv(v - ground), drag, seconds));
+    };
+    btVector3 vel = damped(body.getLinearVelocity());
     btVector3 spin = body.getAngularVelocity();
     if (!vel.fuzzyZero() && vel.length() > kMaxSpeed) vel *= kMaxSpeed / vel.length();
     if (spin.length() > kMaxSpin) spin *= kMaxSpin / spin.length();
@@ -138,9 +137,7 @@ void BulletPhysics::writeBack(double substep) {
     // The velocity the game reads is the motion of the last substep: Bullet's own velocity at
     // this point already holds the springs' push against the next substep's gravity, which would
     // show a truck at rest rising at 5 cm/s.
-    btVector3 moved =
-        ground + ((body.getWorldTransform().getOrigin() - b.before) / btScalar(substep) - ground) /
-                     (1 + drag * 0.02f);
+    btVector3 moved = damped((body.getWorldTransform().getOrigin() - b.before) / btScalar(substep));
     if (moved.length() > kMaxSpeed) moved *= kMaxSpeed / moved.length();
     const btTransform owner = b.ownerFromBody();
     const Vec3 p = nhv(owner.getOrigin());
@@ -168,13 +165,14 @@ void BulletPhysics::writeBack(double substep) {
     b.rb->angularVelocity = nhv(spin);
     b.lastVel = b.rb->velocity;
     b.lastSpin = b.rb->angularVelocity;
-    if (b.vehicle && b.vehicle->kit) {
-      VehicleTelemetry t;
+    if (b.vehicle && b.vehicle->driven) {
+      VehicleTelemetry& t = b.vehicle->driven->telemetry;
+      t = {};
       const btVector3 fwd = owner.getBasis().getColumn(2);
       t.forwardSpeed = static_cast<float>(moved.dot(fwd));
       for (int i = 0; i < b.vehicle->vehicle->getNumWheels(); ++i)
         t.groundedWheels += b.vehicle->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
-      b.vehicle->kit->setTelemetry(t);
+      b.vehicle->driven->measured = true;
     }
   }
 }

@@ -6,8 +6,6 @@
 #include "backends/bullet/CollisionGroups.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/WheelSet.h"
-#include "platform/kits/TruckModel.h"
-#include "platform/kits/VehicleController.h"
 
 namespace nh {
 
@@ -34,38 +32,35 @@ void clearUnsetWheelState(btWheelInfo& w) {
 }  // namespace
 
 void BulletPhysics::buildVehicle(Body& b) {
-  auto* kit = b.owner->get<VehicleController>();
+  VehicleTable::Record* driven = vehicles_.find(vehicles_.onBody(*b.rb));
   auto* set = b.owner->get<WheelSet>();
   if (set && !set->enabled()) set = nullptr;
-  if (!kit && !set) return;
+  if (!driven && !set) return;
 
   auto v = std::make_unique<Vehicle>();
-  v->kit = kit;
-  v->wheels = kit ? nullptr : set;
-  std::vector<Vec3> hubs;
-  float radius = 0.5f, rest = TruckModel::kSuspensionRest, stiffness = TruckModel::kStiffness;
-  if (kit) {
-    const TruckModel& m = kit->truckModel();
-    radius = m.wheelRadius;
-    v->grip = m.grip;
-    const float y = TruckModel::hubHeight(radius, 4);
-    const float x = m.track / 2;
-    const float front = m.frontAxleZ, back = m.frontAxleZ - m.wheelbase;
-    hubs = {{-x, y, front}, {x, y, front}, {-x, y, back}, {x, y, back}};
+  v->driven = driven;
+  v->wheels = driven ? nullptr : set;
+  VehicleDefinition& def = v->definition;
+  if (driven) {
+    def = driven->definition;
   } else {
-    radius = std::max(0.05f, set->radius);
-    rest = std::max(0.05f, set->suspensionRest);
-    stiffness = std::max(1.0f, set->stiffness);
-    v->grip = set->grip;
-    const float y = TruckModel::hubHeight(radius, static_cast<int>(set->wheels.size()),
-                                          TruckModel::kRideHeight, rest, stiffness);
-    for (Vec3 w : set->wheels) hubs.push_back({w.x, y + w.y, w.z});
+    // A trailer's unpowered wheels, braked with the truck it is coupled to.
+    def.wheelRadius = std::max(0.05f, set->radius);
+    def.suspensionRest = std::max(0.05f, set->suspensionRest);
+    def.stiffness = std::max(1.0f, set->stiffness);
+    def.grip = set->grip;
+    const float y = VehicleDefinition::hubHeight(
+        def.wheelRadius, static_cast<int>(set->wheels.size()), VehicleDefinition::kRideHeight,
+        def.suspensionRest, def.stiffness);
+    for (Vec3 w : set->wheels) def.hubs.push_back({w.x, y + w.y, w.z});
   }
+  v->grip = def.grip;
+  const std::vector<Vec3>& hubs = def.hubs;
   if (hubs.empty()) return;
   const float mass = std::max(1.0f, b.rb->mass);
-  v->tuning.m_suspensionStiffness = stiffness;
-  v->tuning.m_suspensionCompression = TruckModel::kCompressionDamping;
-  v->tuning.m_suspensionDamping = TruckModel::kRelaxationDamping;
+  v->tuning.m_suspensionStiffness = def.stiffness;
+  v->tuning.m_suspensionCompression = VehicleDefinition::kCompressionDamping;
+  v->tuning.m_suspensionDamping = VehicleDefinition::kRelaxationDamping;
   v->tuning.m_maxSuspensionTravelCm = 30;
   v->tuning.m_frictionSlip = v->grip;
   // Four times the static load of one wheel.
@@ -76,10 +71,11 @@ void BulletPhysics::buildVehicle(Body& b) {
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   for (std::size_t i = 0; i < hubs.size(); ++i) {
     const Vec3 p = hubs[i] - b.com;
-    const bool front = kit && i < 2;
-    btWheelInfo& w = v->vehicle->addWheel(bt(p), down, axle, rest, radius, v->tuning, front);
+    const bool front = static_cast<int>(i) < def.steeredWheels;
+    btWheelInfo& w = v->vehicle->addWheel(bt(p), down, axle, def.suspensionRest, def.wheelRadius,
+                                          v->tuning, front);
     clearUnsetWheelState(w);
-    w.m_rollInfluence = TruckModel::kRollInfluence;
+    w.m_rollInfluence = VehicleDefinition::kRollInfluence;
     // addWheel placed the wheel by its unset spring length: place it again.
     v->vehicle->updateWheelTransform(static_cast<int>(i), false);
     v->rear.push_back(hubs[i].z < b.com.z);
@@ -88,31 +84,54 @@ void BulletPhysics::buildVehicle(Body& b) {
   b.vehicle = std::move(v);
 }
 
+void BulletPhysics::removeVehicle(Body& b) {
+  world_->removeAction(b.vehicle->vehicle.get());
+  b.vehicle.reset();
+  if (b.rb) markDirty(b.rb);
+}
+
+VehicleId BulletPhysics::createVehicle(Rigidbody& body, const VehicleDefinition& definition,
+                                       const Component* driver) {
+  const VehicleId id = PhysicsWorld::createVehicle(body, definition, driver);
+  markDirty(&body);
+  return id;
+}
+
+bool BulletPhysics::destroyVehicle(VehicleId id) {
+  const VehicleTable::Record* r = vehicles_.find(id);
+  if (!r) return false;
+  for (auto& b : bodies_) {
+    if (b->vehicle && b->vehicle->driven == r) removeVehicle(*b);
+  }
+  return PhysicsWorld::destroyVehicle(id);
+}
+
 void BulletPhysics::applyDrive(double substep) {
   for (auto& bp : bodies_) {
     Body& b = *bp;
     if (!b.vehicle || b.frozen) continue;
     Vehicle& v = *b.vehicle;
+    const VehicleDefinition& def = v.definition;
     VehicleDrive d;
-    float brakeDecel = 6;
-    if (v.kit) {
-      d = v.kit->drive();
-      brakeDecel = v.kit->truckModel().brakeDecel;
+    float brakeDecel = def.brakeDecel;
+    if (v.driven) {
+      d = v.driven->drive;
     } else {
       // A trailer brakes with the truck it is coupled to.
-      d.rolling = TruckModel::kRollingResistance;
+      d.rolling = VehicleDefinition::kRollingResistance;
       for (auto& j : joints_) {
-        if (j->a == &b && j->b->vehicle && j->b->vehicle->kit) {
-          const VehicleDrive& truck = j->b->vehicle->kit->drive();
+        if (j->a == &b && j->b->vehicle && j->b->vehicle->driven) {
+          const VehicleDrive& truck = j->b->vehicle->driven->drive;
           d.brake = truck.brake;
           d.handbrake = truck.handbrake;
-          brakeDecel = j->b->vehicle->kit->truckModel().brakeDecel;
+          brakeDecel = j->b->vehicle->definition.brakeDecel;
         }
       }
     }
     const int n = v.vehicle->getNumWheels();
     int driven = 0;
-    for (int i = 0; i < n; ++i) driven += v.kit && v.rear[static_cast<std::size_t>(i)] ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+      driven += def.powered && v.rear[static_cast<std::size_t>(i)] ? 1 : 0;
     const float mass = std::max(1.0f, b.rb->mass);
     for (int i = 0; i < n; ++i) {
       btWheelInfo& w = v.vehicle->getWheelInfo(i);
@@ -132,7 +151,7 @@ void BulletPhysics::applyDrive(double substep) {
       const float decel = brakeLevel * brakeDecel + d.rolling;
       const float impulse = decel * mass / static_cast<float>(n) * static_cast<float>(substep);
       v.vehicle->setBrake(force != 0 ? 0 : impulse, i);
-      if (v.kit && i < 2) v.vehicle->setSteeringValue(d.steering * SIMD_PI / 180, i);
+      if (i < def.steeredWheels) v.vehicle->setSteeringValue(d.steering * SIMD_PI / 180, i);
     }
   }
 }
