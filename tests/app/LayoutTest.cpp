@@ -63,6 +63,29 @@ TEST(LayoutTest, SourceFoldersIncludeOnlyFromBelow) {
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// The physics worlds see the engine's seams, never a kit: vehicles come to them as definitions
+// and ids, and a body moved by its kit carries that on the body itself.
+TEST(LayoutTest, NoPhysicsBackendIncludesAKit) {
+  const fs::path backends = fs::path(NH_SOURCE_DIR) / "src" / "backends";
+  const std::regex include(R"re(^\s*#\s*include\s+"platform/kits/)re");
+  std::vector<std::string> faults;
+  int files = 0;
+  for (const char* folder : {"bullet", "headless"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(backends / folder)) {
+      if (!entry.is_regular_file()) continue;
+      ++files;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        if (std::regex_search(line, include))
+          faults.push_back(fs::relative(entry.path(), backends).string() + ": " + line);
+      }
+    }
+  }
+  EXPECT_GT(files, 10);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 // The JSON library's full header costs every file that includes it; only the files that read
 // JSON (.cpp files) include it, and headers at most its forward declarations.
 TEST(LayoutTest, NoHeaderIncludesTheFullJsonLibrary) {
