@@ -28,6 +28,11 @@ class ConfigurableJoint;
 // transforms and trigger overlaps from the broadphase. Stepped only by the engine's physics step;
 // no wall-clock time anywhere. Error lines (bad collider data, a body that left the world) go to
 // the log of the engine that owns the objects.
+//
+// One job a file: the world and its hooks, bodies and static colliders built and removed
+// (BulletPhysics.cpp), collider shapes (ShapeBuild), vehicles (BulletVehicles.cpp), joints
+// (BulletJoints.cpp), the sync before and after a step (BulletSync.cpp) and the queries
+// (BulletQueries.cpp); the records they share are in BulletRecords.h.
 class BulletPhysics : public PhysicsWorld {
  public:
   // Internal substeps of one 0.02 s engine step (seconds each: 0.02 / kSubsteps).
