@@ -31,11 +31,14 @@
 namespace nh {
 namespace {
 
-// 4:3 at two sizes, 16:9 at two, 21:9.
+// 4:3 at two sizes, 16:9 at two, 21:9; a phone (412 x 915 points, 1071 x 2379 pixels at 2.6 to
+// the point) on its side and upright; 9:16 upright and a tablet upright (3:4).
 struct Window {
   int width, height;
 };
-constexpr Window kWindows[] = {{1024, 768}, {1440, 1080}, {1280, 720}, {1920, 1080}, {2520, 1080}};
+constexpr Window kWindows[] = {{1024, 768},  {1440, 1080}, {1280, 720},  {1920, 1080},
+                               {2520, 1080}, {915, 412},   {2379, 1071}, {412, 915},
+                               {1071, 2379}, {720, 1280},  {768, 1024}};
 
 constexpr float kMinFontSize = 30;  // reference pixels: 20 window pixels at 720 rows
 
@@ -62,7 +65,7 @@ class UiScenesTest : public GameFixture {
     // A chosen option's words come after a check mark.
     const std::string mark = e.layout->shownChosen(engine->prefs()) ? "\u2713 " : "";
     const std::string shown = mark + e.layout->prefix + text->text + e.layout->suffix;
-    const int px = static_cast<int>(std::lround(e.layout->fontSize.px * scale));
+    const int px = static_cast<int>(std::lround(e.fontPx * scale));
     const float pad = 0.25f * static_cast<float>(px);
     const float icon = e.layout->icon == UiIcon::None ? 0 : 1.3f * static_cast<float>(px);
     const float width = e.rect.w - 2 * pad - icon;
@@ -77,6 +80,14 @@ class UiScenesTest : public GameFixture {
       return "\"" + shown + "\" needs " + std::to_string(lines.size()) + " lines, more than fit";
     }
     return {};
+  }
+
+  // Shares area beyond the float error of a scale: elements whose edges meet in reference pixels
+  // only touch at any window size.
+  static bool overlap(const UiRect& a, const UiRect& b) {
+    constexpr float kError = 0.01f;  // window pixels
+    return std::min(a.right(), b.right()) - std::max(a.x, b.x) > kError &&
+           std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y) > kError;
   }
 
   // Every element inside the window, texts that fit, and no two elements of one layer (between
@@ -105,7 +116,7 @@ class UiScenesTest : public GameFixture {
           const UiElement& b = s.elements()[j];
           if (layer[i] != layer[j] || !draws(a) || !draws(b)) continue;
           if (s.isAncestor(static_cast<int>(i), static_cast<int>(j))) continue;
-          EXPECT_FALSE(a.rect.overlaps(b.rect))
+          EXPECT_FALSE(overlap(a.rect, b.rect))
               << where << a.object->path() << " overlaps " << b.object->path();
         }
       }
