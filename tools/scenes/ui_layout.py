@@ -715,7 +715,7 @@ def level_selection_upright(word, levels):
 def garage_upright():
     lay = {
         "/Canvas/Title": tall((0.5, 0), (0, TOP + 10), (460, 110)),
-        "/Canvas/Coins": tall((0.5, 0), (0, TOP + 130), (500, 90)),
+        "/Canvas/Coins": tall((0, 0), (40, TOP + 130), (500, 90)),
         "/Canvas/Previous": tall((0, 0.5), (30, -60), (140, 180)),
         "/Canvas/Next": tall((1, 0.5), (-30, -60), (140, 180)),
         "/Canvas/Price": tall((0.5, 1), (0, -300), (700, 70)),
