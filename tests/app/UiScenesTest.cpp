@@ -25,6 +25,7 @@
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/PlayerSettings.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
@@ -763,7 +764,8 @@ TEST_F(UiScenesTest, TheSpeedometerMarksReversingWithR) {
   }
 }
 
-// The buttons over a drive read and look the same in the mission and the parking scene.
+// The buttons over a drive read and look the same in the mission and the parking scene, wide
+// and upright.
 TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
   struct Pair {
     const char* mission;
@@ -784,6 +786,12 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
     Color color;
     UiFontSize fontSize;
     UiIcon icon;
+    // Upright: where the PortraitLayout puts it (none: the wide place).
+    bool upright = false;
+    UiAnchor uprightAnchor;
+    UiVec2 uprightOffset;
+    UiSize uprightSize;
+    float uprightFont = 0;
   };
   const auto looks = [&](const char* scene, auto path) {
     if (std::string_view(scene) == "scene_night") prefs().setInt(keys::Modes, keys::kModeCity);
@@ -793,8 +801,15 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
       const SceneObject& o = at(path(p));
       const auto* text = o.get<Text>();
       const RectLayout& l = *o.get<RectLayout>();
-      out.push_back(
-          {text ? text->text : "", l.anchor, l.offset, l.size, l.color, l.fontSize, l.icon});
+      Look look{text ? text->text : "", l.anchor, l.offset, l.size, l.color, l.fontSize, l.icon};
+      if (const auto* u = o.get<PortraitLayout>()) {
+        look.upright = true;
+        look.uprightAnchor = u->anchor;
+        look.uprightOffset = u->offset;
+        look.uprightSize = u->size;
+        look.uprightFont = u->fontSize;
+      }
+      out.push_back(look);
     }
     return out;
   };
@@ -806,6 +821,10 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
     EXPECT_TRUE(a.anchor == b.anchor && a.offset == b.offset && a.size == b.size &&
                 a.color == b.color && a.fontSize == b.fontSize && a.icon == b.icon)
         << pairs[i].parking << " is laid out unlike " << pairs[i].mission;
+    EXPECT_TRUE(a.upright == b.upright && a.uprightAnchor == b.uprightAnchor &&
+                a.uprightOffset == b.uprightOffset && a.uprightSize == b.uprightSize &&
+                a.uprightFont == b.uprightFont)
+        << pairs[i].parking << " is laid out upright unlike " << pairs[i].mission;
   }
 }
 
