@@ -9,8 +9,9 @@
 
 namespace nh::test {
 
-// Sets an environment variable for the object's span (unsets it when `value` is empty), then
-// puts back what was there before, set or unset.
+// Sets an environment variable for the object's span (unsets it when `value` is nullopt; "" sets
+// it empty), then puts back what was there before, set or unset, even when a fatal assertion
+// ends the test early.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {

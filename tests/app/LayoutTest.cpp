@@ -131,6 +131,13 @@ TEST(LayoutTest, TellsTheEngineAndBackendFoldersApart) {
   }
   EXPECT_EQ(layoutFolder("platform/core/Engine.h"), "platform/core");
   EXPECT_EQ(layoutFolder("state/Keys.h"), "state");
+  // Deeper folders belong to their second-level one; a file loose in platform/ or backends/
+  // belongs to no row, so the rule above reports it.
+  EXPECT_EQ(layoutFolder("backends/gl/passes/SkyPass.cpp"), "backends/gl");
+  EXPECT_EQ(layoutFolder("missions/levels/Level.cpp"), "missions");
+  for (const char* loose : {"platform/Stray.h", "backends/Stray.cpp"}) {
+    EXPECT_FALSE(allowedIncludes().contains(layoutFolder(loose))) << loose;
+  }
 }
 
 // The JSON library's full header costs every file that includes it; only the files that read
