@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nh {
@@ -22,13 +23,20 @@ namespace fs = std::filesystem;
 // Inside the engine the core, its components, kits, services and backend interfaces use one
 // another (the engine makes the kits' components and owns their Input, the services read key
 // bindings), but none of them sees the UI, which is a library of its own on top of them; only the
-// core sees a backend, the headless defaults it builds.
+// core sees a backend, the headless defaults it builds. The game sits on both (its screens lay out
+// their buttons with the UI's components).
 const std::set<std::string> kEngine = {"platform/backend", "platform/components", "platform/core",
                                        "platform/kits", "platform/services"};
 
 std::set<std::string> engineAnd(std::set<std::string> more) {
   more.insert(kEngine.begin(), kEngine.end());
   return more;
+}
+
+// The engine, its UI and `more`: what a folder of the game may include.
+std::set<std::string> platformAnd(std::set<std::string> more) {
+  more.insert("platform/ui");
+  return engineAnd(std::move(more));
 }
 
 const std::map<std::string, std::set<std::string>>& allowedIncludes() {
@@ -48,16 +56,16 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes() {
       {"backends/gl", engineAnd({"backends/gl", "platform/ui"})},
       {"backends/headless", engineAnd({"backends/headless"})},
       {"backends/sdl", engineAnd({"backends/sdl"})},
-      {"state", engineAnd({"state"})},
-      {"audio", engineAnd({"state", "audio"})},
-      {"ads", engineAnd({"state", "ads"})},
-      {"behaviours", engineAnd({"state", "behaviours"})},
-      {"frontend", engineAnd({"state", "audio", "ads", "frontend"})},
-      {"missions", engineAnd({"state", "audio", "ads", "frontend", "missions"})},
-      {"parking", engineAnd({"state", "audio", "ads", "frontend", "parking"})},
-      {"app", engineAnd({"platform/ui", "backends/audio", "backends/bullet", "backends/gl",
-                         "backends/headless", "backends/sdl", "state", "audio", "ads", "behaviours",
-                         "frontend", "missions", "parking", "app"})},
+      {"state", platformAnd({"state"})},
+      {"audio", platformAnd({"state", "audio"})},
+      {"ads", platformAnd({"state", "ads"})},
+      {"behaviours", platformAnd({"state", "behaviours"})},
+      {"frontend", platformAnd({"state", "audio", "ads", "frontend"})},
+      {"missions", platformAnd({"state", "audio", "ads", "frontend", "missions"})},
+      {"parking", platformAnd({"state", "audio", "ads", "frontend", "parking"})},
+      {"app", platformAnd({"backends/audio", "backends/bullet", "backends/gl", "backends/headless",
+                           "backends/sdl", "state", "audio", "ads", "behaviours", "frontend",
+                           "missions", "parking", "app"})},
   };
   return kAllowed;
 }
@@ -121,7 +129,9 @@ TEST(LayoutTest, TellsTheEngineAndBackendFoldersApart) {
       {"backends/bullet/BulletPhysics.cpp", "backends/headless/HeadlessPhysics.h", false},
       {"backends/sdl/SdlWindow.cpp", "backends/gl/GlRenderer.h", false},  // backends stay apart
       {"backends/bullet/BulletPhysics.cpp", "state/Keys.h", false},       // never the game
-      {"state/Keys.cpp", "platform/ui/UiSystem.h", false},
+      {"frontend/SettingsScreen.cpp", "platform/ui/RectLayout.h", true},  // the game is above
+      {"state/Keys.cpp", "frontend/MainMenu.h", false},                   // only downward
+      {"missions/GameManager.cpp", "backends/bullet/BulletPhysics.h", false},  // no backend
       {"app/WindowApp.cpp", "backends/sdl/SdlWindow.h", true},
   };
   for (const Row& row : rows) {
