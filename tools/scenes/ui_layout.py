@@ -425,6 +425,8 @@ VOICES = {
 # indicators, the hazard lights, the camera view and recovering the rig lie within 320 pixels of
 # the sides: 400 to 545 from the top at the left, 205 to 450 at the right. The driving screens
 # keep their own controls and notices out of all of them (the notices within the middle 800).
+# Upright they all lie low, within 770 pixels of the bottom: the wheel and pedals as above, the
+# action buttons over them (see _driving_upright).
 
 def driving_hud(parent):
     """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
@@ -633,9 +635,10 @@ def main_menu_upright():
         "/Canvas/SettingsPanel/SoundLabel": tall((0.5, 0), (0, 160), (900, 60)),
         "/Canvas/SettingsPanel/ControlLabel": tall((0.5, 0), (0, 370), (900, 60)),
     }
-    # The lamps flank the title, 520 above the panel's middle.
+    # The lamps flank the title, level with its middle: 70 under the top of the panel (which is
+    # 130 under the window's middle, 1040 high).
     for name, x in (("Red0", -470), ("Green0", -400), ("Red1", 400), ("Green1", 470)):
-        lay["/Lights/" + name] = tall((0.5, 0.5), (x, 130 - 520 + 70), (60, 60))
+        lay["/Lights/" + name] = tall((0.5, 0.5), (x, 130 - 1040 // 2 + 70), (60, 60))
     lay.update(settings_screen_upright())
     return lay
 
