@@ -55,7 +55,8 @@ struct CastHit {
 //     into Rigidbody::velocity.
 //
 // Drag: after the forces of a step a body's linear velocity is multiplied by
-// 1 / (1 + drag x seconds), see Rigidbody::dampedVelocity; every backend uses that function.
+// 1 / (1 + drag x seconds), see Rigidbody::dampedVelocity; every backend calls that function
+// with its step (the shared physics cases hold them to it).
 class PhysicsWorld : public EngineSystem {
  public:
   // One physics step of `seconds` of game time (the engine's fixed step, 0.02 s).

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/backend/VehicleDefinition.h"
+#include "platform/components/RouteProgress.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 
@@ -47,6 +48,11 @@ class VehicleController : public Behaviour {
   }
   VehicleId vehicle() const { return vehicle_; }
 
+  // How far this truck has come along its level's route; followed every physics step while it is
+  // the kit's current controller.
+  RouteProgress& routeProgress() { return routeProgress_; }
+  const RouteProgress& routeProgress() const { return routeProgress_; }
+
   void physicsStep() override;
 
   void wake() override;
@@ -70,6 +76,7 @@ class VehicleController : public Behaviour {
   VehicleDrive drive_;
   VehicleTelemetry telemetry_;
   bool telemetrySet_ = false;
+  RouteProgress routeProgress_;
   std::optional<float> speedOverride_;
   Indicator indicator_ = Indicator::Off;
   bool engineRunning_ = true;
