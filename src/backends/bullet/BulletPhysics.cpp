@@ -267,7 +267,7 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 BulletPhysics::BulletPhysics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<StaticBatch::Dispatcher>(config_.get())),
       volumeFilter_(std::make_unique<OwnVolumeFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/components/Collider.h"
 #include "platform/core/SceneObject.h"
@@ -12,10 +13,14 @@ namespace nh {
 namespace {
 // Marks a batch body (Bullet's second user index; the world's own bodies leave it at -1).
 constexpr int kBatchMark = 0x5b;
+// Metres: the side of the square of ground one batch covers (by its boxes' centres), so a body
+// meets the few batches around it, each a small tree.
+constexpr float kCell = 200;
 }  // namespace
 
 struct StaticBatch::Batch {
   const Scene* scene = nullptr;
+  long cellX = 0, cellZ = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // its parts, in no particular order
@@ -37,11 +42,16 @@ bool StaticBatch::takes(const Collider& c) {
 void StaticBatch::add(Collider& c, std::unique_ptr<btCollisionShape> shape, const btTransform& at) {
   remove(c);
   const Scene* scene = c.object()->scene();
-  auto it = std::find_if(batches_.begin(), batches_.end(),
-                         [&](const std::unique_ptr<Batch>& b) { return b->scene == scene; });
+  const long x = std::lround(std::floor(at.getOrigin().x() / kCell));
+  const long z = std::lround(std::floor(at.getOrigin().z() / kCell));
+  auto it = std::find_if(batches_.begin(), batches_.end(), [&](const std::unique_ptr<Batch>& b) {
+    return b->scene == scene && b->cellX == x && b->cellZ == z;
+  });
   if (it == batches_.end()) {
     auto b = std::make_unique<Batch>();
     b->scene = scene;
+    b->cellX = x;
+    b->cellZ = z;
     b->compound = std::make_unique<btCompoundShape>(true);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b->compound.get());
     info.m_friction = friction_;
@@ -129,6 +139,28 @@ Collider* StaticBatch::colliderOf(const btCollisionObject& o, int child) {
   const auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
   if (child < 0 || child >= compound->getNumChildShapes()) return nullptr;
   return static_cast<Collider*>(compound->getChildShape(child)->getUserPointer());
+}
+
+btCollisionAlgorithm* StaticBatch::Dispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                             const btCollisionObjectWrapper* b,
+                                                             btPersistentManifold* shared,
+                                                             ebtDispatcherQueryType type) {
+  const bool batchA = a->getCollisionShape()->isCompound() && isBatch(*a->getCollisionObject());
+  const bool batchB = b->getCollisionShape()->isCompound() && isBatch(*b->getCollisionObject());
+  if ((batchA || batchB) && a->getCollisionShape()->isCompound() &&
+      b->getCollisionShape()->isCompound()) {
+    btCollisionAlgorithmConstructionInfo info;
+    info.m_dispatcher1 = this;
+    info.m_manifold = shared;
+    // The batch is the compound walked; the body is "the other shape" of each of its boxes.
+    btCollisionAlgorithmCreateFunc* make =
+        batchA ? m_collisionConfiguration->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE,
+                                                                           BOX_SHAPE_PROXYTYPE)
+               : m_collisionConfiguration->getCollisionAlgorithmCreateFunc(
+                     BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    return make->CreateCollisionAlgorithm(info, a, b);
+  }
+  return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
 }
 
 std::size_t StaticBatch::size() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
 #include <cstddef>
@@ -50,6 +51,18 @@ class StaticBatch {
       return ClosestConvexResultCallback::addSingleResult(r, inWorld);
     }
     int part = -1;
+  };
+
+  // Pairs a batch with a body made of parts (a truck's frame and cab) by the batch's boxes near the
+  // body, each against the body's own parts, instead of Bullet's walk of the two trees side by
+  // side, which turns every node of the batch's tree into the body's frame.
+  class Dispatcher : public btCollisionDispatcher {
+   public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                        const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared,
+                                        ebtDispatcherQueryType type) override;
   };
 
   // The collider of part `child` of `o` when `o` is a batch body; null otherwise.
