@@ -160,7 +160,27 @@ btCollisionAlgorithm* StaticBatch::Dispatcher::findAlgorithm(const btCollisionOb
                      BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
     return make->CreateCollisionAlgorithm(info, a, b);
   }
-  return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  const btCollisionShape* outer = part_;
+  if (isBatch(*a->getCollisionObject()) && !a->getCollisionShape()->isCompound())
+    part_ = a->getCollisionShape();
+  if (isBatch(*b->getCollisionObject()) && !b->getCollisionShape()->isCompound())
+    part_ = b->getCollisionShape();
+  btCollisionAlgorithm* made = btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  part_ = outer;
+  return made;
+}
+
+btPersistentManifold* StaticBatch::Dispatcher::getNewManifold(const btCollisionObject* a,
+                                                              const btCollisionObject* b) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+  const bool relative = getDispatcherFlags() & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD;
+  if (part_ && relative && (isBatch(*a) != isBatch(*b))) {
+    const btCollisionShape* other = (isBatch(*a) ? b : a)->getCollisionShape();
+    m->setContactBreakingThreshold(
+        btMin(other->getContactBreakingThreshold(gContactBreakingThreshold),
+              part_->getContactBreakingThreshold(gContactBreakingThreshold)));
+  }
+  return m;
 }
 
 std::size_t StaticBatch::size() const {

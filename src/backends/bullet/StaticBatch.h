@@ -55,7 +55,9 @@ class StaticBatch {
 
   // Pairs a batch with a body made of parts (a truck's frame and cab) by the batch's boxes near the
   // body, each against the body's own parts, instead of Bullet's walk of the two trees side by
-  // side, which turns every node of the batch's tree into the body's frame.
+  // side, which turns every node of the batch's tree into the body's frame. A contact with a
+  // part breaks off at the distance it did on the part's own body: Bullet takes it from the two
+  // bodies' whole shapes, and a batch's is as wide as its square of ground.
   class Dispatcher : public btCollisionDispatcher {
    public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -63,6 +65,11 @@ class StaticBatch {
                                         const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared,
                                         ebtDispatcherQueryType type) override;
+    btPersistentManifold* getNewManifold(const btCollisionObject* a,
+                                         const btCollisionObject* b) override;
+
+   private:
+    const btCollisionShape* part_ = nullptr;  // the batch's part being paired, while it is
   };
 
   // The collider of part `child` of `o` when `o` is a batch body; null otherwise.
