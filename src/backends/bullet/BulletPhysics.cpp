@@ -8,6 +8,7 @@
 #include "backends/bullet/BulletRecords.h"
 #include "backends/bullet/CollisionGroups.h"
 #include "backends/bullet/OwnVolumeFilter.h"
+#include "backends/bullet/StaticBatch.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
 #include "platform/components/Rigidbody.h"
@@ -20,6 +21,7 @@ using namespace bulletmath;
 using namespace collision;
 
 namespace {
+constexpr float kGroundFriction = 0.9f;   // of every static collider
 constexpr float kAngularDamping = 0.05f;  // per second: a small constant of every body
 // A kinematic body that jumps further than this in one step (metres) was placed, not moved.
 constexpr float kKinematicJump = 5;
@@ -42,13 +44,14 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 BulletPhysics::BulletPhysics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<StaticBatch::Dispatcher>(config_.get())),
       volumeFilter_(std::make_unique<OwnVolumeFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       ghostCallback_(std::make_unique<btGhostPairCallback>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+                                                       solver_.get(), config_.get())),
+      batch_(std::make_unique<StaticBatch>(*world_, kStatic, kStaticMask, kGroundFriction)) {
   world_->setGravity(btVector3(0, -kGravity, 0));
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(volumeFilter_.get());
@@ -135,6 +138,7 @@ void BulletPhysics::componentDestroyed(Component& c) {
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     if (auto it = bodyByKey_.find(col); it != bodyByKey_.end()) removeBody(*it->second);
     removeGhost(*col);
+    batch_->remove(*col);
     for (auto& b : bodies_) {
       if (std::erase(b->colliders, col) > 0 && b->rb) markDirty(b->rb);
     }
@@ -173,12 +177,14 @@ void BulletPhysics::sceneEnded(Scene& scene) {
     if (b->owner->scene() == &scene) bodies.push_back(b.get());
   }
   for (auto* b : bodies) removeBody(*b);
+  batch_->sceneEnded(scene);
   std::erase_if(pairs_, [&](const Pair& p) { return inScene(p.volume); });
 }
 
 // --- building --------------------------------------------------------------------------------
 
 void BulletPhysics::rebuild() {
+  batch_->settle();
   if (dirty_.empty()) return;
   std::vector<Component*> work;
   work.swap(dirty_);
@@ -202,6 +208,7 @@ void BulletPhysics::rebuild() {
       dirty_.push_back(c);
     }
   }
+  batch_->settle();
 }
 
 void BulletPhysics::rebuildBody(Rigidbody& rb) {
@@ -305,6 +312,7 @@ void BulletPhysics::rebuildBody(Rigidbody& rb) {
 void BulletPhysics::rebuildCollider(Collider& c) {
   if (auto it = bodyByKey_.find(&c); it != bodyByKey_.end()) removeBody(*it->second);
   removeGhost(c);
+  batch_->remove(c);
   if (!live(c)) return;
   SceneObject& o = *c.object();
   Rigidbody* rb = nearestBody(o);
@@ -332,13 +340,17 @@ void BulletPhysics::rebuildCollider(Collider& c) {
     ghosts_.push_back(std::move(g));
     return;
   }
+  if (StaticBatch::takes(c)) {
+    batch_->add(c, std::move(s.shape), at);
+    return;
+  }
   auto b = std::make_unique<Body>();
   b->staticCollider = &c;
   b->owner = &o;
   b->order = nextOrder_++;
   b->compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
-  info.m_friction = 0.9f;
+  info.m_friction = kGroundFriction;
   b->body = std::make_unique<btRigidBody>(info);
   b->body->setWorldTransform(at);
   b->body->setUserPointer(b.get());

@@ -3,6 +3,7 @@
 #include "backends/bullet/BulletPhysics.h"
 #include "backends/bullet/BulletRecords.h"
 #include "backends/bullet/CollisionGroups.h"
+#include "backends/bullet/StaticBatch.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
 
@@ -63,7 +64,7 @@ std::optional<CastHit> BulletPhysics::castStatic(Vec3 from, Vec3 to, float radiu
   const float length = distance(from, to);
   if (!(length > 0) || !(radius > 0) || !finite(from) || !finite(to)) return std::nullopt;
   const btVector3 a = bt(from), b = bt(to);
-  btCollisionWorld::ClosestConvexResultCallback hit(a, b);
+  StaticBatch::Sweep hit(a, b);
   // As a dynamic body sees the world, but only its static group: no bodies, no volumes.
   hit.m_collisionFilterGroup = kDynamic;
   hit.m_collisionFilterMask = kStatic;
@@ -75,7 +76,8 @@ std::optional<CastHit> BulletPhysics::castStatic(Vec3 from, Vec3 to, float radiu
   CastHit out;
   out.distance = static_cast<float>(hit.m_closestHitFraction) * length;
   out.normal = nhv(hit.m_hitNormalWorld.normalized());
-  out.collider = body ? body->staticCollider : nullptr;
+  out.collider =
+      body ? body->staticCollider : StaticBatch::colliderOf(*hit.m_hitCollisionObject, hit.part);
   if (!out.collider && body && !body->colliders.empty()) out.collider = body->colliders.front();
   return out;
 }
