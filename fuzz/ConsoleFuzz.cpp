@@ -20,6 +20,7 @@
 #include "platform/services/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/components/Text.h"
 
 namespace nh {

@@ -30,6 +30,7 @@
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/Device.h"
 
 namespace nh {

@@ -12,6 +12,7 @@
 #include "parking/ParkingClasses.h"
 #include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/ui/UiClasses.h"
 #include "state/StateClasses.h"
 

@@ -20,6 +20,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
 #include "platform/services/Settings.h"

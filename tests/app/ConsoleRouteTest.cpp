@@ -8,6 +8,7 @@
 
 #include "app/Console.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

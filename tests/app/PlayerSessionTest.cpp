@@ -9,6 +9,7 @@
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

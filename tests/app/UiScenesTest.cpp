@@ -21,8 +21,10 @@
 #include "platform/components/Button.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 

@@ -20,6 +20,7 @@
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/Settings.h"

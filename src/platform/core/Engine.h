@@ -17,6 +17,7 @@
 #include "platform/backend/Renderer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
+#include "platform/core/ContactTable.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Registry.h"
@@ -24,9 +25,9 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceRunner.h"
+#include "platform/core/TimerQueue.h"
 #include "platform/kits/Input.h"
-#include "platform/kits/SimulatedAdNetwork.h"
-#include "platform/kits/VehicleKit.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace nh {
@@ -34,6 +35,16 @@ namespace nh {
 class AdSdk;
 class Collider;
 class Device;
+class SimulatedAdNetwork;
+class VehicleKit;
+
+// Frees an ad network where its class is known (Engine.cpp), so that this header only declares
+// it and EngineConfig stays an aggregate. It takes over what std::make_unique made.
+struct AdNetworkDeleter {
+  AdNetworkDeleter() = default;
+  AdNetworkDeleter(std::default_delete<SimulatedAdNetwork>) {}  // NOLINT: converts implicitly
+  void operator()(SimulatedAdNetwork* ads) const;
+};
 
 // What an engine is given. Every backend left empty is the headless one, so a default config
 // runs exactly as the console always has.
@@ -47,7 +58,7 @@ struct EngineConfig {
   std::unique_ptr<InputSource> input;      // HeadlessInput when empty
   // The simulated ad network, attached to the engine's log and real-time clock; a new one when
   // empty. Whoever made it may keep a reference (the console does): it lives as long as the engine.
-  std::unique_ptr<SimulatedAdNetwork> ads;
+  std::unique_ptr<SimulatedAdNetwork, AdNetworkDeleter> ads;
   // More systems (the UI) that get the lifecycle hooks, after physics, audio and renderer.
   std::vector<std::unique_ptr<EngineSystem>> systems;
   // Registers the game's classes (the engine registers its own components first).
@@ -70,7 +81,7 @@ class Engine {
   EventLog& events() { return events_; }
   GameTime& time() { return time_; }
   Input& input() { return input_; }
-  VehicleKit& vehicles() { return vehicles_; }
+  VehicleKit& vehicles() { return *vehicles_; }
   Device& device() { return *device_; }
   PreferenceStore& prefs() { return *prefs_; }
   SimulatedAdNetwork& adNetwork() { return *ads_; }
@@ -208,33 +219,10 @@ class Engine {
   }
 
  private:
-  struct Timer {
-    double due;
-    std::uint64_t order;  // ties fire in scheduling order
-    std::uint64_t behaviourId;
-    std::uint64_t epoch;     // the behaviour's cancel epoch when scheduled
-    const OpInfo* op;        // a delayed call, or
-    std::uint64_t sequence;  // a sequence wait (when op is null)
-    bool operator>(const Timer& o) const {
-      return due > o.due || (due == o.due && order > o.order);
-    }
-  };
-  struct SequenceRecord {
-    Sequence::Handle handle;
-    std::uint64_t ownerId = 0;  // the owner may be gone by the time the frame is destroyed
-    bool running = false;
-    bool killed = false;
-  };
   struct BehaviourState {
     Behaviour* behaviour;
     std::uint64_t epoch = 0;
     std::unordered_map<std::string, int> pending;  // delayed calls by name
-    std::vector<std::uint64_t> sequences;
-  };
-  struct Contact {
-    Collider* volume;
-    Collider* other;
-    bool operator==(const Contact&) const = default;
   };
 
   struct KeptList {
@@ -263,8 +251,6 @@ class Engine {
   void runPendingStarts();
   void physicsStep();
   void fireTimers();
-  void resume(std::uint64_t seqId);
-  void endSequence(std::uint64_t seqId);
   void destroyNow(SceneObject& o);
   // Destroy steps of the objects' woken behaviours, then their calls and sequences end; those
   // that outlive their objects are kept aside.
@@ -284,7 +270,6 @@ class Engine {
   void purgeBehaviourList() const;
   void pruneTimers();
   void playOnWakeSources(SceneObject& o);
-  void pushTimer(const Timer& t);
   // Runs `step` on every started, active and enabled behaviour, in scene order, over a snapshot
   // of the list (steps may add behaviours; those get their turn next frame).
   template <class F>
@@ -305,7 +290,7 @@ class Engine {
   Registry registry_;
   GameTime time_;
   Input input_;
-  VehicleKit vehicles_;
+  std::unique_ptr<VehicleKit> vehicles_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<SimulatedAdNetwork> ads_;
@@ -318,16 +303,13 @@ class Engine {
   mutable bool behaviourListDirty_ = false;
   std::vector<Behaviour*> stepList_;  // snapshot walked by the step loops
   std::unordered_map<std::uint64_t, BehaviourState> states_;
-  std::unordered_map<std::uint64_t, SequenceRecord> sequences_;
-  std::vector<Timer> timers_;  // a min-heap on (due, order)
+  SequenceRunner sequences_{*this};
+  TimerQueue timers_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<SceneObject*> pendingDestroys_;
-  std::vector<Contact> contacts_;
-  std::vector<Contact> worldOverlaps_;  // the physics world's overlaps after the last step
+  ContactTable contacts_;
   std::optional<int> pendingLoad_;
   std::uint64_t nextBehaviourId_ = 1;
-  std::uint64_t nextSequenceId_ = 1;
-  std::uint64_t nextTimerOrder_ = 1;
   double frameRate_ = 60;
   float listenerVolume_ = 1;
   int flushDepth_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/TruckModel.h"
+#include "platform/kits/VehicleKit.h"
 
 namespace nh {
 
