@@ -91,6 +91,7 @@ class Console {
   void events(const Words& w, std::ostream& out);
   void screenshot(const Words& w, std::ostream& out);
   void close(const Words& w, std::ostream& out);
+  void recover(const Words& w, std::ostream& out);
 
   // The query of `get WORD`, or nullptr; `queryWords` lists them all.
   const Query* queryNamed(std::string_view word) const;
