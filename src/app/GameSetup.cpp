@@ -3,6 +3,7 @@
 #include "ads/AdsClasses.h"
 #include "audio/AudioClasses.h"
 #include "backends/bullet/BulletPhysics.h"
+#include "backends/headless/HeadlessConfig.h"
 #include "behaviours/BehavioursClasses.h"
 #include "frontend/FrontendClasses.h"
 #include "frontend/Garage.h"
@@ -30,7 +31,7 @@ void registerGameClasses(Registry& registry) {
 }
 
 EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.headless = headless;
   config.scenesDir = assetsDir + "/scenes";
   config.registerClasses = registerGameClasses;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // the engine knows nothing of the game; a backend sees the engine, never the game.
 const std::map<std::string, std::set<std::string>>& allowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = {
-      {"platform", {"platform", "backends"}},  // the engine builds its headless defaults
+      {"platform", {"platform"}},  // the engine is given its backends (app/GameRoot.h)
       {"backends", {"platform", "backends"}},
       {"state", {"platform", "state"}},
       {"audio", {"platform", "state", "audio"}},

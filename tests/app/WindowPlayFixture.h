@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/Console.h"
+#include "app/GameRoot.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
@@ -45,10 +46,10 @@ class WindowPlayFixture : public ::testing::Test {
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
     config.prefs = std::make_unique<MemoryPreferenceStore>();
     session_ = std::make_unique<PlayerSession>(
-        config,
         PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml",
                                record_ ? std::optional<fs::path>(recording()) : std::nullopt},
         messages_);
+    GameRoot::addSession(config, *session_);
     engine_ = std::make_unique<Engine>(std::move(config));
     engine_->events().setEchoErrors(false);
     SdlWindow::Options o;

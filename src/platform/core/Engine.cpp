@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
-#include "backends/headless/HeadlessAudio.h"
-#include "backends/headless/HeadlessInput.h"
-#include "backends/headless/HeadlessPhysics.h"
-#include "backends/headless/HeadlessRenderer.h"
 #include "platform/backend/AudioOutput.h"
 #include "platform/backend/InputSource.h"
 #include "platform/backend/PhysicsWorld.h"
@@ -75,27 +73,31 @@ void registerEngineClasses(Registry& r) {
   r.add<ChaseCamera>("ChaseCamera");
   r.add<CarMover>("CarMover");
 }
-}  // namespace
 
-void AdNetworkDeleter::operator()(SimulatedAdNetwork* ads) const {
-  delete ads;
+// A backend of the config, which the engine cannot run without.
+template <class T>
+std::unique_ptr<T> required(std::unique_ptr<T> backend, const char* what) {
+  if (!backend) {
+    throw std::invalid_argument(std::string("the engine was given no ") + what +
+                                " (headlessConfig() gives the headless one)");
+  }
+  return backend;
 }
+}  // namespace
 
 Engine::Engine(EngineConfig config)
     : headless_(config.headless),
       parsedScenes_(std::move(config.parsedScenes)),
-      physics_(config.physics ? std::move(config.physics) : std::make_unique<HeadlessPhysics>()),
-      audio_(config.audio ? std::move(config.audio) : std::make_unique<HeadlessAudio>()),
-      renderer_(config.renderer ? std::move(config.renderer)
-                                : std::make_unique<HeadlessRenderer>()),
-      inputSource_(config.input ? std::move(config.input) : std::make_unique<HeadlessInput>()),
+      physics_(required(std::move(config.physics), "physics world")),
+      audio_(required(std::move(config.audio), "audio output")),
+      renderer_(required(std::move(config.renderer), "renderer")),
+      inputSource_(required(std::move(config.input), "input source")),
       extraSystems_(std::move(config.systems)),
       vehicles_(std::make_unique<VehicleKit>(events_)),
       device_(std::make_unique<Device>(
           events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
       prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPreferenceStore>()),
-      ads_(config.ads ? std::unique_ptr<SimulatedAdNetwork>(config.ads.release())
-                      : std::make_unique<SimulatedAdNetwork>()),
+      ads_(config.ads ? std::move(config.ads) : std::make_shared<SimulatedAdNetwork>()),
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
@@ -206,17 +208,17 @@ RenderFrame Engine::picture() {
   return p;
 }
 
-void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
-  std::unique_ptr<Renderer> next =
-      renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+std::unique_ptr<Renderer> Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+  std::unique_ptr<Renderer> next = required(std::move(renderer), "renderer");
   std::replace(systems_.begin(), systems_.end(), static_cast<EngineSystem*>(renderer_.get()),
                static_cast<EngineSystem*>(next.get()));
-  renderer_ = std::move(next);
+  std::swap(renderer_, next);
   // The new renderer hears of what is already live, as if it had been there from the start.
   forEachToldComponent([this](Component& c) {
     if (c.systemsAdded_) renderer_->componentAdded(c);
     if (c.systemsActive_) renderer_->componentActivated(c);
   });
+  return next;
 }
 
 template <class F>

@@ -18,6 +18,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
 #include "platform/core/ContactTable.h"
+#include "platform/core/EngineConfig.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Registry.h"
@@ -38,40 +39,6 @@ class Device;
 class PlayerSettings;
 class SimulatedAdNetwork;
 class VehicleKit;
-
-// Frees an ad network where its class is known (Engine.cpp), so that this header only declares
-// it and EngineConfig stays an aggregate. It takes over what std::make_unique made.
-struct AdNetworkDeleter {
-  AdNetworkDeleter() = default;
-  AdNetworkDeleter(std::default_delete<SimulatedAdNetwork>) {}  // NOLINT: converts implicitly
-  void operator()(SimulatedAdNetwork* ads) const;
-};
-
-// What an engine is given. Every backend left empty is the headless one, so a default config
-// runs exactly as the console always has.
-struct EngineConfig {
-  bool headless = true;
-  std::string scenesDir;                   // folder of build.json and the scene files
-  std::unique_ptr<PreferenceStore> prefs;  // an in-memory store when empty
-  std::unique_ptr<PhysicsWorld> physics;   // HeadlessPhysics when empty
-  std::unique_ptr<AudioOutput> audio;      // HeadlessAudio when empty
-  std::unique_ptr<Renderer> renderer;      // HeadlessRenderer when empty
-  std::unique_ptr<InputSource> input;      // HeadlessInput when empty
-  // The simulated ad network, attached to the engine's log and real-time clock; a new one when
-  // empty. Whoever made it may keep a reference (the console does): it lives as long as the engine.
-  std::unique_ptr<SimulatedAdNetwork, AdNetworkDeleter> ads;
-  // More systems (the UI) that get the lifecycle hooks, after physics, audio and renderer.
-  std::vector<std::unique_ptr<EngineSystem>> systems;
-  // Registers the game's classes (the engine registers its own components first).
-  std::function<void(Registry&)> registerClasses;
-  bool echoErrors = true;  // error lines also to standard error (the console prints its own)
-  // Scene files parsed once and shared with other engines (see SceneLoader); none when empty.
-  std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes;
-  // The player's settings of this machine, owned by whoever made them (the window's session, or a
-  // headless run given a settings file) and outliving the engine; when null the engine keeps the
-  // defaults for the run, saved nowhere.
-  PlayerSettings* settings = nullptr;
-};
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
 // calls, timed sequences, trigger contacts and the platform services. One per run; nothing global.
@@ -96,10 +63,10 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   AudioOutput& audio() { return *audio_; }
   Renderer& renderer() { return *renderer_; }
-  // Hands the picture over to another renderer (a window opened after the engine was made); null
-  // goes back to the headless one. The new one gets the added and activated hooks of every live
-  // component first.
-  void setRenderer(std::unique_ptr<Renderer> renderer);
+  // Hands the picture over to another renderer (a window opened after the engine was made, and
+  // closed before it) and gives back the one it replaces. The new one gets the added and activated
+  // hooks of every live component first.
+  std::unique_ptr<Renderer> setRenderer(std::unique_ptr<Renderer> renderer);
   // What a picture of the current state shows (the frame render() gets at the end of a frame).
   RenderFrame picture();
   bool headless() const { return headless_; }
@@ -312,7 +279,7 @@ class Engine {
   std::unique_ptr<PlayerSettings> ownSettings_;  // when the config gave none
   PlayerSettings* settings_ = nullptr;
   int settingsListener_ = 0;
-  std::unique_ptr<SimulatedAdNetwork> ads_;
+  std::shared_ptr<SimulatedAdNetwork> ads_;
   SceneManager scenes_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
