@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/SdlWindow.h"
 #include "platform/core/EngineConfig.h"
 
 namespace nh {
@@ -12,7 +13,6 @@ class Engine;
 class GlRenderer;
 class PlayerSession;
 class PlayerSettings;
-class SdlWindow;
 class SimulatedAdNetwork;
 
 // The one place where a run of the game is put together: every backend is made here, then the
