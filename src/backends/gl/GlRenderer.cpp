@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "backends/gl/BrakeLamps.h"
 #include "backends/gl/MeshLibrary.h"
 #include "backends/gl/TerrainMesh.h"
 #include "platform/components/Camera.h"
@@ -1093,7 +1094,6 @@ void GlRenderer::draw(const RenderView& view) {
   items_.clear();
   frameLights_.clear();
   const VehicleController* driven = engine.vehicles().current();
-  const float brake = engine.input().axis("Vertical") < -0.1f ? 1.0f : 0.0f;
   Vec2 waterOffset;
   const Component* owner = nullptr;
   auto add = [&](GpuMesh* m, const Mat4& model, Vec3 scale, const std::array<float, 4>& tint) {
@@ -1125,8 +1125,7 @@ void GlRenderer::draw(const RenderView& view) {
       }
       GpuMesh* m = d.mesh;
       if (!m) continue;
-      const float b = (driven && driven->object() == &o) ? brake : 0.0f;
-      add(m, model, scale, {1, 1, 1, b});
+      add(m, model, scale, {1, 1, 1, BrakeLamps::glow(driven, o)});
       for (const auto& l : m->data.lights) {
         frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }
@@ -1140,7 +1139,7 @@ void GlRenderer::draw(const RenderView& view) {
         add(blob_.get(), shadow, footprint, {0, 0, 0, 0.7f});
       }
     } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !underCanvas(o)) {
-      const bool standing = o.getByClass("LookAtCamera") != nullptr;
+      const bool standing = sr->billboard;
       add(standing ? sign_.get() : sprite_.get(), model, scale,
           {sr->color.r, sr->color.g, sr->color.b, 0});
       if (standing && !sr->label.empty()) {
