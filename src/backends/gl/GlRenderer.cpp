@@ -11,6 +11,7 @@
 
 #include "backends/gl/BrakeLamps.h"
 #include "backends/gl/MeshLibrary.h"
+#include "backends/gl/Shaders.h"
 #include "backends/gl/TerrainMesh.h"
 #include "platform/components/Camera.h"
 #include "platform/components/MeshRenderer.h"
@@ -36,284 +37,16 @@ constexpr float kHeadlightRange = 70;  // metres
 // Real time a picture away from a drive may spend building programs ahead of use (milliseconds).
 constexpr double kWarmBudgetMs = 8;
 
-// World shader: per-vertex colour and emissive, moonlight, ambient, two headlight spots, the
-// nearest street lamps, exponential fog. Instanced: the model matrix and a tint per instance.
-// What does not change across a triangle's face is worked out per vertex: the tint, the brake
-// lamps' glow, and how much of the haze a light source keeps off. (The haze itself stays per
-// pixel: a kerb's top is one face from under the truck to 100 m away.)
-constexpr const char* kWorldVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec3 aEmissive;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
-layout(location = 8) in vec4 aTint;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vEmissive;
-out float vHaze;
-out float vAlpha;
-out vec2 vLocal;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalize(mat3(model) * aNormal);
-  vColor = aColor * aTint.rgb;
-  vec3 emissive = aEmissive * aTint.rgb;
-  // Brake lights: the red lamps brighten with the instance's brake amount.
-  if (aEmissive.r > 0.5 && aEmissive.g < 0.1) emissive *= 1.0 + 2.5 * aTint.a;
-  vEmissive = emissive;
-  // Light sources keep some of their glow through the haze.
-  vHaze = 1.0 - clamp(max(max(emissive.r, emissive.g), emissive.b), 0.0, 1.0) * 0.5;
-  vAlpha = aTint.a;
-  vLocal = aPos.xz;
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Bright light rolls off toward white instead of clipping: past the shoulder the brightest
-// channel is eased toward 1 and the others keep their share of it, so a wall or a shop window in
-// the headlights a few metres ahead keeps its colour and shading, and a lamp its hue.
-constexpr const char* kRollOff = R"(
-vec3 rollOff(vec3 c) {
-  const float shoulder = 0.55;
-  float peak = max(max(c.r, c.g), max(c.b, 1e-4));
-  float over = max(peak - shoulder, 0.0);
-  return c * ((peak - over + over / (1.0 + over / (1.0 - shoulder))) / peak);
-}
-)";
-
-// Compiled once per variant: MODE (0 lit, 1 blob shadow, 2 water), POINT_LIGHTS (the street lamps
-// that reach the batch, 0..8) and SPOT_LIGHTS (0, or 2 when the headlights reach it). A software
-// rasterizer runs every branch of a shader for every pixel, so what a batch does not need is left
-// out of its program rather than skipped at run time. A light's w is one over its range, and its
-// colour comes scaled by its strength, so the falloff needs no division.
-constexpr const char* kWorldFragment = R"(
-#if MODE == 1
-in float vAlpha;
-in vec2 vLocal;
-#else
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vEmissive;
-in float vHaze;
-uniform vec3 uCamPos;
-uniform float uFogDensity;
-uniform vec3 uMoonDir;
-uniform vec3 uMoonColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-#endif
-#if SPOT_LIGHTS > 0
-uniform vec4 uSpotPos[SPOT_LIGHTS];
-uniform vec4 uSpotDir;
-uniform vec3 uSpotColor;
-#endif
-#if POINT_LIGHTS > 0
-uniform vec4 uPointPos[POINT_LIGHTS];
-uniform vec3 uPointColor[POINT_LIGHTS];
-#endif
-#if MODE == 2
-in vec2 vLocal;
-uniform vec2 uWaterOffset;
-uniform float uTime;
-#endif
-layout(location = 0) out vec4 fragColor;
-void main() {
-#if MODE == 1
-  float r = length(vLocal) * 2.0;
-  float a = vAlpha * (1.0 - smoothstep(0.35, 1.0, r));
-  fragColor = vec4(0.0, 0.0, 0.0, a);
-#else
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient + uMoonColor * max(dot(n, uMoonDir), 0.0);
-#if SPOT_LIGHTS > 0
-  for (int i = 0; i < SPOT_LIGHTS; ++i) {
-    vec3 d = uSpotPos[i].xyz - vWorld;
-    float d2 = max(dot(d, d), 1e-6);
-    float inv = inversesqrt(d2);
-    vec3 l = d * inv;
-    float cone = smoothstep(uSpotDir.w, uSpotDir.w + 0.06, -dot(l, uSpotDir.xyz));
-    float fall = clamp(1.0 - d2 * inv * uSpotPos[i].w, 0.0, 1.0);
-    // Headlights graze the road: a soft power of the cosine (3/8, by three square roots, which a
-    // software rasterizer does far quicker than pow) keeps the lit patch bright far out.
-    float c = max(dot(n, l), 0.0);
-    light += uSpotColor * (cone * fall * sqrt(sqrt(sqrt(c * c * c))));
-  }
-#endif
-#if POINT_LIGHTS > 0
-  for (int i = 0; i < POINT_LIGHTS; ++i) {
-    vec3 d = uPointPos[i].xyz - vWorld;
-    float d2 = max(dot(d, d), 1e-6);
-    float inv = inversesqrt(d2);
-    float fall = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * (fall * fall * max(dot(n, d), 0.0) * inv);
-  }
-#endif
-  vec3 color = rollOff(vColor * light + vEmissive);
-#if MODE == 2
-  vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
-  float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
-  color += uMoonColor * 0.6 * smoothstep(0.6, 1.0, ripple);
-#endif
-  float fd = length(vWorld - uCamPos) * uFogDensity;
-  fragColor = vec4(mix(color, uFogColor, (1.0 - exp(-fd * fd)) * vHaze), 1.0);
-#endif
-}
-)";
-
 std::string worldFragmentSource(int mode, int points, int spots) {
   return "#define MODE " + std::to_string(mode) + "\n#define POINT_LIGHTS " +
          std::to_string(points) + "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n" +
-         kRollOff + kWorldFragment;
+         shaders::kRollOff + shaders::kWorldFragment;
 }
 
-// Sign lettering: coverage from the sign text image in the sign's glowing ink (rolled off as the
-// world's light is; kRollOff goes before it), hazed as a light source is (it keeps half its glow
-// through the fog), blended over the board.
-constexpr const char* kSignVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec3 aInk;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-out vec3 vInk;
-void main() {
-  vWorld = aPos;
-  vUv = aUv;
-  vInk = aInk;
-  gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-constexpr const char* kSignFragment = R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec3 vInk;
-uniform sampler2D uText;
-uniform vec3 uCamPos;
-uniform float uFogDensity;
-uniform vec3 uFogColor;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  float fd = length(vWorld - uCamPos) * uFogDensity;
-  vec3 ink = mix(rollOff(vInk), uFogColor, (1.0 - exp(-fd * fd)) * 0.5);
-  fragColor = vec4(ink, texture(uText, vUv).r);
-}
-)";
 // Lettering further than this is not drawn (metres): too small to read, and hazed away.
 constexpr float kSignReach = 160;
 constexpr int kSignFloats = 8;  // position, uv, ink
 
-// Sky: a full-screen triangle at the far plane; gradient, stars and the moon.
-constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uTan;
-uniform vec3 uMoonDir;
-uniform float uTime;
-layout(location = 0) out vec4 fragColor;
-float hash(vec3 p) {
-  p = fract(p * 0.3183099 + 0.1);
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-void main() {
-  vec3 dir = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
-  float h = clamp(dir.y, 0.0, 1.0);
-  vec3 horizon = vec3(0.035, 0.045, 0.075);
-  vec3 zenith = vec3(0.004, 0.006, 0.018);
-  vec3 c = mix(horizon, zenith, sqrt(h));
-  vec3 cell = floor(dir * 220.0);
-  float s = hash(cell);
-  if (s > 0.9965 && dir.y > 0.05) {
-    float tw = 0.6 + 0.4 * sin(uTime * 2.0 + s * 400.0);
-    c += vec3(0.7, 0.75, 0.9) * tw * smoothstep(0.05, 0.25, dir.y);
-  }
-  float m = dot(dir, uMoonDir);
-  c += vec3(0.9, 0.9, 0.8) * smoothstep(0.9994, 0.9997, m);
-  // The moon's halo, m to the 64th by squaring (pow costs far more on a software rasterizer).
-  float halo = max(m, 0.0);
-  halo *= halo;
-  halo *= halo;
-  halo *= halo;
-  halo *= halo;
-  halo *= halo;
-  halo *= halo;
-  c += vec3(0.10, 0.11, 0.14) * halo;
-  fragColor = vec4(c, 1.0);
-}
-)";
-
-// The 3D view scaled up to the window: a full-screen triangle sampling the offscreen colour with
-// linear filtering. A program of our own rather than a framebuffer blit: the driver's blit builds
-// its own shaders on first use (about 60 ms on a software rasterizer, every launch), while ours
-// lands in the driver's shader disk cache like the others.
-constexpr const char* kUpscaleVertex = R"(
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kUpscaleFragment = R"(
-in vec2 vUv;
-uniform sampler2D uView;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  fragColor = vec4(texture(uView, vUv).rgb, 1.0);
-}
-)";
-
-// The 2D layer: quads in window pixels, plain or showing the UI's coverage atlas.
-constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out float vTextured;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vTextured = aTextured;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vTextured;
-uniform sampler2D uAtlas;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  float coverage = vTextured > 0.5 ? texture(uAtlas, vUv).r : 1.0;
-  fragColor = vec4(vColor.rgb, vColor.a * coverage);
-}
-)";
 constexpr int kUiFloats = 9;  // per vertex: x, y, u, v, r, g, b, a, textured
 
 // The sky and fog of the night.
@@ -356,17 +89,19 @@ bool sphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vec3 c, fl
 }  // namespace
 
 std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
-  std::vector<ShaderSource> all{{"sky", kSkyVertex, kSkyFragment},
-                                {"ui", kUiVertex, kUiFragment},
-                                {"upscale", kUpscaleVertex, kUpscaleFragment},
-                                {"sign text", kSignVertex, std::string(kRollOff) + kSignFragment},
-                                {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
+  std::vector<ShaderSource> all{
+      {"sky", shaders::kSkyVertex, shaders::kSkyFragment},
+      {"ui", shaders::kUiVertex, shaders::kUiFragment},
+      {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment},
+      {"sign text", shaders::kSignTextVertex,
+       std::string(shaders::kRollOff) + shaders::kSignTextFragment},
+      {"world blob", shaders::kWorldVertex, worldFragmentSource(1, 0, 0)}};
   for (int mode : {0, 2}) {
     for (int points = 0; points <= kMaxPointLights; ++points) {
       for (int spots : {0, 2}) {
         all.push_back({"world mode " + std::to_string(mode) + ", " + std::to_string(points) +
                            " lamps, " + std::to_string(spots) + " headlights",
-                       kWorldVertex, worldFragmentSource(mode, points, spots)});
+                       shaders::kWorldVertex, worldFragmentSource(mode, points, spots)});
       }
     }
   }
@@ -429,14 +164,18 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   // The fullest variant proves the shader compiles here; the others are built on first use.
   {
     GlProgram probe;
-    if (!probe.build(kWorldVertex, worldFragmentSource(2, kMaxPointLights, 2), dialect, error)) {
+    if (!probe.build(shaders::kWorldVertex, worldFragmentSource(2, kMaxPointLights, 2), dialect,
+                     error)) {
       return false;
     }
   }
-  if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
-  if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
-  if (!upscale_.build(kUpscaleVertex, kUpscaleFragment, dialect, error)) return false;
-  if (!signText_.build(kSignVertex, std::string(kRollOff) + kSignFragment, dialect, error)) {
+  if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, dialect, error)) return false;
+  if (!ui_.build(shaders::kUiVertex, shaders::kUiFragment, dialect, error)) return false;
+  if (!upscale_.build(shaders::kUpscaleVertex, shaders::kUpscaleFragment, dialect, error))
+    return false;
+  if (!signText_.build(shaders::kSignTextVertex,
+                       std::string(shaders::kRollOff) + shaders::kSignTextFragment, dialect,
+                       error)) {
     return false;
   }
   glGenVertexArrays(1, &signVao_);
@@ -613,7 +352,8 @@ GlRenderer::WorldProgram* GlRenderer::worldProgram(int mode, int points, int spo
   if (it != worldPrograms_.end()) return it->second.get();
   auto p = std::make_unique<WorldProgram>();
   std::string error;
-  if (!p->program.build(kWorldVertex, worldFragmentSource(mode, points, spots), dialect_, error)) {
+  if (!p->program.build(shaders::kWorldVertex, worldFragmentSource(mode, points, spots), dialect_,
+                        error)) {
     p.reset();
   }
   return (worldPrograms_[key] = std::move(p)).get();
