@@ -8,6 +8,8 @@
 #include <string>
 
 #include "backends/gl/BrakeLamps.h"
+#include "backends/gl/OpaquePass.h"
+#include "backends/gl/TranslucentPass.h"
 #include "backends/gl/WorldBatcher.h"
 #include "platform/components/Camera.h"
 #include "platform/components/MeshRenderer.h"
@@ -61,8 +63,8 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
       !signs_.init(dialect, error)) {
     return false;
   }
-  world_.init();
-  meshes_.init(world_.instanceBuffer());
+  drawer_.init();
+  meshes_.init(drawer_.instanceBuffer());
   const GLenum e = takeError();
   if (e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up";
@@ -73,7 +75,7 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
 
 bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
   const int lamps = std::min(quality(qualityLevel).pointLights, kMaxPointLights);
-  return programs_.warm(qualityLevel, lamps, budgetMs, *meshes_.sprite(), world_.instanceBuffer());
+  return programs_.warm(qualityLevel, lamps, budgetMs, *meshes_.sprite(), drawer_.instanceBuffer());
 }
 
 void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
@@ -278,33 +280,10 @@ void GlRenderer::draw(const RenderView& view) {
 
   upscale_.bindTarget(w3, h3);
   glViewport(0, 0, w3, h3);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // Faces wind clockwise on screen: outward normals follow cross(b - a, c - a) in our
-  // left-handed world.
-  glFrontFace(GL_CW);
-  glClearColor(kFogColor.x, kFogColor.y, kFogColor.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  world_.upload(batches);
-  // No depth-only pass first: with the city drawn in small pieces that sort well, it cost more
-  // in vertex work than it saved in shading.
-  world_.draw(batches, false, worldFrame_, meshes_.blob(), programs_, stats_);
+  drawer_.upload(batches);
+  OpaquePass::draw(drawer_, batches, worldFrame_, meshes_.blob(), programs_, stats_);
   if (pose_.camera) sky_.draw(pose_, aspect, worldFrame_.clock, stats_);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -1);
-  world_.draw(batches, true, worldFrame_, meshes_.blob(), programs_, stats_);
-  signs_.draw(worldFrame_, stats_);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  TranslucentPass::draw(drawer_, batches, worldFrame_, meshes_.blob(), programs_, signs_, stats_);
 
   // Scale the view up to the window, then the 2D layer at full resolution.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/gl/BatchDrawer.h"
 #include "backends/gl/CameraDirector.h"
 #include "backends/gl/Frustum.h"
 #include "backends/gl/GlProgram.h"
@@ -18,7 +19,6 @@
 #include "backends/gl/UiPass.h"
 #include "backends/gl/UpscalePass.h"
 #include "backends/gl/WorldDraw.h"
-#include "backends/gl/WorldPass.h"
 #include "platform/backend/Renderer.h"
 
 namespace nh {
@@ -29,7 +29,9 @@ class SceneObject;
 
 // Draws the night world of the engine's scenes with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
-// it up to the window and draws the 2D layer over it at full resolution.
+// it up to the window and draws the 2D layer over it at full resolution. It gathers what the
+// scenes' live renderers show (mesh parts, lamps, sign lettering) and runs the passes in order:
+// OpaquePass, SkyPass, TranslucentPass, UpscalePass, UiPass.
 class GlRenderer : public Renderer {
  public:
   // Per quality level (0 Low, 1 Medium, 2 High).
@@ -108,7 +110,7 @@ class GlRenderer : public Renderer {
 
   ProgramCache programs_;
   GpuMeshStore meshes_;
-  WorldPass world_;
+  BatchDrawer drawer_;
   SkyPass sky_;
   SignPass signs_;
   UpscalePass upscale_;

@@ -10,15 +10,15 @@
 
 namespace nh {
 
-// The world's meshes, batch by batch through the world shader's variants: the opaque pass front
-// to back, then (in the blended state the renderer sets) the translucent one. Every batch's
-// instances go up in one buffer per frame.
-class WorldPass {
+// Draws the world's batches through the world shader's variants, in whatever GL state the pass
+// that calls it (OpaquePass, TranslucentPass) has set; every batch's instances go up in one
+// buffer per frame.
+class BatchDrawer {
  public:
-  WorldPass() = default;
-  ~WorldPass();
-  WorldPass(const WorldPass&) = delete;
-  WorldPass& operator=(const WorldPass&) = delete;
+  BatchDrawer() = default;
+  ~BatchDrawer();
+  BatchDrawer(const BatchDrawer&) = delete;
+  BatchDrawer& operator=(const BatchDrawer&) = delete;
 
   void init();
   // The buffer the instance attributes (4..8) of every mesh read from.

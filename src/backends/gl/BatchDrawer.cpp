@@ -1,19 +1,19 @@
-#include "backends/gl/WorldPass.h"
+#include "backends/gl/BatchDrawer.h"
 
 #include <algorithm>
 #include <array>
 
 namespace nh {
 
-WorldPass::~WorldPass() {
+BatchDrawer::~BatchDrawer() {
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
-void WorldPass::init() {
+void BatchDrawer::init() {
   glGenBuffers(1, &instanceVbo_);
 }
 
-void WorldPass::upload(std::vector<Batch>& batches) {
+void BatchDrawer::upload(std::vector<Batch>& batches) {
   std::size_t total = 0;
   for (const auto& b : batches) total += b.instances.size();
   scratch_.clear();
@@ -27,8 +27,8 @@ void WorldPass::upload(std::vector<Batch>& batches) {
                GL_STREAM_DRAW);
 }
 
-void WorldPass::draw(const std::vector<Batch>& batches, bool translucent, const WorldFrame& frame,
-                     const GpuMesh* blob, ProgramCache& programs, RenderStats& stats) {
+void BatchDrawer::draw(const std::vector<Batch>& batches, bool translucent, const WorldFrame& frame,
+                       const GpuMesh* blob, ProgramCache& programs, RenderStats& stats) {
   for (const auto& b : batches) {
     if (b.translucent == translucent && !b.instances.empty()) {
       drawBatch(b, frame, blob, programs, stats);
@@ -36,8 +36,8 @@ void WorldPass::draw(const std::vector<Batch>& batches, bool translucent, const 
   }
 }
 
-void WorldPass::drawBatch(const Batch& b, const WorldFrame& f, const GpuMesh* blob,
-                          ProgramCache& programs, RenderStats& stats) {
+void BatchDrawer::drawBatch(const Batch& b, const WorldFrame& f, const GpuMesh* blob,
+                            ProgramCache& programs, RenderStats& stats) {
   const int mode = b.mesh == blob ? 1 : (b.mesh->data.water ? 2 : 0);
   std::array<float, static_cast<std::size_t>(kMaxPointLights) * 4> pos{};
   std::array<float, static_cast<std::size_t>(kMaxPointLights) * 3> col{};
@@ -88,7 +88,7 @@ void WorldPass::drawBatch(const Batch& b, const WorldFrame& f, const GpuMesh* bl
   drawInstances(b, stats);
 }
 
-void WorldPass::drawInstances(const Batch& b, RenderStats& stats) {
+void BatchDrawer::drawInstances(const Batch& b, RenderStats& stats) {
   glBindVertexArray(b.mesh->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
