@@ -7,17 +7,9 @@
 #include <numbers>
 #include <string>
 
-#include "backends/gl/BrakeLamps.h"
 #include "backends/gl/OpaquePass.h"
 #include "backends/gl/TranslucentPass.h"
 #include "backends/gl/WorldBatcher.h"
-#include "platform/components/Camera.h"
-#include "platform/components/MeshRenderer.h"
-#include "platform/components/Rigidbody.h"
-#include "platform/components/SpriteRenderer.h"
-#include "platform/core/Engine.h"
-#include "platform/kits/VehicleController.h"
-#include "platform/services/Device.h"
 
 namespace nh {
 
@@ -26,12 +18,6 @@ namespace {
 constexpr float kNearClip = 0.3f;  // metres
 // Real time a picture away from a drive may spend building programs ahead of use (milliseconds).
 constexpr double kWarmBudgetMs = 8;
-
-bool underCanvas(const SceneObject& o) {
-  const SceneObject* r = &o;
-  while (r->parent()) r = r->parent();
-  return r->name() == "Canvas";
-}
 
 }  // namespace
 
@@ -78,25 +64,26 @@ bool GlRenderer::warmPrograms(int qualityLevel, double budgetMs) {
   return programs_.warm(qualityLevel, lamps, budgetMs, *meshes_.sprite(), drawer_.instanceBuffer());
 }
 
-void GlRenderer::prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose,
-                                   float far, int lightBudget, Vec3 focus) {
+void GlRenderer::prepareWorldFrame(const FrameDescription& frame, const Mat4& viewProj, float far,
+                                   int lightBudget) {
   WorldFrame& f = worldFrame_;
+  const CameraPose& pose = frame.camera;
+  const Vec3 focus = frame.focus;
   f.viewProj = viewProj;
   f.camPos = pose.position;
   // Thick enough that the far clip is hidden in haze: 2.2 optical depths at the far plane.
   f.fogDensity = 1.5f / std::max(far, 1.0f);
 
-  // Headlights of the truck the player drives.
+  // Headlights of the vehicles that have them on (the truck the player drives).
   f.spots = 0;
   f.spotPos = {};
   f.spotDir = {};
-  if (const VehicleController* vc = engine.vehicles().current();
-      vc && vc->object() && vc->object()->activeInHierarchy()) {
-    const SceneObject& t = *vc->object();
-    const Quat r = t.rotation();
+  for (const VehicleLamps& v : frame.vehicles) {
+    if (!v.headlights || f.spots + 2 > static_cast<int>(f.spotPos.size() / 4)) continue;
+    const Quat r = v.rotation;
     const Vec3 dir = r.rotate(Vec3{0, -0.12f, 1}.normalized());
     for (float side : {-0.9f, 0.9f}) {
-      const Vec3 p = t.position() + r.rotate(Vec3{side, 0.95f, 3.5f});
+      const Vec3 p = v.position + r.rotate(Vec3{side, 0.95f, 3.5f});
       const auto i = static_cast<std::size_t>(f.spots) * 4;
       f.spotPos[i] = p.x;
       f.spotPos[i + 1] = p.y;
@@ -134,34 +121,19 @@ std::string GlRenderer::takeDrawError() {
   return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
 }
 
-void GlRenderer::componentActivated(Component& component) {
-  if (!dynamic_cast<MeshRenderer*>(&component) && !dynamic_cast<SpriteRenderer*>(&component)) {
-    return;
-  }
-  if (drawnAt_.try_emplace(&component, drawn_.size()).second) drawn_.push_back({&component});
-}
-
 void GlRenderer::componentDeactivated(Component& component) {
-  const auto it = drawnAt_.find(&component);
-  if (it == drawnAt_.end()) return;
-  const std::size_t at = it->second;
-  drawnAt_.erase(it);
-  if (at + 1 != drawn_.size()) {
-    drawn_[at] = drawn_.back();
-    drawnAt_[drawn_[at].component] = at;
-  }
-  drawn_.pop_back();
+  // A renderer switched on again looks its mesh up afresh (its name may have changed).
+  resolved_.erase(&component);
 }
 
 void GlRenderer::componentDestroyed(Component& component) {
-  componentDeactivated(component);
+  resolved_.erase(&component);
 }
 
-void GlRenderer::gather(Engine& engine, const Frustum& frustum, Vec2& waterOffset) {
+void GlRenderer::gather(const FrameDescription& frame, const Frustum& frustum, Vec2& waterOffset) {
   items_.clear();
   frameLights_.clear();
-  const VehicleController* driven = engine.vehicles().current();
-  const Component* owner = nullptr;
+  const void* owner = nullptr;
   auto add = [&](GpuMesh* m, const Mat4& model, Vec3 scale, const std::array<float, 4>& tint) {
     const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     for (const auto& part : m->data.parts) {
@@ -177,37 +149,32 @@ void GlRenderer::gather(Engine& engine, const Frustum& frustum, Vec2& waterOffse
       items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, box, r, owner});
     }
   };
-  for (Drawn& d : drawn_) {
-    Component* c = d.component;
-    SceneObject& o = *c->object();
-    if (!o.activeInHierarchy() || o.destroyed() || !c->enabled()) continue;
-    const Vec3 scale = o.worldScale();
-    const Mat4 model = Mat4::trs(o.position(), o.rotation(), scale);
-    owner = c;
-    if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
-      if (!d.resolved) {
-        d.mesh = meshes_.find(mr->mesh.name, &o);
-        d.resolved = true;
-      }
-      GpuMesh* m = d.mesh;
+  for (const DrawItem& d : frame.items) {
+    const Mat4 model = Mat4::trs(d.position, d.rotation, d.scale);
+    owner = d.key;
+    if (d.kind == DrawItem::Kind::Mesh) {
+      const auto [at, fresh] = resolved_.try_emplace(d.key, nullptr);
+      if (fresh) at->second = meshes_.find(*d.mesh, d.source);
+      GpuMesh* m = at->second;
       if (!m) continue;
-      add(m, model, scale, {1, 1, 1, BrakeLamps::glow(driven, o)});
+      const float brake =
+          d.vehicle >= 0 ? frame.vehicles[static_cast<std::size_t>(d.vehicle)].brake : 0.0f;
+      add(m, model, d.scale, {1, 1, 1, brake});
       for (const auto& l : m->data.lights) {
         frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }
-      if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
+      if (m->data.water) waterOffset = d.textureOffset;
       if (!m->data.signs.empty()) signs_.add(m->data.signs, model, frustum, pose_.position);
-      if (o.get<VehicleController>() || o.get<Rigidbody>()) {
+      if (d.shadow != Vec3{}) {
         // A soft dark patch under the vehicle, on the ground below its origin.
-        const Vec3 footprint =
-            o.get<VehicleController>() ? Vec3{4.0f, 1, 9.0f} : Vec3{3.5f, 1, 9.0f};
-        const Mat4 shadow = Mat4::trs(o.position() - Vec3{0, 0.5f, 0}, o.rotation(), footprint);
-        add(meshes_.blob(), shadow, footprint, {0, 0, 0, 0.7f});
+        const Mat4 shadow = Mat4::trs(d.position - Vec3{0, 0.5f, 0}, d.rotation, d.shadow);
+        add(meshes_.blob(), shadow, d.shadow, {0, 0, 0, 0.7f});
       }
-    } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c); sr && !underCanvas(o)) {
-      add(sr->billboard ? meshes_.sign() : meshes_.sprite(), model, scale,
-          {sr->color.r, sr->color.g, sr->color.b, 0});
-      if (sr->billboard && !sr->label.empty()) {
+    } else {
+      const bool sign = d.kind == DrawItem::Kind::Sign;
+      add(sign ? meshes_.sign() : meshes_.sprite(), model, d.scale,
+          {d.color.x, d.color.y, d.color.z, 0});
+      if (sign && d.label && !d.label->empty()) {
         // Dark across the sign's face (MeshLibrary::spriteSign, 1.6 m square), whichever side
         // shows.
         const std::vector<MeshSign> label{{{0, 0, 0.035f},
@@ -216,7 +183,7 @@ void GlRenderer::gather(Engine& engine, const Frustum& frustum, Vec2& waterOffse
                                            1.5f,
                                            0.8f,
                                            {0.01f, 0.03f, 0.015f},
-                                           sr->label,
+                                           *d.label,
                                            true}};
         signs_.add(label, model, frustum, pose_.position);
       }
@@ -232,8 +199,8 @@ void GlRenderer::draw(const RenderView& view) {
   // The launch's first picture of a screen with no meshes (the boot screen): the sky's colour and
   // the 2D layer only, which saves the software rasterizer compiling the sky and upscale programs'
   // machine code (about 15 ms) before anything shows; the sky comes with the next picture.
-  const bool bootPicture = ++pictures_ == 1 && drawn_.empty();
-  if (!view.frame.engine || bootPicture) {
+  const bool bootPicture = ++pictures_ == 1 && (!view.world || view.world->items.empty());
+  if (!view.world || bootPicture) {
     // Nothing to show yet: the sky's colour and the 2D layer.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -242,9 +209,8 @@ void GlRenderer::draw(const RenderView& view) {
     if (view.ui) ui_.draw(*view.ui, width, height, stats_);
     return;
   }
-  Engine& engine = *view.frame.engine;
-  const double dt = view.dt;
-  const Quality q = quality(engine.device().qualityLevel());
+  const FrameDescription& frame = *view.world;
+  const Quality q = quality(frame.qualityLevel);
   // The player's scale over the quality level's, at most twice the window's pixels each way.
   const float scale = std::clamp(q.resolutionScale * view.resolutionScale, 0.1f, 2.0f);
   const int w3 = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
@@ -252,7 +218,7 @@ void GlRenderer::draw(const RenderView& view) {
   stats_.viewWidth = w3;
   stats_.viewHeight = h3;
 
-  pose_ = cameras_.update(engine, dt);
+  pose_ = frame.camera;
   const float far = std::max(kNearClip * 2, pose_.farClip * q.drawDistance);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   const Mat4 viewProj = Mat4::perspective(pose_.fovY, aspect, kNearClip, far) *
@@ -261,14 +227,9 @@ void GlRenderer::draw(const RenderView& view) {
 
   // What the scenes show this frame.
   Vec2 waterOffset;
-  gather(engine, frustum, waterOffset);
-  const VehicleController* driven = engine.vehicles().current();
-
-  const Vec3 focus = (driven && driven->object() && driven->object()->activeInHierarchy())
-                         ? driven->object()->position()
-                         : pose_.position;
+  gather(frame, frustum, waterOffset);
   ++worldFrame_.number;
-  prepareWorldFrame(engine, viewProj, pose_, far, std::min(q.pointLights, kMaxPointLights), focus);
+  prepareWorldFrame(frame, viewProj, far, std::min(q.pointLights, kMaxPointLights));
   worldFrame_.waterOffset = waterOffset;
 
   // Far objects share an unlit draw, and a pixel pays only for the lights that can touch it.
@@ -291,9 +252,8 @@ void GlRenderer::draw(const RenderView& view) {
   upscale_.draw(stats_);
   if (view.ui) ui_.draw(*view.ui, width, height, stats_);
   // Between the launch's first picture and the first drive: the programs the drive will use.
-  const bool driving = driven && driven->object() && driven->object()->activeInHierarchy();
-  const int level = engine.device().qualityLevel();
-  if (!driving && pictures_ > 1 && !programs_.warmed(level)) {
+  const int level = frame.qualityLevel;
+  if (!frame.driving && pictures_ > 1 && !programs_.warmed(level)) {
     warmPrograms(level, kWarmBudgetMs);
     glViewport(0, 0, width, height);
   }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "backends/gl/BatchDrawer.h"
-#include "backends/gl/CameraDirector.h"
 #include "backends/gl/Frustum.h"
 #include "backends/gl/GlProgram.h"
 #include "backends/gl/GpuMeshStore.h"
@@ -19,15 +18,12 @@
 #include "backends/gl/UiPass.h"
 #include "backends/gl/UpscalePass.h"
 #include "backends/gl/WorldDraw.h"
+#include "platform/backend/FrameDescription.h"
 #include "platform/backend/Renderer.h"
 
 namespace nh {
 
-class Engine;
-class Scene;
-class SceneObject;
-
-// Draws the night world of the engine's scenes with OpenGL 3.3 core (shaders also valid as
+// Draws the night world of the frame's description with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
 // it up to the window and draws the 2D layer over it at full resolution. It gathers what the
 // scenes' live renderers show (mesh parts, lamps, sign lettering) and runs the passes in order:
@@ -61,9 +57,8 @@ class GlRenderer : public Renderer {
   // over them in window pixels.
   void draw(const RenderView& view) override;
   void finish() override { glFinish(); }
-  // The live mesh and sprite renderers, kept from the engine's hooks so a picture never walks
-  // the scene tree.
-  void componentActivated(Component& component) override;
+  // A drawn thing's mesh is looked up once while it stays live (a terrain's key hashes all of
+  // its samples); these hooks forget it.
   void componentDeactivated(Component& component) override;
   void componentDestroyed(Component& component) override;
   // The pixels of the frame just drawn (before the swap), RGBA rows from the top.
@@ -84,27 +79,17 @@ class GlRenderer : public Renderer {
   std::string loadSignFont(const std::string& path) { return signs_.loadFont(path); }
 
   const CameraPose& lastPose() const { return pose_; }
-  CameraDirector& cameras() { return cameras_; }
   // An error that GL reported since the last call (0 if none).
   static GLenum takeError();
 
  private:
-  // What the frame's scenes show: their mesh parts (after culling), lamps and sign lettering.
-  void gather(Engine& engine, const Frustum& frustum, Vec2& waterOffset);
-  void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
-                         int lightBudget, Vec3 focus);
+  // What the frame shows: its items' mesh parts (after culling), lamps and sign lettering.
+  void gather(const FrameDescription& frame, const Frustum& frustum, Vec2& waterOffset);
+  void prepareWorldFrame(const FrameDescription& frame, const Mat4& viewProj, float far,
+                         int lightBudget);
 
-  // An enabled renderer on an active object, and its mesh once looked up (a terrain's key hashes
-  // all of its samples, so it is found once, not every picture).
-  struct Drawn {
-    Component* component = nullptr;
-    GpuMesh* mesh = nullptr;
-    bool resolved = false;
-  };
-  // In the order they became live; `drawnAt_` holds each one's place for a removal in constant
-  // time.
-  std::vector<Drawn> drawn_;
-  std::unordered_map<const Component*, std::size_t> drawnAt_;
+  // Each live draw item's mesh (null: none by that name), by the item's key.
+  std::unordered_map<const void*, GpuMesh*> resolved_;
 
   std::uint64_t pictures_ = 0;  // drawn since init
 
@@ -118,7 +103,6 @@ class GlRenderer : public Renderer {
   WorldFrame worldFrame_;
   std::vector<Item> items_;
   std::vector<Lamp> frameLights_;  // lamps of the meshes drawn this frame, world space
-  CameraDirector cameras_;
   CameraPose pose_;
   RenderStats stats_;
 };

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "backends/gl/CameraDirector.h"
 #include "backends/gl/GlProgram.h"
+#include "platform/backend/FrameDescription.h"
 #include "platform/backend/Renderer.h"
 
 namespace nh {

@@ -13,8 +13,6 @@
 
 namespace nh {
 
-class Component;
-
 // What the renderer's passes share: the meshes on the GPU, the frame's draws and lights, and the
 // night's fixed colours.
 constexpr int kMaxPointLights = 8;
@@ -61,9 +59,9 @@ struct Item {
   GpuMesh* mesh = nullptr;
   const MeshPart* part = nullptr;
   Instance instance;
-  LightReach::Box box;  // the part's bounds as they stand in the world
-  float radius = 0;     // metres, of its bounding sphere round the box's centre
-  const Component* owner = nullptr;
+  LightReach::Box box;          // the part's bounds as they stand in the world
+  float radius = 0;             // metres, of its bounding sphere round the box's centre
+  const void* owner = nullptr;  // the draw item it comes from (its key)
 };
 // A street lamp lit this frame, world space.
 struct Lamp {

@@ -1,4 +1,4 @@
-#include "backends/gl/BrakeLamps.h"
+#include "platform/render/BrakeLamps.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The driven truck's brake lights follow its brakes, not the pedal: the pedal below zero also
 // reverses a stopped truck, and a truck at rest with no pedal is held by its brakes.
 
-#include "backends/gl/BrakeLamps.h"
 #include "platform/EngineFixture.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/render/BrakeLamps.h"
 
 namespace nh::enginetest {
 namespace {
