@@ -45,6 +45,10 @@ bench: build
 	cmake --build --preset release -j $(JOBS) --target nh_bench
 	./build/release/nh_bench
 
+# The peak resident memory of a windowed session under Xvfb (docs/benchmarks.md).
+bench-memory: build
+	./bench/window-memory.sh
+
 fuzz:
 	@./tools/install-deps.sh fuzz
 	cmake --preset fuzz >/dev/null

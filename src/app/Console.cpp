@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/RigRecovery.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Animator.h"
@@ -324,6 +325,7 @@ const std::vector<Console::CommandEntry>& Console::commandTable() {
       {"events", &Console::events, false},
       {"screenshot", &Console::screenshot, false},
       {"close", &Console::close, false},
+      {"recover", &Console::recover, true},
       // Last: the recorded session's word, rarely written by hand.
       {"frame", &Console::frame, true},
   }};
@@ -592,6 +594,11 @@ void Console::close(const Words& w, std::ostream&) {
   // replays there too.
   if (!adCloser_) return;
   if (auto problem = adCloser_(); !problem.empty()) fail(problem);
+}
+
+void Console::recover(const Words& w, std::ostream&) {
+  arity(w, 1, "recover");
+  if (auto problem = RigRecovery::recover(engine_); !problem.empty()) fail(problem);
 }
 
 void Console::screenshot(const Words& w, std::ostream&) {

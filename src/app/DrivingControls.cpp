@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/GameSetup.h"
+#include "app/RigRecovery.h"
 #include "app/SessionRecorder.h"
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
@@ -160,6 +161,12 @@ bool DrivingControls::apply(InputAction action, bool down) {
       vc->setIndicator(next);
       return true;
     }
+    case InputAction::Recover:
+      // Only in a drive: a panel over the controls (the finish's, a failure's) holds the rig.
+      if (!down || !active()) return true;
+      if (RigRecovery::recover(engine_).empty() && recorder_) recorder_->command("recover");
+      engine_.flush();
+      return true;
     case InputAction::CameraView:
       // The next view of the chase camera rig; only what the renderer shows changes.
       if (down && active()) {

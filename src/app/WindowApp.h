@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlWindow.h"
+#include "platform/core/Math.h"
 #include "platform/render/FrameDescriber.h"
 
 namespace nh {
@@ -73,6 +74,10 @@ class WindowApp {
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
   // False when the window was closed.
   bool pumpEvents();
+  // The UI and the touch controls laid out for the drawable's size now.
+  void syncSize();
+  // A window position (points) in drawable pixels.
+  Vec2 toPixels(float x, float y) const;
   // Saves a changed window size once the player has stopped resizing; follows edits of the file.
   void keepSettings(Clock::time_point now);
 
@@ -87,6 +92,7 @@ class WindowApp {
   float resolutionScale_ = 1;  // the player's, over the quality level's
   bool sizeUnsaved_ = false;
   Clock::time_point sizeChangedAt_, settingsCheckedAt_;
+  int settingsListener_ = 0;  // on the engine's player settings, while a session is set
 };
 
 }  // namespace nh

@@ -1,5 +1,5 @@
 // nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]] [--headless [--render]]
-//           [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]
+//           [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N] [--record FILE]
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +24,7 @@
 #include "platform/core/Format.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -32,7 +33,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]]\n"
     "                 [--headless [--render]]\n"
-    "                 [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]\n"
+    "                 [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N]\n"
+    "                 [--record FILE]\n"
     "  (no option)     play in a window, as the settings file says (1280x720 when it says\n"
     "                  nothing: docs/controls.md); without a display, the headless demo\n"
     "  --fullscreen    play full screen, whatever the settings file says\n"
@@ -46,6 +48,9 @@ constexpr std::string_view kUsage =
     "  --script FILE   read the commands from FILE instead of standard input\n"
     "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
     "                  else ~/.local/share/nighthaul/prefs.db)\n"
+    "  --settings PATH the settings file of this machine (default: $XDG_CONFIG_HOME/nighthaul/\n"
+    "                  settings.toml, else ~/.config/nighthaul/settings.toml); a headless run\n"
+    "                  reads and writes one only when given it\n"
     "  --memory-mb N   report N MB as the device memory instead of the system's figure\n"
     "  --record FILE   in the window: write the session to FILE as a console script that\n"
     "                  nighthaul --headless --script FILE replays (docs/controls.md); not\n"
@@ -73,6 +78,7 @@ struct Options {
   std::optional<std::pair<int, int>> size;  // --size: the window's pixels
   std::optional<std::string> script;
   std::optional<std::string> prefs;
+  std::optional<std::string> settings;
   std::optional<int> memoryMB;
   std::optional<std::string> record;
 };
@@ -131,7 +137,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--record") {
       if (i + 1 >= argc) return usageError("--record needs a value");
       options.record = argv[++i];
-    } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
+    } else if (arg == "--script" || arg == "--prefs" || arg == "--settings" ||
+               arg == "--memory-mb") {
       if (i + 1 >= argc) return usageError(std::string(arg) + " needs a value");
       const char* v = argv[++i];
       if (arg == "--script") {
@@ -139,6 +146,8 @@ int main(int argc, char** argv) {
         options.script = v;
       } else if (arg == "--prefs") {
         options.prefs = v;
+      } else if (arg == "--settings") {
+        options.settings = v;
       } else {
         auto mb = nh::parseInt(v);
         if (!mb || *mb <= 0) return usageError("--memory-mb needs a whole number of MB above 0");
@@ -226,10 +235,17 @@ int main(int argc, char** argv) {
     nh::PlayerSession::Options sessionOptions;
     sessionOptions.assetsDir = assetsDir;
     if (options.record) sessionOptions.record = *options.record;
+    if (options.settings) sessionOptions.settingsPath = *options.settings;
     sessionOptions.audioInBackground = video;
     // A script's run keeps every ad call filled, so it plays the same as on the console.
     sessionOptions.paceAds = !options.script;
     session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
+  }
+  // A headless run keeps its settings for the run, unless it was given a file to use.
+  std::unique_ptr<nh::PlayerSettings> headlessSettings;
+  if (!session && options.settings) {
+    headlessSettings = std::make_unique<nh::PlayerSettings>(*options.settings, std::cerr);
+    config.settings = headlessSettings.get();
   }
   // The player's settings give the window; --size and --fullscreen override them for this run.
   nh::SdlWindow::Options windowOptions;

@@ -17,12 +17,14 @@
 #include "frontend/LevelSelectionM3.h"
 #include "frontend/LevelSelection_Parking.h"
 #include "frontend/MainMenu.h"
+#include "frontend/SettingsScreen.h"
 #include "parking/GameManagerParking.h"
 #include "platform/components/Button.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
@@ -57,7 +59,9 @@ class UiScenesTest : public GameFixture {
     const auto* text = e.object->get<Text>();
     if (!text || e.layout->widget != UiWidget::None) return {};
     if (text->text.find_first_not_of(' ') == std::string::npos) return {};
-    const std::string shown = e.layout->prefix + text->text + e.layout->suffix;
+    // A chosen option's words come after a check mark.
+    const std::string mark = e.layout->shownChosen(engine->prefs()) ? "\u2713 " : "";
+    const std::string shown = mark + e.layout->prefix + text->text + e.layout->suffix;
     const int px = static_cast<int>(std::lround(e.layout->fontSize.px * scale));
     const float pad = 0.25f * static_cast<float>(px);
     const float icon = e.layout->icon == UiIcon::None ? 0 : 1.3f * static_cast<float>(px);
@@ -136,8 +140,9 @@ class UiScenesTest : public GameFixture {
     const auto box = [](const TouchControls::Rect& r) {
       return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
     };
-    const UiRect held[] = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
-                           box(l.handbrake)};
+    std::vector<UiRect> held = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
+                                box(l.handbrake)};
+    for (const auto& b : l.buttons) held.push_back(box(b.rect));
     for (const auto& e : s.elements()) {
       if (!e.live || !draws(e) || e.layout->modal) continue;
       for (const auto& r : held) {
@@ -209,6 +214,37 @@ TEST_F(UiScenesTest, FrontEndScreensFitEveryWindowShape) {
       {"loadingscene", "at start", {}},
       {"MainMenu", "at start", {}},
       {"MainMenu", "settings", [this] { behaviour<MainMenu>()->Settings(); }},
+      {"MainMenu", "settings, the other choices",
+       [this] {
+         behaviour<MainMenu>()->Settings();
+         prefs().setInt(keys::Music, keys::kMusicOff);
+         prefs().setInt(keys::MyControl, 1);
+       }},
+      // Every option of the settings screen's rows marked, as each is when chosen.
+      {"MainMenu", "more settings, every option marked",
+       [this] {
+         behaviour<MainMenu>()->Settings();
+         behaviour<SettingsScreen>()->Open();
+         engine->activeScene()->forEachObject([](SceneObject& o) {
+           const std::string& n = o.name();
+           const bool option =
+               n.starts_with("Quality") || n.starts_with("Window") || n.starts_with("Vsync");
+           if (o.path().rfind("/Canvas/SettingsScreen/", 0) == 0 && option && o.get<Button>()) {
+             o.get<RectLayout>()->chosen = true;
+           }
+         });
+       }},
+      {"MainMenu", "key bindings with long ones",
+       [this] {
+         behaviour<SettingsScreen>()->Open();
+         behaviour<SettingsScreen>()->OpenKeys();
+         for (int i = 0; i < kInputActionCount; ++i) {
+           // The keys' column holds two of the longest names SDL gives.
+           engine->settings().values().keys.setKeys(static_cast<InputAction>(i),
+                                                    {"Left Shift", "Keypad Enter"});
+         }
+         behaviour<SettingsScreen>()->frame();
+       }},
       {"Modes_Selection", "at start", {}},
       {"Level_Selection", "some levels open",
        [this] {

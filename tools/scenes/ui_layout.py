@@ -177,6 +177,104 @@ def main_menu():
     # The two pairs of menu lamps flank the title.
     for name, x in (("Red0", -650), ("Green0", -570), ("Red1", 570), ("Green1", 650)):
         lay["/Lights/" + name] = Entry(rect((0.5, 0), (x, 330), (60, 60), icon="coin"))
+    lay.update(menu_settings_choices())
+    lay.update(settings_screen())
+    return lay
+
+
+def menu_settings_choices():
+    """The menu's own settings panel: each pair marks the option in force, read from the
+    preference the way the game reads it ("Music" 0 on, anything else off; "MyControl" 0 the
+    wheel, anything else the buttons), and Back shares its row with the way to more settings."""
+    p = "/Canvas/SettingsPanel"
+    lay = {}
+    for name, pref, otherwise, x in (("MusicOn", "Music", False, -200),
+                                     ("MusicOff", "Music", True, 200)):
+        lay[p + "/" + name] = Entry(btn((0.5, 0), (x, 230), (380, 100), chosenPref=pref,
+                                        chosenValue=0, chosenOtherwise=otherwise))
+    for name, otherwise, x in (("Steering", False, -200), ("Touch", True, 200)):
+        lay[p + "/" + name] = Entry(btn((0.5, 0), (x, 440), (380, 100), chosenPref="MyControl",
+                                        chosenValue=0, chosenOtherwise=otherwise))
+    lay[p + "/Back"] = Entry(btn((0.5, 0), (-200, 590), (380, 100), color=GREY, back=True))
+    lay[p + "/More"] = Entry(btn((0.5, 0), (200, 590), (380, 100)))
+    return lay
+
+
+# The settings screen's rows: a label at the left, then the options (or - value +).
+_SET_LABEL_X, _SET_FIRST_X, _SET_STEP = -560, -265, 280
+_SET_ROW = 46  # reference pixels: the row's font
+
+
+def settings_screen():
+    """The settings of this machine over the menu: quality, window, vsync, 3D resolution and
+    volume, a row of key bindings and reset progress; then the key bindings, the key prompt and
+    the reset's question and answer, each over the one before."""
+    sc = "/Canvas/SettingsScreen"
+    lay = {
+        sc: Entry(modal(color=[0.03, 0.04, 0.08, 1])),
+        sc + "/Title": Entry(label((0.5, 0), (0, TOP + 10), (1200, 110), font=80)),
+    }
+    rows = [("Quality", ["QualityAuto", "QualityLow", "QualityMedium", "QualityHigh"]),
+            ("Window", ["Window0", "Window1", "Window2"]),
+            ("Vsync", ["VsyncOn", "VsyncOff"])]
+    y = 220
+    for name, options in rows:
+        lay[sc + "/" + name + "Label"] = Entry(label((0.5, 0), (_SET_LABEL_X, y), (300, 90),
+                                                     font=_SET_ROW, align="left"))
+        for i, o in enumerate(options):
+            lay[sc + "/" + o] = Entry(btn((0.5, 0), (_SET_FIRST_X + i * _SET_STEP, y),
+                                          (262, 90), font=36))
+        y += 105
+    for name in ("Scale", "Volume"):
+        lay[sc + "/" + name + "Label"] = Entry(label((0.5, 0), (_SET_LABEL_X, y), (300, 90),
+                                                     font=_SET_ROW, align="left"))
+        # Lined up with the options' first column.
+        lay[sc + "/" + name + "Down"] = Entry(btn((0.5, 0), (-331, y), (130, 90), font=60))
+        lay[sc + "/" + name + "Value"] = Entry(label((0.5, 0), (-131, y), (250, 90), font=52,
+                                                     color=GOLD))
+        lay[sc + "/" + name + "Up"] = Entry(btn((0.5, 0), (69, y), (130, 90), font=60))
+        y += 105
+    lay[sc + "/Note"] = Entry(label((0.5, 0), (0, y), (1400, 90), font=SMALL, color=PALE))
+    y += 100
+    lay[sc + "/Keys"] = Entry(btn((0.5, 0), (-210, y), (380, 100)))
+    lay[sc + "/Reset"] = Entry(btn((0.5, 0), (210, y), (380, 100), color=RED))
+    lay[sc + "/Back"] = Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True))
+
+    ks = "/Canvas/KeysScreen"
+    lay[ks] = Entry(modal(color=[0.03, 0.04, 0.08, 1]))
+    lay[ks + "/Title"] = Entry(label((0.5, 0), (0, TOP + 5), (1200, 90), font=72))
+    lay[ks + "/Status"] = Entry(label((0.5, 0), (0, TOP + 95), (1440, 75), font=30,
+                                      color=PALE))
+    per_column = 8
+    for i in range(15):
+        col, row = divmod(i, per_column)
+        x0 = -715 if col == 0 else 15
+        y = TOP + 175 + row * 82
+        lay[ks + "/Action%d" % i] = Entry(label((0.5, 0), (x0 + 135, y), (270, 76), font=34,
+                                                align="left"))
+        lay[ks + "/Keys%d" % i] = Entry(label((0.5, 0), (x0 + 410, y), (260, 76), font=30,
+                                              color=GOLD, align="left"))
+        lay[ks + "/Change%d" % i] = Entry(btn((0.5, 0), (x0 + 625, y), (150, 76), font=32))
+    lay[ks + "/Defaults"] = Entry(btn((1, 1), (-40, -40), (340, 100)))
+    lay[ks + "/Back"] = Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True))
+
+    kp = "/Canvas/KeyPrompt"
+    lay[kp] = Entry(modal(DIALOG))
+    lay[kp + "/Message"] = Entry(label((0.5, 0.5), (0, -110), (840, 100), font=HEADING))
+    lay[kp + "/Hint"] = Entry(label((0.5, 0.5), (0, -20), (840, 60), font=SMALL, color=PALE))
+    lay[kp + "/Cancel"] = Entry(btn((0.5, 0.5), (0, 100), (300, 110), color=GREY, back=True))
+
+    rc = "/Canvas/ResetConfirm"
+    lay[rc] = Entry(modal((1100, 520)))
+    lay[rc + "/Question"] = Entry(label((0.5, 0.5), (0, -170), (1000, 100), font=HEADING))
+    lay[rc + "/Detail"] = Entry(label((0.5, 0.5), (0, -35), (1000, 140), font=BODY,
+                                      color=PALE))
+    lay[rc + "/Yes"] = Entry(btn((0.5, 0.5), (-180, 150), (300, 110), color=RED))
+    lay[rc + "/No"] = Entry(btn((0.5, 0.5), (180, 150), (300, 110), back=True))
+    rd = "/Canvas/ResetDone"
+    lay[rd] = Entry(modal(DIALOG))
+    lay[rd + "/Message"] = Entry(label((0.5, 0.5), (0, -60), (800, 100), font=HEADING))
+    lay[rd + "/Ok"] = Entry(btn((0.5, 0.5), (0, 100), (260, 100), back=True))
     return lay
 
 
@@ -318,8 +416,10 @@ VOICES = {
 
 # The touch driving controls (platform/kits/TouchControls) hold the bottom corners while driving:
 # the wheel or the steering buttons within 520 pixels of the left edge and 520 of the bottom, the
-# pedals and handbrake within 470 of the right edge and 440 of the bottom. The driving screens
-# keep their own controls out of both.
+# pedals and handbrake within 470 of the right edge and 440 of the bottom. Their buttons for the
+# indicators, the hazard lights, the camera view and recovering the rig lie within 320 pixels of
+# the sides: 400 to 545 from the top at the left, 205 to 450 at the right. The driving screens
+# keep their own controls and notices out of all of them (the notices within the middle 800).
 
 def driving_hud(parent):
     """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
@@ -448,7 +548,7 @@ def scene_parking():
         ui: Entry(rect()),
         ui + "/RouteArrow": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route",
                                        hud=True)),
-        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
+        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (800, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
                                                  color=GOLD)),
         "/Canvas/FailurePicture": Entry(rect((0.5, 0.5), (0, -120), (300, 300))),

@@ -21,6 +21,10 @@ class Settings {
   bool vsync = true;
   float resolutionScale = 1;  // over the quality level's scale of the 3D view, 0.25..2
   float masterVolume = 1;     // 0..1, applied over the game's own listener volume
+  // The graphics quality level the player chose (0 low, 1 medium, 2 high), over the one the
+  // boot screen picks from the device's memory; kQualityAuto leaves the boot screen's.
+  static constexpr int kQualityAuto = -1;
+  int quality = kQualityAuto;
   // Seconds after an interstitial closes during which the ad network serves none, 0..3600.
   float interstitialPacing = 60;
   KeyBindings keys;
@@ -40,6 +44,8 @@ class Settings {
   bool save(const std::filesystem::path& path, std::ostream& messages) const;
 
   static std::string_view windowModeName(WindowMode m);
+  // "auto", "low", "medium", "high": the file's words for `quality`.
+  static std::string_view qualityName(int quality);
 
   bool operator==(const Settings&) const = default;
 };

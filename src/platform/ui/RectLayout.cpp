@@ -135,4 +135,9 @@ const std::string& RectLayout::shownPrefix(const PreferenceStore& prefs) const {
   return chosen.empty() ? prefix : chosen;
 }
 
+bool RectLayout::shownChosen(const PreferenceStore& prefs) const {
+  if (chosenPref.empty()) return chosen;
+  return (prefs.getInt(chosenPref) == chosenValue) != chosenOtherwise;
+}
+
 }  // namespace nh

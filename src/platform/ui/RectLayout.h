@@ -121,12 +121,23 @@ class RectLayout : public Component {
   bool main = false;
   // Pressed when the window loses focus while it can be pressed (the driving pause).
   bool pause = false;
+  // The option now in force among its row's buttons (a setting's value): drawn marked as chosen,
+  // never greyed, even while the game keeps it from being pressed again. Set by the screen's
+  // behaviour, or, with `chosenPref`, read from that integer preference at every drawing: chosen
+  // when it reads `chosenValue` (with `chosenOtherwise`: when it reads anything else), the way
+  // the game itself reads the switch.
+  bool chosen = false;
+  std::string chosenPref;
+  int chosenValue = 0;
+  bool chosenOtherwise = false;
   // Part of the driving HUD (speed, lamps, level, music, horn, route arrow): not shown, with its
   // subtree, while a cutscene shows (an active CutsceneView).
   bool hud = false;
 
   // The prefix to draw now: `prefixes`' entry for the preference's value, else `prefix`.
   const std::string& shownPrefix(const PreferenceStore& prefs) const;
+  // Whether it is drawn as the chosen option now.
+  bool shownChosen(const PreferenceStore& prefs) const;
 
   static void describe(ClassBuilder<RectLayout>& c) {
     c.field("anchor", &RectLayout::anchor)
@@ -146,6 +157,11 @@ class RectLayout : public Component {
         .field("back", &RectLayout::back)
         .field("main", &RectLayout::main)
         .field("pause", &RectLayout::pause)
+        .field("chosen", &RectLayout::chosen)
+        .field("chosenPref", &RectLayout::chosenPref)
+        .field("chosenValue", &RectLayout::chosenValue)
+        .field("chosenOtherwise", &RectLayout::chosenOtherwise)
+
         .field("hud", &RectLayout::hud);
   }
 };

@@ -45,6 +45,10 @@ constexpr UiColor kTouchText{1, 1, 1, 0.85f};
 constexpr UiColor kTouchWheel{1, 1, 1, 0.55f};
 constexpr UiColor kTouchWheelHeld{1, 1, 1, 0.85f};
 constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
+constexpr UiColor kChosenFill{0.12f, 0.62f, 0.32f, 1};  // the option in force: lit green
+constexpr UiColor kChosenRing{1, 1, 1, 0.95f};
+// Drawn before a chosen option's words (a check mark).
+constexpr const char* kChosenMark = "\u2713 ";
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
@@ -127,13 +131,23 @@ void UiSystem::pointerMoved(float x, float y) {
 
 void UiSystem::pointerDown(float x, float y) {
   checkAds();
+  pressAt(pressed_, x, y);
+  if (!adOpen_) hover_ = pressed_;
+}
+
+void UiSystem::fingerDown(long long id, float x, float y) {
+  checkAds();  // first: a scene gone clears the fingers
+  pressAt(fingers_[id], x, y);
+}
+
+void UiSystem::pressAt(const SceneObject*& slot, float x, float y) {
   if (adOpen_) {
     adPressed_ = adCloseRect().contains(x, y);
     return;
   }
   const UiScreen s = screen();
   const UiElement* e = s.buttonAt(x, y);
-  hover_ = pressed_ = e ? e->object : nullptr;
+  slot = e ? e->object : nullptr;
   if (!e) return;
   focus_ = nullptr;  // the pointer took over from the keyboard
   Button* b = UiScreen::usableButton(*e);
@@ -142,13 +156,27 @@ void UiSystem::pointerDown(float x, float y) {
 
 void UiSystem::pointerUp(float x, float y) {
   checkAds();
+  const SceneObject* was = pressed_;
+  pressed_ = nullptr;
+  releaseAt(was, x, y);
+}
+
+void UiSystem::fingerUp(long long id, float x, float y) {
+  checkAds();
+  const SceneObject* was = nullptr;
+  if (auto it = fingers_.find(id); it != fingers_.end()) {
+    was = it->second;
+    fingers_.erase(it);
+  }
+  releaseAt(was, x, y);
+}
+
+void UiSystem::releaseAt(const SceneObject* was, float x, float y) {
   if (adOpen_) {
     if (adPressed_ && adCloseRect().contains(x, y)) closeAd();
     adPressed_ = false;
     return;
   }
-  const SceneObject* was = pressed_;
-  pressed_ = nullptr;
   if (!was) return;
   const UiScreen s = screen();
   const UiElement* down = s.find(was);
@@ -168,6 +196,11 @@ void UiSystem::pointerUp(float x, float y) {
       if (Button* h = still->object->get<Button>()) use(*h, UiUse::Release);
     }
   }
+}
+
+bool UiSystem::isPressed(const SceneObject* o) const {
+  return pressed_ == o ||
+         std::ranges::any_of(fingers_, [o](const auto& f) { return f.second == o; });
 }
 
 const UiElement* UiSystem::focusedIn(const UiScreen& s) const {
@@ -292,6 +325,7 @@ bool UiSystem::focusLost() {
   checkAds();
   if (adOpen_) return false;
   hover_ = pressed_ = nullptr;
+  fingers_.clear();
   const UiScreen s = screen();
   for (auto it = s.elements().rbegin(); it != s.elements().rend(); ++it) {
     if (!it->live || !it->layout->pause) continue;
@@ -322,6 +356,7 @@ void UiSystem::checkAds() {
     // Every object the pointers named has ended with its scene.
     scene_ = engine_.activeScene();
     hover_ = pressed_ = focus_ = flashed_ = nullptr;
+    fingers_.clear();
     route_ = nullptr;
     captionClocks_.clear();
     cutsceneStarts_.clear();
@@ -335,6 +370,7 @@ void UiSystem::checkAds() {
       adOpenedAt_ =
           followFrames_ ? std::min(clock_, engine_.adNetwork().lastInterstitialShowTime()) : clock_;
       hover_ = pressed_ = nullptr;
+      fingers_.clear();
     }
   }
 }
@@ -564,12 +600,18 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   const bool usable = button && button->selectable && e.live;
   UiColor fill = toUi(l.color);
   UiColor ink = toUi(l.textColor);
-  if (button && !button->selectable) {
+  // The option in force shows as such, also when the game keeps it from being pressed again.
+  const bool chosen = button && l.shownChosen(engine_.prefs());
+  if (chosen) {
+    fill = UiColor{kChosenFill.r, kChosenFill.g, kChosenFill.b, std::max(fill.a, kChosenFill.a)};
+  } else if (button && !button->selectable) {
     // Not selectable: greyed and faded, whatever its colour.
     const float grey = (fill.r + fill.g + fill.b) / 3;
     fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
     ink = withAlpha(ink, 0.5f);
-  } else if (usable && (pressed_ == e.object || (flashed_ == e.object && clock_ < flashUntil_))) {
+  }
+  // A usable button (never a greyed one) looks pressed, or lit under the pointer or the focus.
+  if (usable && (isPressed(e.object) || (flashed_ == e.object && clock_ < flashUntil_))) {
     fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
@@ -581,6 +623,7 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
     fill.a = 1;
   }
   if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
+  if (chosen) frame(e.rect, std::max(2.0f, 3 * s.scale()), kChosenRing);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
 
   const int px = std::max(1, static_cast<int>(std::lround(l.fontSize.px * s.scale())));
@@ -629,8 +672,9 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
         drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
       }
       if (!h.routeMap.empty()) {
-        // The small map at the window's left, the truck below its middle heading up.
-        const float map = 300 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
+        // The small map at the window's left, the truck below its middle heading up; it ends
+        // above the touch controls' left indicator (400 reference pixels from the top).
+        const float map = 190 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
         const float x0 = 40 * s.scale(), y0 = 200 * s.scale();
         const float cx = x0 + map / 2, cy = y0 + map * (1 + kMapAhead) / 2;
         const float dot = std::max(2.0f, 6 * s.scale());
@@ -650,8 +694,8 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
   const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
-    drawText(l.shownPrefix(engine_.prefs()) + text->text + l.suffix, px, inner, l.align, ink,
-             l.icon, iconInk);
+    drawText((chosen ? kChosenMark : "") + l.shownPrefix(engine_.prefs()) + text->text + l.suffix,
+             px, inner, l.align, ink, l.icon, iconInk);
   } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
@@ -779,7 +823,7 @@ void UiSystem::drawCutscene(float scale) {
   }
 }
 
-void UiSystem::drawTouchControls(float scale) {
+void UiSystem::drawTouchControls(float scale, const UiHud& hud) {
   const TouchControls::Layout& l = touch_->layout();
   const auto box = [](const TouchControls::Rect& r) {
     return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
@@ -808,6 +852,30 @@ void UiSystem::drawTouchControls(float scale) {
   control(l.throttle, touch_->throttleHeld(), UiIcon::None, "Gas");
   control(l.brake, touch_->brakeHeld(), UiIcon::None, "Brake");
   control(l.handbrake, touch_->handbrakeHeld(), UiIcon::None, "Handbrake");
+  for (const TouchControls::ActionButton& button : l.buttons) {
+    const UiRect b = box(button.rect);
+    // An indicator's button is lit while its lamp is, so it shows what a press will switch off.
+    const bool lit = (button.action == InputAction::IndicatorLeft && hud.leftOn) ||
+                     (button.action == InputAction::IndicatorRight && hud.rightOn) ||
+                     (button.action == InputAction::Hazards && hud.leftOn && hud.rightOn);
+    list_.rect(b.x, b.y, b.w, b.h,
+               touch_->actionHeld(button.action) || lit ? kTouchHeld : kTouchIdle);
+    frame(b, std::max(1.0f, 2 * scale), kTouchEdge);
+    // The label's size: the touch controls' own, smaller where the button is narrow.
+    int px = std::max(1, static_cast<int>(std::lround(30 * scale)));
+    while (px > 6 && font_.measure(button.label, px) > 0.9f * b.w) --px;
+    const bool arrow =
+        button.action == InputAction::IndicatorLeft || button.action == InputAction::IndicatorRight;
+    if (!arrow) {
+      drawText(button.label, px, b, UiAlign::Center, kTouchText);
+      continue;
+    }
+    const float size = 0.45f * std::min(b.w, b.h);
+    drawIcon(button.action == InputAction::IndicatorLeft ? UiIcon::ArrowLeft : UiIcon::ArrowRight,
+             b.x + (b.w - size) / 2, b.y + 0.12f * b.h, size, kTouchText);
+    drawText(button.label, px, UiRect{b.x, b.y + 0.6f * b.h, b.w, 0.35f * b.h}, UiAlign::Center,
+             kTouchText);
+  }
 }
 
 const UiDrawList& UiSystem::build(int width, int height) {
@@ -828,6 +896,7 @@ void UiSystem::draw(int width, int height) {
   const UiScreen s = screen();
   if (hover_ && !s.find(hover_)) hover_ = nullptr;
   if (pressed_ && !s.find(pressed_)) pressed_ = nullptr;
+  std::erase_if(fingers_, [&s](const auto& f) { return f.second && !s.find(f.second); });
   if (flashed_ && !s.find(flashed_)) flashed_ = nullptr;
   if (focus_ && !focusedIn(s)) focus_ = nullptr;
   const UiHud h = hud(s);
@@ -842,7 +911,7 @@ void UiSystem::draw(int width, int height) {
     drawElement(s, e, h);
     drawn_.push_back({e.object, first, list_.quads.size()});
   }
-  if (touch_ && touch_->shown() && driving(s) && !s.cutscene()) drawTouchControls(s.scale());
+  if (touch_ && touch_->shown() && driving(s) && !s.cutscene()) drawTouchControls(s.scale(), h);
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());

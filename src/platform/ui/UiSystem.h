@@ -114,6 +114,11 @@ class UiSystem {
   void pointerMoved(float x, float y);
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
+  // The fingers of a touch screen, each its own pointer: several buttons can be held at once (the
+  // horn while a finger stays on a pedal). A finger lifted over the button it went down on clicks
+  // it, as the mouse does.
+  void fingerDown(long long id, float x, float y);
+  void fingerUp(long long id, float x, float y);
   void navigate(UiNav nav);
   // The move a key or gamepad button makes on a screen, by the window system's name (keys:
   // "Up", "Down", "Left", "Right", "Return", "Keypad Enter", "Escape", "AC Back"; game controller
@@ -169,6 +174,10 @@ class UiSystem {
   UiHud hud(const UiScreen& screen);
   void draw(int width, int height);
   void use(Button& button, UiUse how);
+  // A press of the mouse or of a finger at (x, y): `slot` is what it holds until it lifts.
+  void pressAt(const SceneObject*& slot, float x, float y);
+  void releaseAt(const SceneObject* was, float x, float y);
+  bool isPressed(const SceneObject* o) const;
   const UiElement* focusedIn(const UiScreen& screen) const;
   void drawElement(const UiScreen& screen, const UiElement& e, const UiHud& hud);
   void drawText(const std::string& text, int px, const UiRect& box, UiAlign align, UiColor color,
@@ -178,7 +187,7 @@ class UiSystem {
   void drawAd(float scale);
   void drawCaptions(const std::vector<std::string>& lines, float scale);
   void drawNotice(const std::string& text, float scale);
-  void drawTouchControls(float scale);
+  void drawTouchControls(float scale, const UiHud& hud);
   void drawCutscene(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
@@ -192,7 +201,8 @@ class UiSystem {
   double clock_ = 0;  // seconds: real time, or the frame clock once following frames
   bool followFrames_ = false;
   const SceneObject* hover_ = nullptr;
-  const SceneObject* pressed_ = nullptr;
+  const SceneObject* pressed_ = nullptr;             // by the mouse
+  std::map<long long, const SceneObject*> fingers_;  // what each finger down holds
   const SceneObject* focus_ = nullptr;
   const SceneObject* flashed_ = nullptr;  // clicked last; pressed-looking until flashUntil_
   double flashUntil_ = 0;
