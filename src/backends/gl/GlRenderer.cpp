@@ -225,7 +225,7 @@ void GlRenderer::draw(const RenderView& view) {
                         Mat4::view(pose_.position, pose_.rotation);
   const Frustum frustum(viewProj);
 
-  // What the scenes show this frame.
+  // What the description's items show this frame.
   Vec2 waterOffset;
   gather(frame, frustum, waterOffset);
   ++worldFrame_.number;

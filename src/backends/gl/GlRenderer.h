@@ -25,9 +25,10 @@ namespace nh {
 
 // Draws the night world of the frame's description with OpenGL 3.3 core (shaders also valid as
 // OpenGL ES 3.0), into an offscreen buffer at the quality level's resolution scale, then scales
-// it up to the window and draws the 2D layer over it at full resolution. It gathers what the
-// scenes' live renderers show (mesh parts, lamps, sign lettering) and runs the passes in order:
-// OpaquePass, SkyPass, TranslucentPass, UpscalePass, UiPass.
+// it up to the window and draws the 2D layer over it at full resolution. It turns the
+// description's draw items into what they show (mesh parts, lamps, sign lettering) and runs the
+// passes in order: OpaquePass, SkyPass, TranslucentPass, UpscalePass, UiPass. Of the engine it
+// reads only the view it is given (and a mesh's source object, once, when that mesh is built).
 class GlRenderer : public Renderer {
  public:
   // Per quality level (0 Low, 1 Medium, 2 High).
@@ -53,8 +54,8 @@ class GlRenderer : public Renderer {
 
   // The window draws at its own pace (draw); the engine's end of frame needs nothing here.
   void render(const RenderFrame& /*frame*/) override {}
-  // Draws the frame's scenes into the current framebuffer of the view's size, the view's 2D layer
-  // over them in window pixels.
+  // Draws the view's world description into the current framebuffer of the view's size, its 2D
+  // layer over it in window pixels.
   void draw(const RenderView& view) override;
   void finish() override { glFinish(); }
   // A drawn thing's mesh is looked up once while it stays live (a terrain's key hashes all of
