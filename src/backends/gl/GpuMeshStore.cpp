@@ -1,56 +1,12 @@
 #include "backends/gl/GpuMeshStore.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "backends/gl/MeshLibrary.h"
+#include "backends/gl/PackedVertex.h"
 
 namespace nh {
-
-namespace {
-
-// A vertex as the GPU holds it: 32 bytes, two thirds of MeshVertex. The normal in 10 bits a
-// component (a unit vector needs no more), the colour and the glow in half floats (the glow of a
-// baked lamp pool goes above 1).
-struct PackedVertex {
-  float position[3];
-  std::uint32_t normal;    // GL_INT_2_10_10_10_REV, normalised
-  std::uint16_t color[4];  // half floats, the fourth unused
-  std::uint16_t emissive[4];
-};
-static_assert(sizeof(PackedVertex) == 32);
-
-// Round to nearest; our colours are never NaN nor beyond a half's range.
-std::uint16_t toHalf(float f) {
-  const auto bits = std::bit_cast<std::uint32_t>(f);
-  const std::uint32_t sign = (bits >> 16) & 0x8000u;
-  const float a = std::fabs(f);
-  if (a < 6.103515625e-05f) {
-    // Subnormal halves: steps of 2^-24.
-    return static_cast<std::uint16_t>(sign |
-                                      static_cast<std::uint32_t>(std::lround(a * 16777216.0f)));
-  }
-  if (a >= 65504.0f) return static_cast<std::uint16_t>(sign | 0x7bffu);
-  const std::uint32_t m = bits & 0x7fffffffu;
-  // Rebias the exponent (127 to 15) and round the 23-bit mantissa to 10 bits, ties to even.
-  std::uint32_t h = ((m >> 13) - (112u << 10));
-  const std::uint32_t rest = m & 0x1fffu;
-  if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;
-  return static_cast<std::uint16_t>(sign | h);
-}
-
-std::uint32_t toSnorm10(Vec3 n) {
-  auto c = [](float v) {
-    const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f);
-    return static_cast<std::uint32_t>(q) & 0x3ffu;
-  };
-  return c(n.x) | (c(n.y) << 10) | (c(n.z) << 20);
-}
-
-}  // namespace
 
 GpuMeshStore::~GpuMeshStore() {
   for (auto& [name, m] : meshes_) {
@@ -89,10 +45,7 @@ std::unique_ptr<GpuMesh> GpuMeshStore::upload(MeshData data) {
         GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
     if (out) {
       for (const MeshVertex& v : data.vertices) {
-        PackedVertex p{{v.position.x, v.position.y, v.position.z},
-                       toSnorm10(v.normal),
-                       {toHalf(v.color.x), toHalf(v.color.y), toHalf(v.color.z), 0},
-                       {toHalf(v.emissive.x), toHalf(v.emissive.y), toHalf(v.emissive.z), 0}};
+        const PackedVertex p = PackedVertex::pack(v);
         std::memcpy(out++, &p, sizeof p);
       }
       glUnmapBuffer(GL_ARRAY_BUFFER);
