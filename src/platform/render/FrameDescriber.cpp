@@ -5,6 +5,7 @@
 #include "platform/components/SpriteRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/render/BrakeLamps.h"
 #include "platform/services/Device.h"
 

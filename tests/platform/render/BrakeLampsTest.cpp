@@ -3,6 +3,7 @@
 
 #include "platform/EngineFixture.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/render/BrakeLamps.h"
 
 namespace nh::enginetest {

@@ -8,6 +8,7 @@
 #include "platform/components/Camera.h"
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/render/CameraDirector.h"
 
 namespace nh {

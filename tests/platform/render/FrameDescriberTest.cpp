@@ -7,6 +7,7 @@
 
 #include "platform/EngineFixture.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/render/FrameDescriber.h"
 #include "platform/services/Device.h"
 
