@@ -1,0 +1,237 @@
+"""Helpers the model scripts share: geometry in the game's axes, materials, nodes and export.
+
+Every measure is written in the game's own axes and metres: +X right, +Y up, +Z forward, the
+origin where the game puts the object's origin. A vehicle's origin rests 0.5 m above the road.
+glTF is right-handed (+X is the model's left); the game's loader mirrors X back, so a point
+(x, y, z) here lands at (x, y, z) in the game. In Blender's Z-up space that point is (-x, -z, y).
+"""
+import math
+import os
+
+import bmesh
+import bpy
+from mathutils import Matrix, Vector
+
+# Game axes to Blender axes (a mirror: faces are turned back after it).
+TO_BLENDER = Matrix(((-1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
+GROUND = -0.5  # vehicles' origins stand 0.5 m above the road
+
+
+def blender_point(p):
+    return (TO_BLENDER @ Vector((p[0], p[1], p[2], 1))).to_3d()
+
+
+def reset_scene():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+
+
+class Materials:
+    """The materials of one model by name; glTF keeps the names, so the renderer finds lamps."""
+
+    def __init__(self, texture_dir):
+        self.texture_dir = texture_dir
+        self.by_name = {}
+        self.images = {}
+
+    def get(self, name):
+        return self.by_name[name]
+
+    def image(self, file_name):
+        if file_name not in self.images:
+            img = bpy.data.images.load(os.path.join(self.texture_dir, file_name))
+            img.name = file_name
+            self.images[file_name] = img
+        return self.images[file_name]
+
+    def add(self, name, color, metallic=0.0, roughness=0.6, emissive=None, texture=None):
+        """`color` and `emissive` are linear RGB; `texture` multiplies the colour."""
+        m = bpy.data.materials.new(name)
+        m.use_nodes = True
+        nodes = m.node_tree.nodes
+        bsdf = nodes["Principled BSDF"]
+        bsdf.inputs["Base Color"].default_value = (*color, 1)
+        bsdf.inputs["Metallic"].default_value = metallic
+        bsdf.inputs["Roughness"].default_value = roughness
+        if emissive is not None:
+            bsdf.inputs["Emission"].default_value = (*emissive, 1)
+            bsdf.inputs["Emission Strength"].default_value = 1.0
+        if texture is not None:
+            tex = nodes.new("ShaderNodeTexImage")
+            tex.image = self.image(texture)
+            mix = nodes.new("ShaderNodeMixRGB")
+            mix.blend_type = "MULTIPLY"
+            mix.inputs["Fac"].default_value = 1.0
+            mix.inputs["Color2"].default_value = (*color, 1)
+            links = m.node_tree.links
+            links.new(tex.outputs["Color"], mix.inputs["Color1"])
+            links.new(mix.outputs["Color"], bsdf.inputs["Base Color"])
+        self.by_name[name] = m
+        return m
+
+
+class Part:
+    """One mesh being built: faces in game axes, each with a material and UVs in metres."""
+
+    def __init__(self, name, materials):
+        self.name = name
+        self.bm = bmesh.new()
+        self.uv = self.bm.loops.layers.uv.new("UVMap")
+        self.materials = materials
+        self.slots = []
+
+    def _slot(self, material):
+        if material not in self.slots:
+            self.slots.append(material)
+        return self.slots.index(material)
+
+    def _finish_faces(self, faces, material, uv_mode, uv_scale, axis_frame=None):
+        slot = self._slot(material)
+        for f in faces:
+            f.material_index = slot
+            f.smooth = True
+            n = f.normal
+            for loop in f.loops:
+                p = loop.vert.co
+                if uv_mode == "cyl" and axis_frame is not None:
+                    origin, axis, a, b = axis_frame
+                    d = p - origin
+                    along = d.dot(axis)
+                    ang = math.atan2(d.dot(b), d.dot(a))
+                    loop[self.uv].uv = (ang / (2 * math.pi), along / uv_scale)
+                else:
+                    # Box mapping in metres: project along the face's main axis.
+                    ax = max(range(3), key=lambda i: abs(n[i]))
+                    u, v = [(2, 1), (0, 2), (0, 1)][ax]
+                    loop[self.uv].uv = (p[u] / uv_scale, -p[v] / uv_scale)
+            if uv_mode == "cyl":
+                # A face across the seam would stretch the whole texture over it: unwrap it.
+                us = [loop[self.uv].uv[0] for loop in f.loops]
+                if max(us) - min(us) > 0.5:
+                    for loop in f.loops:
+                        if loop[self.uv].uv[0] < 0:
+                            loop[self.uv].uv = (loop[self.uv].uv[0] + 1, loop[self.uv].uv[1])
+
+    def box(self, center, size, material, bevel=0.0, segments=2, uv_scale=2.0, taper=None):
+        """A box; `bevel` rounds its edges (metres). `taper` = (dx, dz): the top face is moved
+        back by dz and narrowed by dx at the front, for raked windscreens and noses."""
+        geom = bmesh.ops.create_cube(self.bm, size=1.0)
+        verts = geom["verts"]
+        for v in verts:
+            top = v.co.y > 0
+            front = v.co.z > 0
+            x, y, z = v.co.x * size[0], v.co.y * size[1], v.co.z * size[2]
+            if taper and top and front:
+                z -= taper[1]
+                x *= 1 - taper[0]
+            v.co = Vector((x + center[0], y + center[1], z + center[2]))
+        faces = list({f for v in verts for f in v.link_faces})
+        if bevel > 0:
+            edges = list({e for v in verts for e in v.link_edges})
+            res = bmesh.ops.bevel(self.bm, geom=edges + verts, offset=bevel, segments=segments,
+                                  affect="EDGES", profile=0.5, clamp_overlap=True)
+            faces = list({f for v in verts if v.is_valid for f in v.link_faces}
+                         | set(res["faces"]))
+            faces = [f for f in faces if f.is_valid]
+        self.bm.normal_update()
+        self._finish_faces(faces, material, "box", uv_scale)
+        return faces
+
+    def cylinder(self, p0, p1, radius, material, segments=16, radius2=None, cap=True,
+                 uv_scale=1.0, bevel=0.0):
+        """A cylinder (or a cone with `radius2`) from p0 to p1."""
+        p0, p1 = Vector(p0), Vector(p1)
+        axis = p1 - p0
+        length = axis.length
+        geom = bmesh.ops.create_cone(self.bm, cap_ends=cap, cap_tris=False, segments=segments,
+                                     radius1=radius, radius2=radius if radius2 is None else radius2,
+                                     depth=length)
+        verts = geom["verts"]
+        rot = Vector((0, 0, 1)).rotation_difference(axis.normalized()).to_matrix().to_4x4()
+        m = Matrix.Translation((p0 + p1) / 2) @ rot
+        bmesh.ops.transform(self.bm, matrix=m, verts=verts)
+        if bevel > 0:
+            rim = [e for e in {e for v in verts for e in v.link_edges}
+                   if len(e.link_faces) == 2 and
+                   abs(e.link_faces[0].normal.dot(e.link_faces[1].normal)) < 0.5]
+            bmesh.ops.bevel(self.bm, geom=rim, offset=bevel, segments=2, affect="EDGES",
+                            profile=0.5, clamp_overlap=True)
+        faces = list({f for v in verts if v.is_valid for f in v.link_faces})
+        self.bm.normal_update()
+        a = axis.normalized().orthogonal().normalized()
+        b = axis.normalized().cross(a)
+        self._finish_faces(faces, material, "cyl", uv_scale, (p0, axis.normalized(), a, b))
+        return faces
+
+    def sphere(self, center, radii, material, segments=16, rings=8):
+        geom = bmesh.ops.create_uvsphere(self.bm, u_segments=segments, v_segments=rings,
+                                         radius=1.0)
+        verts = geom["verts"]
+        for v in verts:
+            v.co = Vector((center[0] + v.co.x * radii[0], center[1] + v.co.y * radii[1],
+                           center[2] + v.co.z * radii[2]))
+        faces = list({f for v in verts for f in v.link_faces})
+        self.bm.normal_update()
+        self._finish_faces(faces, material, "box", 1.0)
+        return faces
+
+    def quad(self, corners, material, uv_scale=1.0, uvs=None):
+        """A single face, its corners counter-clockwise seen from the side it faces."""
+        verts = [self.bm.verts.new(c) for c in corners]
+        f = self.bm.faces.new(verts)
+        self.bm.normal_update()
+        self._finish_faces([f], material, "box", uv_scale)
+        if uvs:
+            for loop, uv in zip(f.loops, uvs):
+                loop[self.uv].uv = uv
+        return f
+
+    def panel(self, center, outward, up, width, height, material, uvs=None):
+        """A flat rectangle facing `outward`, for glass, grilles, plates and lenses."""
+        c, o, u = Vector(center), Vector(outward).normalized(), Vector(up).normalized()
+        r = u.cross(o)  # in the game's left-handed axes this is the rectangle's right
+        hw, hh = width / 2, height / 2
+        corners = [c - r * hw - u * hh, c + r * hw - u * hh, c + r * hw + u * hh, c - r * hw + u * hh]
+        f = self.quad(corners, material, uvs=uvs or [(0, 0), (1, 0), (1, 1), (0, 1)])
+        if f.normal.dot(o) < 0:
+            f.normal_flip()
+        return f
+
+    def build(self, parent=None, location=(0, 0, 0)):
+        """The Blender object: the mesh moved into Blender's axes, its faces turned back after the
+        mirror, its origin at `location` (game axes) under `parent`."""
+        loc = Vector(location)
+        bmesh.ops.translate(self.bm, vec=-loc, verts=self.bm.verts)
+        bmesh.ops.transform(self.bm, matrix=TO_BLENDER, verts=self.bm.verts)
+        bmesh.ops.reverse_faces(self.bm, faces=self.bm.faces, flip_multires=False)
+        bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
+        mesh = bpy.data.meshes.new(self.name)
+        self.bm.to_mesh(mesh)
+        self.bm.free()
+        mesh.use_auto_smooth = True
+        mesh.auto_smooth_angle = math.radians(35)
+        for m in self.slots:
+            mesh.materials.append(self.materials.get(m))
+        obj = bpy.data.objects.new(self.name, mesh)
+        bpy.context.scene.collection.objects.link(obj)
+        obj.location = blender_point(loc)
+        if parent is not None:
+            obj.parent = parent
+        return obj
+
+
+def empty(name, parent=None, location=(0, 0, 0)):
+    obj = bpy.data.objects.new(name, None)
+    bpy.context.scene.collection.objects.link(obj)
+    obj.location = blender_point(location)
+    if parent is not None:
+        obj.parent = parent
+    return obj
+
+
+def export(path):
+    bpy.ops.export_scene.gltf(
+        filepath=path, export_format="GLB", export_apply=True, export_yup=True,
+        export_texcoord=True, export_normals=True, export_materials="EXPORT",
+        export_colors=False, export_cameras=False, export_lights=False, export_extras=False,
+        export_animations=False, export_skins=False, export_morph=False,
+        export_image_format="AUTO")
