@@ -46,6 +46,7 @@ class Materials:
     def add(self, name, color, metallic=0.0, roughness=0.6, emissive=None, texture=None):
         """`color` and `emissive` are linear RGB; `texture` multiplies the colour."""
         m = bpy.data.materials.new(name)
+        m.use_backface_culling = True  # closed shapes: glTF's doubleSided stays off
         m.use_nodes = True
         nodes = m.node_tree.nodes
         bsdf = nodes["Principled BSDF"]
@@ -58,13 +59,15 @@ class Materials:
         if texture is not None:
             tex = nodes.new("ShaderNodeTexImage")
             tex.image = self.image(texture)
-            mix = nodes.new("ShaderNodeMixRGB")
+            # A multiply node: the exporter writes its constant input as the base colour factor.
+            mix = nodes.new("ShaderNodeMix")
+            mix.data_type = "RGBA"
             mix.blend_type = "MULTIPLY"
-            mix.inputs["Fac"].default_value = 1.0
-            mix.inputs["Color2"].default_value = (*color, 1)
+            mix.inputs[0].default_value = 1.0
+            mix.inputs[7].default_value = (*color, 1)
             links = m.node_tree.links
-            links.new(tex.outputs["Color"], mix.inputs["Color1"])
-            links.new(mix.outputs["Color"], bsdf.inputs["Base Color"])
+            links.new(tex.outputs["Color"], mix.inputs[6])
+            links.new(mix.outputs[2], bsdf.inputs["Base Color"])
         self.by_name[name] = m
         return m
 
@@ -196,11 +199,13 @@ class Part:
             f.normal_flip()
         return f
 
-    def build(self, parent=None, location=(0, 0, 0)):
+    def build(self, parent=None, location=(0, 0, 0), local=False):
         """The Blender object: the mesh moved into Blender's axes, its faces turned back after the
-        mirror, its origin at `location` (game axes) under `parent`."""
+        mirror, its origin at `location` (game axes) under `parent`. The faces were built round
+        that origin when `local`, else in the model's space."""
         loc = Vector(location)
-        bmesh.ops.translate(self.bm, vec=-loc, verts=self.bm.verts)
+        if not local:
+            bmesh.ops.translate(self.bm, vec=-loc, verts=self.bm.verts)
         bmesh.ops.transform(self.bm, matrix=TO_BLENDER, verts=self.bm.verts)
         bmesh.ops.reverse_faces(self.bm, faces=self.bm.faces, flip_multires=False)
         bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
@@ -231,7 +236,7 @@ def empty(name, parent=None, location=(0, 0, 0)):
 def export(path):
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", export_apply=True, export_yup=True,
-        export_texcoord=True, export_normals=True, export_materials="EXPORT",
+        export_texcoords=True, export_normals=True, export_materials="EXPORT",
         export_colors=False, export_cameras=False, export_lights=False, export_extras=False,
         export_animations=False, export_skins=False, export_morph=False,
         export_image_format="AUTO")

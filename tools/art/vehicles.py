@@ -129,7 +129,7 @@ def wheel(mats, parent, name, center, radius, width, dual, outward_x):
         y, z = math.cos(a) * radius * 0.32, math.sin(a) * radius * 0.32
         p.cylinder((rim_x, y, z), (rim_x + outward_x * 0.035, y, z), 0.022, "chrome",
                    segments=6)
-    return p.build(parent, location=center), p
+    return p.build(parent, location=center, local=True)
 
 
 def fuel_tank(p, x, z0, z1, y):
