@@ -117,6 +117,7 @@ class Part:
     def box(self, center, size, material, bevel=0.0, segments=2, uv_scale=2.0, taper=None):
         """A box; `bevel` rounds its edges (metres). `taper` = (dx, dz): the top face is moved
         back by dz and narrowed by dx at the front, for raked windscreens and noses."""
+        before = set(self.bm.faces)
         geom = bmesh.ops.create_cube(self.bm, size=1.0)
         verts = geom["verts"]
         for v in verts:
@@ -130,11 +131,10 @@ class Part:
         faces = list({f for v in verts for f in v.link_faces})
         if bevel > 0:
             edges = list({e for v in verts for e in v.link_edges})
-            res = bmesh.ops.bevel(self.bm, geom=edges + verts, offset=bevel, segments=segments,
-                                  affect="EDGES", profile=0.5, clamp_overlap=True)
-            faces = list({f for v in verts if v.is_valid for f in v.link_faces}
-                         | set(res["faces"]))
-            faces = [f for f in faces if f.is_valid]
+            bmesh.ops.bevel(self.bm, geom=edges + verts, offset=bevel, segments=segments,
+                            affect="EDGES", profile=0.5, clamp_overlap=True)
+            # The bevel remakes the box's faces too: take every face that is new.
+            faces = [f for f in self.bm.faces if f not in before]
         self.bm.normal_update()
         self._finish_faces(faces, material, "box", uv_scale)
         return faces
@@ -143,6 +143,7 @@ class Part:
                  uv_scale=1.0, bevel=0.0):
         """A cylinder (or a cone with `radius2`) from p0 to p1."""
         p0, p1 = Vector(p0), Vector(p1)
+        before = set(self.bm.faces)
         axis = p1 - p0
         length = axis.length
         geom = bmesh.ops.create_cone(self.bm, cap_ends=cap, cap_tris=False, segments=segments,
@@ -152,13 +153,15 @@ class Part:
         rot = Vector((0, 0, 1)).rotation_difference(axis.normalized()).to_matrix().to_4x4()
         m = Matrix.Translation((p0 + p1) / 2) @ rot
         bmesh.ops.transform(self.bm, matrix=m, verts=verts)
+        faces = list({f for v in verts for f in v.link_faces})
         if bevel > 0:
+            self.bm.normal_update()
             rim = [e for e in {e for v in verts for e in v.link_edges}
                    if len(e.link_faces) == 2 and
                    abs(e.link_faces[0].normal.dot(e.link_faces[1].normal)) < 0.5]
             bmesh.ops.bevel(self.bm, geom=rim, offset=bevel, segments=2, affect="EDGES",
                             profile=0.5, clamp_overlap=True)
-        faces = list({f for v in verts if v.is_valid for f in v.link_faces})
+            faces = [f for f in self.bm.faces if f not in before]
         self.bm.normal_update()
         a = axis.normalized().orthogonal().normalized()
         b = axis.normalized().cross(a)

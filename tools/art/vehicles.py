@@ -195,7 +195,7 @@ def truck(index, mats_dir):
     cab_len = cab_front - cab_back
     cab_mid = (cab_front + cab_back) / 2
     b.box((0, (cab_floor + cab_top) / 2, cab_mid), (cab_w, cab_top - cab_floor, cab_len), "paint",
-          bevel=0.16, segments=3, taper=(0.04, 0.22))
+          bevel=0.16, segments=3, taper=(0.0, 0.22))
     if s["high_roof"]:
         b.box((0, cab_top + 0.45, cab_mid - 0.1), (cab_w - 0.05, 0.95, cab_len - 0.25), "paint",
               bevel=0.25, segments=3, taper=(0.06, 0.35))

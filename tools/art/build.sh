@@ -1,0 +1,9 @@
+#!/bin/sh
+# Rebuilds every texture and model from the scripts of this folder (`make art`): the textures
+# with Debian's Python (numpy, PIL), then the models in Blender's background mode, which reads
+# the textures and embeds them in each .glb.
+set -e
+cd "$(dirname "$0")/../.."
+/usr/bin/python3 tools/art/make_textures.py assets/textures
+blender -b --factory-startup --python-exit-code 1 --python tools/art/vehicles.py -- \
+  assets/models assets/textures "$@" | grep -E "^wrote|Error" || true
