@@ -21,6 +21,12 @@ def blender_point(p):
     return (TO_BLENDER @ Vector((p[0], p[1], p[2], 1))).to_3d()
 
 
+def unique(items):
+    """The items without repeats, in their first order: a set's order would change the order of
+    the faces a bevel makes from run to run, and so the file's bytes."""
+    return list(dict.fromkeys(items))
+
+
 def reset_scene():
     bpy.ops.wm.read_factory_settings(use_empty=True)
 
@@ -79,8 +85,19 @@ class Part:
         self.name = name
         self.bm = bmesh.new()
         self.uv = self.bm.loops.layers.uv.new("UVMap")
+        self.done = self.bm.faces.layers.int.new("done")
         self.materials = materials
         self.slots = []
+
+    def _mark_done(self):
+        """Marks every face so far; the faces a primitive then makes are those left unmarked. (A
+        set of the old faces would not do: bmesh reuses a freed face's memory, and so its
+        identity, for a new one.)"""
+        for f in self.bm.faces:
+            f[self.done] = 1
+
+    def _new_faces(self):
+        return [f for f in self.bm.faces if not f[self.done]]
 
     def _slot(self, material):
         if material not in self.slots:
@@ -117,7 +134,7 @@ class Part:
     def box(self, center, size, material, bevel=0.0, segments=2, uv_scale=2.0, taper=None):
         """A box; `bevel` rounds its edges (metres). `taper` = (dx, dz): the top face is moved
         back by dz and narrowed by dx at the front, for raked windscreens and noses."""
-        before = set(self.bm.faces)
+        self._mark_done()
         geom = bmesh.ops.create_cube(self.bm, size=1.0)
         verts = geom["verts"]
         for v in verts:
@@ -128,13 +145,13 @@ class Part:
                 z -= taper[1]
                 x *= 1 - taper[0]
             v.co = Vector((x + center[0], y + center[1], z + center[2]))
-        faces = list({f for v in verts for f in v.link_faces})
+        faces = unique(f for v in verts for f in v.link_faces)
         if bevel > 0:
-            edges = list({e for v in verts for e in v.link_edges})
+            edges = unique(e for v in verts for e in v.link_edges)
             bmesh.ops.bevel(self.bm, geom=edges + verts, offset=bevel, segments=segments,
                             affect="EDGES", profile=0.5, clamp_overlap=True)
             # The bevel remakes the box's faces too: take every face that is new.
-            faces = [f for f in self.bm.faces if f not in before]
+            faces = self._new_faces()
         self.bm.normal_update()
         self._finish_faces(faces, material, "box", uv_scale)
         return faces
@@ -143,7 +160,7 @@ class Part:
                  uv_scale=1.0, bevel=0.0):
         """A cylinder (or a cone with `radius2`) from p0 to p1."""
         p0, p1 = Vector(p0), Vector(p1)
-        before = set(self.bm.faces)
+        self._mark_done()
         axis = p1 - p0
         length = axis.length
         geom = bmesh.ops.create_cone(self.bm, cap_ends=cap, cap_tris=False, segments=segments,
@@ -153,15 +170,15 @@ class Part:
         rot = Vector((0, 0, 1)).rotation_difference(axis.normalized()).to_matrix().to_4x4()
         m = Matrix.Translation((p0 + p1) / 2) @ rot
         bmesh.ops.transform(self.bm, matrix=m, verts=verts)
-        faces = list({f for v in verts for f in v.link_faces})
+        faces = unique(f for v in verts for f in v.link_faces)
         if bevel > 0:
             self.bm.normal_update()
-            rim = [e for e in {e for v in verts for e in v.link_edges}
+            rim = [e for e in unique(e for v in verts for e in v.link_edges)
                    if len(e.link_faces) == 2 and
                    abs(e.link_faces[0].normal.dot(e.link_faces[1].normal)) < 0.5]
             bmesh.ops.bevel(self.bm, geom=rim, offset=bevel, segments=2, affect="EDGES",
                             profile=0.5, clamp_overlap=True)
-            faces = [f for f in self.bm.faces if f not in before]
+            faces = self._new_faces()
         self.bm.normal_update()
         a = axis.normalized().orthogonal().normalized()
         b = axis.normalized().cross(a)
@@ -169,13 +186,31 @@ class Part:
         return faces
 
     def sphere(self, center, radii, material, segments=16, rings=8):
-        geom = bmesh.ops.create_uvsphere(self.bm, u_segments=segments, v_segments=rings,
-                                         radius=1.0)
-        verts = geom["verts"]
-        for v in verts:
-            v.co = Vector((center[0] + v.co.x * radii[0], center[1] + v.co.y * radii[1],
-                           center[2] + v.co.z * radii[2]))
-        faces = list({f for v in verts for f in v.link_faces})
+        """An ellipsoid, its poles along Z; built vertex by vertex (Blender's own sphere welds its
+        poles in an order that changes from run to run, and the file's bytes with it)."""
+        self._mark_done()
+        c = Vector(center)
+
+        def at(ring, seg):
+            t = math.pi * ring / rings
+            a = 2 * math.pi * seg / segments
+            return self.bm.verts.new((c.x + radii[0] * math.sin(t) * math.cos(a),
+                                      c.y + radii[1] * math.sin(t) * math.sin(a),
+                                      c.z + radii[2] * math.cos(t)))
+
+        top, bottom = at(0, 0), at(rings, 0)
+        grid = [[at(r, s) for s in range(segments)] for r in range(1, rings)]
+        for s in range(segments):
+            n = (s + 1) % segments
+            self.bm.faces.new((top, grid[0][s], grid[0][n]))
+            for r in range(rings - 2):
+                self.bm.faces.new((grid[r][s], grid[r + 1][s], grid[r + 1][n], grid[r][n]))
+            self.bm.faces.new((grid[-1][s], bottom, grid[-1][n]))
+        faces = self._new_faces()
+        self.bm.normal_update()
+        for f in faces:  # outward, whichever way the loops above ran
+            if f.normal.dot(f.calc_center_median() - c) < 0:
+                f.normal_flip()
         self.bm.normal_update()
         self._finish_faces(faces, material, "box", 1.0)
         return faces
@@ -211,7 +246,6 @@ class Part:
             bmesh.ops.translate(self.bm, vec=-loc, verts=self.bm.verts)
         bmesh.ops.transform(self.bm, matrix=TO_BLENDER, verts=self.bm.verts)
         bmesh.ops.reverse_faces(self.bm, faces=self.bm.faces, flip_multires=False)
-        bmesh.ops.remove_doubles(self.bm, verts=self.bm.verts, dist=1e-5)
         mesh = bpy.data.meshes.new(self.name)
         self.bm.to_mesh(mesh)
         self.bm.free()

@@ -5,5 +5,5 @@
 set -e
 cd "$(dirname "$0")/../.."
 /usr/bin/python3 tools/art/make_textures.py assets/textures
-blender -b --factory-startup --python-exit-code 1 --python tools/art/vehicles.py -- \
+blender -b --factory-startup --threads 1 --python-exit-code 1 --python tools/art/vehicles.py -- \
   assets/models assets/textures "$@" | grep -E "^wrote|Error" || true

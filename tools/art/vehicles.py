@@ -459,7 +459,7 @@ def tanker_trailer(mats_dir):
     # The barrel, a little flattened, with dished ends and bands.
     z0, z1 = rear_z + 0.45, front_z - 0.5
     faces = b.cylinder((0, cy, z0), (0, cy, z1), r, "steel", segments=32, cap=False, uv_scale=2.0)
-    for v in {v for f in faces for v in f.verts}:  # each vertex once
+    for v in K.unique(v for f in faces for v in f.verts):  # each vertex once
         v.co.y = cy + (v.co.y - cy) * 0.92
     b.sphere((0, cy, z1), (r, r * 0.92, 0.45), "steel", segments=32, rings=12)
     b.sphere((0, cy, z0), (r, r * 0.92, 0.45), "steel", segments=32, rings=12)
