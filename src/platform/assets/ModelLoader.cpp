@@ -1,22 +1,21 @@
 #include "platform/assets/ModelLoader.h"
 
-#include <stb/stb_image.h>
-#include <tiny_gltf.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/assets/TinyGltf.h"
 
 namespace nh {
 
 namespace {
 
 // glTF's axes to the game's: the mirror of X.
-Vec3 mirrored(Vec3 v) {
+Vec3 mirroredPoint(Vec3 v) {
   return {-v.x, v.y, v.z};
 }
 // The same turn seen in the mirror: about the mirrored axis, the other way round.
-Quat mirrored(Quat q) {
+Quat mirroredTurn(Quat q) {
   return {q.w, q.x, -q.y, -q.z};
 }
 
@@ -128,7 +127,7 @@ struct Reader {
     const std::size_t n = f.size() / 3;
     out.positions.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-      out.positions[i] = mirrored({f[3 * i], f[3 * i + 1], f[3 * i + 2]});
+      out.positions[i] = mirroredPoint({f[3 * i], f[3 * i + 1], f[3 * i + 2]});
     if (src.indices >= 0) {
       if (!indices(src.indices, out.indices)) return false;
     } else {
@@ -147,7 +146,7 @@ struct Reader {
         return fail(error.empty() ? "normals do not match the positions" : error);
       out.normals.resize(n);
       for (std::size_t i = 0; i < n; ++i)
-        out.normals[i] = mirrored({f[3 * i], f[3 * i + 1], f[3 * i + 2]});
+        out.normals[i] = mirroredPoint({f[3 * i], f[3 * i + 1], f[3 * i + 2]});
     } else {
       smoothNormals(out);
     }
@@ -267,21 +266,21 @@ struct Reader {
       if (!(scale.x > 0 && scale.y > 0 && scale.z > 0))
         return fail("node \"" + src.name + "\" has a flat matrix");
       const Vec3 x = cols[0] / scale.x, y = cols[1] / scale.y, z = cols[2] / scale.z;
-      out.translation = mirrored(
+      out.translation = mirroredPoint(
           {static_cast<float>(m[12]), static_cast<float>(m[13]), static_cast<float>(m[14])});
       out.scale = scale;
-      out.rotation = mirrored(fromBasis(x, y, z));
+      out.rotation = mirroredTurn(fromBasis(x, y, z));
     } else {
       if (src.translation.size() == 3) {
-        out.translation = mirrored({static_cast<float>(src.translation[0]),
-                                    static_cast<float>(src.translation[1]),
-                                    static_cast<float>(src.translation[2])});
+        out.translation = mirroredPoint({static_cast<float>(src.translation[0]),
+                                         static_cast<float>(src.translation[1]),
+                                         static_cast<float>(src.translation[2])});
       }
       if (src.rotation.size() == 4) {
-        out.rotation =
-            mirrored(Quat{static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
-                          static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2])}
-                         .normalized());
+        out.rotation = mirroredTurn(
+            Quat{static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
+                 static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2])}
+                .normalized());
       }
       if (src.scale.size() == 3) {
         out.scale = {static_cast<float>(src.scale[0]), static_cast<float>(src.scale[1]),
