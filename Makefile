@@ -4,7 +4,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy art art-previews
 
 deps:
 	@./tools/install-deps.sh
@@ -40,6 +40,17 @@ guide: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target nh_playing_guide
 	./build/release/nh_playing_guide > docs/playing.md
+
+# Every model and texture from the scripts of tools/art/ (docs/art.md): Blender in background
+# mode, Python with numpy and PIL. The results are committed; a rerun writes the same bytes.
+art:
+	@./tools/install-deps.sh art
+	./tools/art/build.sh
+
+# Pictures of the models, rendered by Blender on the CPU into build/art-previews/, for looking at.
+art-previews:
+	@./tools/install-deps.sh art
+	./tools/art/render.sh
 
 bench: build
 	cmake --build --preset release -j $(JOBS) --target nh_bench
