@@ -15,6 +15,7 @@ from mathutils import Matrix, Vector
 # Game axes to Blender axes (a mirror: faces are turned back after it).
 TO_BLENDER = Matrix(((-1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
 GROUND = -0.5  # vehicles' origins stand 0.5 m above the road
+UV_TOP = 3.5  # metres above the origin where box-mapped textures start at their top row
 
 
 def blender_point(p):
@@ -38,6 +39,7 @@ class Materials:
         self.texture_dir = texture_dir
         self.by_name = {}
         self.images = {}
+        self.tiles = {}  # metres one repeat of a material's texture spans, where not 2
 
     def get(self, name):
         return self.by_name[name]
@@ -49,8 +51,11 @@ class Materials:
             self.images[file_name] = img
         return self.images[file_name]
 
-    def add(self, name, color, metallic=0.0, roughness=0.6, emissive=None, texture=None):
-        """`color` and `emissive` are linear RGB; `texture` multiplies the colour."""
+    def add(self, name, color, metallic=0.0, roughness=0.6, emissive=None, texture=None,
+            tile=2.0):
+        """`color` and `emissive` are linear RGB; `texture` multiplies the colour, one repeat of
+        it `tile` metres across on box-mapped faces."""
+        self.tiles[name] = tile
         m = bpy.data.materials.new(name)
         m.use_backface_culling = True  # closed shapes: glTF's doubleSided stays off
         m.use_nodes = True
@@ -122,7 +127,10 @@ class Part:
                     # Box mapping in metres: project along the face's main axis.
                     ax = max(range(3), key=lambda i: abs(n[i]))
                     u, v = [(2, 1), (0, 2), (0, 1)][ax]
-                    loop[self.uv].uv = (p[u] / uv_scale, -p[v] / uv_scale)
+                    # Heights count down from UV_TOP, so a texture's lower rows (road dirt) sit
+                    # low on every model.
+                    down = UV_TOP - p[v] if v == 1 else -p[v]
+                    loop[self.uv].uv = (p[u] / uv_scale, down / uv_scale)
             if uv_mode == "cyl":
                 # A face across the seam would stretch the whole texture over it: unwrap it.
                 us = [loop[self.uv].uv[0] for loop in f.loops]
@@ -131,7 +139,7 @@ class Part:
                         if loop[self.uv].uv[0] < 0:
                             loop[self.uv].uv = (loop[self.uv].uv[0] + 1, loop[self.uv].uv[1])
 
-    def box(self, center, size, material, bevel=0.0, segments=2, uv_scale=2.0, taper=None):
+    def box(self, center, size, material, bevel=0.0, segments=2, uv_scale=None, taper=None):
         """A box; `bevel` rounds its edges (metres). `taper` = (dx, dz): the top face is moved
         back by dz and narrowed by dx at the front, for raked windscreens and noses."""
         self._mark_done()
@@ -153,6 +161,8 @@ class Part:
             # The bevel remakes the box's faces too: take every face that is new.
             faces = self._new_faces()
         self.bm.normal_update()
+        if uv_scale is None:
+            uv_scale = self.materials.tiles.get(material, 2.0)
         self._finish_faces(faces, material, "box", uv_scale)
         return faces
 

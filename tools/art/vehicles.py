@@ -58,7 +58,7 @@ REVERSE = (0.9, 0.9, 0.9)
 
 
 def common_materials(mats, paint, stripe, rim):
-    mats.add("paint", paint, metallic=0.3, roughness=0.35, texture="grime.png")
+    mats.add("paint", paint, metallic=0.3, roughness=0.35, texture="grime.png", tile=4.0)
     mats.add("stripe", stripe, metallic=0.2, roughness=0.4)
     mats.add("chrome", (0.8, 0.8, 0.82), metallic=1.0, roughness=0.15)
     mats.add("trim", (0.03, 0.03, 0.035), roughness=0.7)
