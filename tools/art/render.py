@@ -82,7 +82,7 @@ for file_name in sorted(os.listdir(models)):
              and o.name not in ("Plane",)]
     for o in roots:
         o.location.z += 0.5
-    length = 14 if name.startswith("trailer") else 8
+    length = 14 if name.startswith("trailer") or name == "bus" else 8
     mid = -4.0 if name.startswith("trailer") else 0.0
     # glTF's +Z (the front) is Blender's -Y after import; its +X (the left) stays +X.
     for view, pos in (("front", (-0.75 * length, mid - length, 3.2)),

@@ -497,6 +497,150 @@ def tanker_trailer(mats_dir):
     trailer_lamps_and_wheels(mats, root, body_node, rear_z + 0.09, width)
 
 
+def road_lamps(mats, body_node, front_z, rear_z, half_w, head_y, tail_y, head_size, tail_size):
+    """Head, indicator, tail, brake and reverse lamps of a car or a bus, as the trucks name
+    them."""
+    for side, x in (("L", -1), ("R", 1)):
+        indicator = "lamp_indicator_left" if side == "L" else "lamp_indicator_right"
+        lamp(mats, body_node, "lamp_head_" + side, "lamp_head",
+             (x * (half_w - 0.12 - head_size[0] / 2), head_y, front_z), (0, 0, 1), head_size)
+        lamp(mats, body_node, "lamp_indicator_F" + side, indicator,
+             (x * (half_w - 0.07), head_y, front_z - 0.02), (0, 0, 1), (0.08, head_size[1]))
+        tx = x * (half_w - 0.1 - tail_size[0] / 2)
+        lamp(mats, body_node, "lamp_tail_" + side, "lamp_tail", (tx, tail_y + 0.06, rear_z),
+             (0, 0, -1), (tail_size[0], tail_size[1] / 2))
+        lamp(mats, body_node, "lamp_brake_" + side, "lamp_brake", (tx, tail_y - 0.06, rear_z),
+             (0, 0, -1), (tail_size[0], tail_size[1] / 2))
+        lamp(mats, body_node, "lamp_indicator_R" + side, indicator,
+             (x * (half_w - 0.06), tail_y, rear_z), (0, 0, -1), (0.07, tail_size[1]))
+        lamp(mats, body_node, "lamp_reverse_" + side, "lamp_reverse",
+             (x * (half_w - 0.2 - tail_size[0]), tail_y, rear_z), (0, 0, -1), (0.08, 0.08))
+
+
+# Traffic cars: paints in linear RGB.
+CARS = {
+    "car": dict(paint=(0.3, 0.3, 0.33), taxi=False),
+    "car_taxi": dict(paint=(0.75, 0.5, 0.01), taxi=True),
+}
+
+
+def car(name, paint, taxi, mats_dir):
+    """A saloon, 4.5 m long, its wheels where the traffic's old boxes had them (radius 0.35,
+    0.8 m either side, 0.9 m in from each end)."""
+    K.reset_scene()
+    mats = K.Materials(mats_dir)
+    common_materials(mats, paint, (0.03, 0.03, 0.03), (0.6, 0.6, 0.62))
+    if taxi:
+        mats.add("taxi_sign", (0.9, 0.8, 0.4), roughness=0.3, emissive=(0.9, 0.7, 0.25))
+    root = K.empty(name)
+    body_node = K.empty("body", root)
+    b = K.Part("shell", mats)
+    length, w, r = 4.5, 1.8, 0.35
+    front, rear = length / 2, -length / 2
+    sill, belt, roof = G + 0.3, G + 0.95, G + 1.45
+    b.box((0, (sill + belt) / 2, 0), (w, belt - sill, length), "paint", bevel=0.12, segments=3)
+    # The cabin: raked screens front and back, glass all round, a painted roof.
+    b.box((0, (belt + roof) / 2, -0.25), (w - 0.14, roof - belt, 2.4), "glass", bevel=0.06,
+          taper=(0.08, 0.45))
+    b.box((0, roof - 0.02, -0.35), (w - 0.3, 0.05, 1.5), "paint", bevel=0.02)
+    for x in (-1, 1):
+        # Pillars between the windows, door lines, handles and mirrors.
+        for z in (-0.1, 0.75 - 0.05):
+            b.box((x * (w / 2 - 0.09), (belt + roof) / 2, z), (0.03, roof - belt - 0.05, 0.08),
+                  "paint")
+        b.box((x * (w / 2 + 0.002), (sill + belt) / 2 + 0.05, -0.1), (0.01, belt - sill - 0.1,
+              0.012), "trim")
+        for z in (0.4, -0.65):
+            b.box((x * (w / 2 + 0.01), belt - 0.1, z), (0.02, 0.03, 0.12), "chrome")
+        b.box((x * (w / 2 + 0.12), belt + 0.08, 0.85), (0.14, 0.1, 0.12), "paint", bevel=0.02)
+        # Wheel arches.
+        for z in (front - 0.9, rear + 0.9):
+            b.box((x * (w / 2 - 0.005), G + 0.72, z), (0.03, 0.1, 0.85), "trim")
+    # Bumpers, grille, number plates.
+    b.box((0, G + 0.45, front + 0.03), (w - 0.05, 0.22, 0.12), "trim", bevel=0.04)
+    b.box((0, G + 0.45, rear - 0.03), (w - 0.05, 0.22, 0.12), "trim", bevel=0.04)
+    b.panel((0, G + 0.75, front + 0.005), (0, 0, 1), (0, 1, 0), 0.7, 0.16, "grille")
+    b.panel((0, G + 0.45, front + 0.095), (0, 0, 1), (0, 1, 0), 0.5, 0.12, "chrome")
+    b.panel((0, G + 0.75, rear - 0.005), (0, 0, -1), (0, 1, 0), 0.5, 0.12, "chrome")
+    if taxi:
+        # The roof sign and a chequered band along the doors.
+        s = K.Part("taxi_sign", mats)
+        s.box((0, roof + 0.1, -0.35), (0.6, 0.16, 0.22), "taxi_sign", bevel=0.03)
+        s.build(body_node)
+        for x in (-1, 1):
+            for k in range(12):
+                z = -1.2 + 0.2 * k
+                b.box((x * (w / 2 + 0.004), belt - 0.2 + (0.05 if k % 2 else -0.05), z + 0.1),
+                      (0.01, 0.1, 0.2), "trim")
+    b.build(body_node)
+    road_lamps(mats, body_node, front + 0.01, rear - 0.01, w / 2, G + 0.78, G + 0.82,
+               (0.32, 0.12), (0.3, 0.16))
+    m = K.Part("lamp_marker", mats)
+    for x in (-1, 1):
+        m.box((x * (w / 2 + 0.005), G + 0.72, front - 0.35), (0.02, 0.04, 0.1), "lamp_marker")
+    m.build(body_node)
+    for wname, x, z in (("wheel_FL", -0.8, front - 0.9), ("wheel_FR", 0.8, front - 0.9),
+                        ("wheel_RL", -0.8, rear + 0.9), ("wheel_RR", 0.8, rear + 0.9)):
+        wheel(mats, root, wname, (x, G + r, z), r, 0.2, False, 1 if x > 0 else -1)
+
+
+def bus(mats_dir):
+    """A city bus, 11 m long and 2.5 m wide, lit inside; wheels of radius 0.5, 1.1 m either side,
+    3.5 m ahead of the origin and 3.0 m behind it."""
+    K.reset_scene()
+    mats = K.Materials(mats_dir)
+    common_materials(mats, (0.06, 0.22, 0.48), (0.8, 0.8, 0.78), (0.6, 0.6, 0.62))
+    mats.add("window_lit", (0.05, 0.05, 0.05), roughness=0.05, emissive=(0.35, 0.3, 0.18))
+    mats.add("destination", (0.1, 0.06, 0.0), roughness=0.3, emissive=(1.0, 0.55, 0.05))
+    root = K.empty("bus")
+    body_node = K.empty("body", root)
+    b = K.Part("shell", mats)
+    length, w = 11.0, 2.5
+    front, rear = length / 2, -length / 2
+    floor, top = G + 0.35, G + 3.15
+    b.box((0, (floor + top) / 2, 0), (w, top - floor, length), "paint", bevel=0.15, segments=3)
+    # A white band under the windows, the lit window band, the roof's air-conditioning pod.
+    for x in (-1, 1):
+        b.box((x * (w / 2 + 0.004), G + 1.25, 0), (0.01, 0.12, length - 0.6), "stripe")
+        b.panel((x * (w / 2 + 0.006), G + 2.2, -0.3), (x, 0, 0), (0, 1, 0), length - 1.8, 1.3,
+                "window_lit")
+        for k in range(8):
+            z = -5.0 + 1.25 * k
+            b.box((x * (w / 2 + 0.01), G + 2.2, z), (0.02, 1.3, 0.08), "trim")
+    b.box((0, top + 0.15, -1.5), (1.6, 0.3, 3.0), "stripe", bevel=0.08)
+    # Doors on the kerb side (the right): front and middle, glazed.
+    for z in (front - 0.8, -0.6):
+        b.panel((w / 2 + 0.012, G + 1.55, z), (1, 0, 0), (0, 1, 0), 1.2, 2.3, "glass")
+        b.box((w / 2 + 0.015, G + 1.55, z), (0.01, 2.3, 0.04), "trim")
+    # Windscreen, destination board, rear window, bumpers, wheel arches, mirrors.
+    b.panel((0, G + 1.95, front + 0.006), (0, 0, 1), (0, 1, 0), w - 0.3, 1.6, "window_lit")
+    b.panel((0, G + 2.95, front + 0.008), (0, 0, 1), (0, 1, 0), 1.8, 0.25, "destination")
+    b.panel((0, G + 2.3, rear - 0.006), (0, 0, -1), (0, 1, 0), w - 0.5, 0.9, "glass")
+    b.panel((0, G + 2.95, rear - 0.008), (0, 0, -1), (0, 1, 0), 1.0, 0.2, "destination")
+    for z, face in ((front + 0.05, 1), (rear - 0.05, -1)):
+        b.box((0, G + 0.5, z), (w - 0.05, 0.3, 0.15), "trim", bevel=0.05)
+    b.panel((0, G + 0.95, rear - 0.006), (0, 0, -1), (0, 1, 0), 1.2, 0.35, "grille")
+    for x in (-1, 1):
+        for z in (3.5, -3.0):
+            b.box((x * (w / 2 + 0.003), G + 1.05, z), (0.02, 0.12, 1.3), "trim")
+        b.cylinder((x * w / 2, G + 2.6, front - 0.1), (x * (w / 2 + 0.3), G + 2.7, front + 0.1),
+                   0.025, "chrome", 8)
+        b.box((x * (w / 2 + 0.32), G + 2.3, front + 0.12), (0.08, 0.45, 0.2), "trim", bevel=0.02)
+    b.build(body_node)
+    road_lamps(mats, body_node, front + 0.01, rear - 0.01, w / 2, G + 0.85, G + 1.0,
+               (0.3, 0.15), (0.25, 0.3))
+    m = K.Part("lamp_marker", mats)
+    for x in (-1, 1):
+        for z in (front - 0.1, rear + 0.1):
+            m.box((x * (w / 2 - 0.1), top - 0.02, z), (0.1, 0.06, 0.05), "lamp_marker")
+        for z in (-2.5, 1.5):
+            m.box((x * (w / 2 + 0.01), G + 0.7, z), (0.02, 0.05, 0.12), "lamp_marker")
+    m.build(body_node)
+    for wname, x, z in (("wheel_FL", -1.1, 3.5), ("wheel_FR", 1.1, 3.5),
+                        ("wheel_RL", -1.1, -3.0), ("wheel_RR", 1.1, -3.0)):
+        wheel(mats, root, wname, (x, G + 0.5, z), 0.5, 0.3, z < 0, 1 if x > 0 else -1)
+
+
 def main():
     argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     out_dir = argv[0] if argv else "assets/models"
@@ -506,6 +650,8 @@ def main():
     jobs = [("truck_%d" % i, lambda i=i: truck(i, tex_dir)) for i in range(5)]
     jobs += [("trailer_box", lambda: box_trailer(tex_dir)),
              ("trailer_tanker", lambda: tanker_trailer(tex_dir))]
+    jobs += [(n, lambda n=n, c=c: car(n, c["paint"], c["taxi"], tex_dir)) for n, c in CARS.items()]
+    jobs += [("bus", lambda: bus(tex_dir))]
     only = set(argv[2].split(",")) if len(argv) > 2 else None
     for name, build in jobs:
         if only and name not in only:

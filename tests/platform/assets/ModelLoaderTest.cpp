@@ -44,7 +44,7 @@ std::vector<std::string> committedModels() {
 
 TEST(ModelLoader, EveryCommittedModelLoadsWhole) {
   const auto names = committedModels();
-  ASSERT_GE(names.size(), 7u);  // five trucks and two trailers at least
+  ASSERT_GE(names.size(), 10u);  // five trucks, two trailers, two cars and the bus
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const Model m = loaded(name);
@@ -215,6 +215,26 @@ TEST(ModelLoader, EachTrailerHasItsLampsAndTheWheelsOfItsPrefab) {
                   {w[i][0].get<float>(), y + w[i][1].get<float>(), w[i][2].get<float>()}, radius);
     }
     expectLamps(m, 9.0f, -1.5f, false);
+  }
+}
+
+// Traffic: the same lamp and wheel names, so one renderer lights every vehicle.
+TEST(ModelLoader, TrafficCarsAndTheBusHaveLampsAndWheels) {
+  struct Case {
+    const char* name;
+    float halfTrack, radius, frontZ, rearZ;  // metres
+  };
+  for (const Case& c :
+       {Case{"car", 0.8f, 0.35f, 1.35f, -1.35f}, Case{"car_taxi", 0.8f, 0.35f, 1.35f, -1.35f},
+        Case{"bus", 1.1f, 0.5f, 3.5f, -3.0f}}) {
+    SCOPED_TRACE(c.name);
+    const Model m = loaded(c.name);
+    const float y = c.radius - TruckModel::kRideHeight;  // on the road under a 0.5 m origin
+    expectWheel(m, "wheel_FL", {-c.halfTrack, y, c.frontZ}, c.radius);
+    expectWheel(m, "wheel_FR", {c.halfTrack, y, c.frontZ}, c.radius);
+    expectWheel(m, "wheel_RL", {-c.halfTrack, y, c.rearZ}, c.radius);
+    expectWheel(m, "wheel_RR", {c.halfTrack, y, c.rearZ}, c.radius);
+    expectLamps(m, c.frontZ, c.rearZ, true);
   }
 }
 
