@@ -225,6 +225,55 @@ class Part:
         self._finish_faces(faces, material, "box", 1.0)
         return faces
 
+    def arch(self, center, radius, width, thickness, material, segments=16, start=0.0,
+             end=180.0):
+        """A wheel arch: a curved strip round the X axis through `center`, from `start` to `end`
+        degrees (0 at the front, 90 on top, 180 at the back), `width` across and `thickness`
+        deep, its inside `radius` from the axis."""
+        self._mark_done()
+        c = Vector(center)
+        rings = []
+        for i in range(segments + 1):
+            a = math.radians(start + (end - start) * i / segments)
+            d = Vector((0, math.sin(a), math.cos(a)))
+            ring = []
+            for x in (-width / 2, width / 2):
+                for r in (radius, radius + thickness):
+                    ring.append(self.bm.verts.new(c + Vector((x, 0, 0)) + d * r))
+            rings.append(ring)  # left inner, left outer, right inner, right outer
+        for a, b in zip(rings, rings[1:]):
+            self.bm.faces.new((a[1], b[1], b[3], a[3]))  # outside
+            self.bm.faces.new((a[0], a[2], b[2], b[0]))  # inside
+            self.bm.faces.new((a[0], b[0], b[1], a[1]))  # left edge
+            self.bm.faces.new((a[2], a[3], b[3], b[2]))  # right edge
+        for ring, flip in ((rings[0], False), (rings[-1], True)):
+            self.bm.faces.new((ring[0], ring[1], ring[3], ring[2])[::-1 if flip else 1])
+        faces = self._new_faces()
+        self.bm.normal_update()
+        mid = c + Vector((0, 0, 0))
+        for f in faces:
+            # Outward from the strip's own middle surface.
+            p = f.calc_center_median()
+            radial = Vector((0, p.y - mid.y, p.z - mid.z))
+            dist = radial.length
+            n = f.normal
+            if abs(n.x) > 0.9:
+                want = 1 if p.x > mid.x else -1
+                if n.x * want < 0:
+                    f.normal_flip()
+            elif dist > 1e-6 and abs(dist - (radius + thickness / 2)) > thickness / 4:
+                outward = radial.normalized() * (1 if dist > radius + thickness / 2 else -1)
+                if n.dot(outward) < 0:
+                    f.normal_flip()
+            else:  # an end cap: away from the strip
+                tangent_out = radial.normalized().cross(Vector((1, 0, 0)))
+                ref = p - (rings[len(rings) // 2][0].co + rings[len(rings) // 2][3].co) / 2
+                if n.dot(ref) < 0:
+                    f.normal_flip()
+        self.bm.normal_update()
+        self._finish_faces(faces, material, "box", self.materials.tiles.get(material, 2.0))
+        return faces
+
     def quad(self, corners, material, uv_scale=1.0, uvs=None):
         """A single face, its corners counter-clockwise seen from the side it faces."""
         verts = [self.bm.verts.new(c) for c in corners]

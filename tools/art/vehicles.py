@@ -162,7 +162,8 @@ def truck(index, mats_dir):
     tail_z = -3.35
     b.box((0, G + 0.62, tail_z + 0.05), (2.3, 0.16, 0.1), "chassis")
     for x in (-half, half):
-        b.box((x, G + 2 * radius + 0.18, rear_z), (0.7, 0.04, 1.3), "trim", bevel=0.02)
+        b.arch((x, G + radius, rear_z), radius + 0.1, 0.7, 0.03, "trim", segments=16, start=20,
+               end=160)
         b.box((x, G + 0.55, rear_z - radius - 0.25), (0.6, 0.7, 0.02), "trim")  # mud flaps
     fuel_tank(b, -1.0, -0.75, 0.85 if not s["bonnet"] else 0.6, G + 0.85)
     # Battery box and air tank on the right.
@@ -178,9 +179,11 @@ def truck(index, mats_dir):
         b.box((0, G + 1.75, (cab_front + bonnet_front) / 2), (1.6, 1.1, bonnet_front - cab_front),
               "paint", bevel=0.14, segments=3, taper=(0.05, 0.25))
         for x in (-1, 1):
-            b.box((x * 0.98, G + 1.22, front_z + 0.05), (0.5, 0.14, 2.1), "paint", bevel=0.06,
-                  segments=3)
-            b.box((x * 1.0, G + 1.05, front_z + 1.12), (0.46, 0.34, 0.1), "trim", bevel=0.02)
+            # Painted fenders round the front wheels, running back into the cab's steps.
+            b.arch((x * half, G + radius, front_z), radius + 0.1, 0.5, 0.05, "paint",
+                   segments=20, start=-10, end=185)
+            b.box((x * half, G + radius + 0.05, front_z - radius - 0.45), (0.5, 0.05, 0.55),
+                  "paint", bevel=0.02)
             # steps below the doors
             b.box((x * 1.2, G + 0.75, cab_front - 0.55), (0.3, 0.05, 0.55), "step")
         grille_z = bonnet_front + 0.01
@@ -231,10 +234,10 @@ def truck(index, mats_dir):
         for x in (-1, 1):
             b.box((x * 1.0, G + 0.72, cab_front - 0.5), (0.35, 0.05, 0.4), "step")
             b.box((x * 1.0, G + 0.45, cab_front - 0.5), (0.35, 0.05, 0.4), "step")
-        # Wheel arches: black liners round the front wheels, under the cab.
+        # Wheel arches: black liners round the front wheels, under the cab's edge.
         for x in (-1, 1):
-            b.box((x * (half + 0.05), cab_floor + 0.02, front_z), (0.5, 0.08, 2 * radius + 0.35),
-                  "trim", bevel=0.03)
+            b.arch((x * (half + 0.02), G + radius, front_z), radius + 0.08, 0.42, 0.04, "trim",
+                   segments=20, start=-15, end=195)
     # Bumper.
     bz = (bonnet_front if s["bonnet"] else cab_front) + 0.12
     b.box((0, G + 0.95, bz - 0.1), (cab_w + 0.05, 0.42, 0.32), "trim" if index != 4 else "chrome",
