@@ -238,6 +238,57 @@ TEST(ModelLoader, TrafficCarsAndTheBusHaveLampsAndWheels) {
   }
 }
 
+// A small .gltf of our own: one triangle facing glTF's +Z, under a node turned 90 degrees about
+// +Y by its rotation and again by a matrix. glTF turns +Z onto +X by such a turn; in the game's
+// mirror the same point lies at -X.
+constexpr const char* kTurnedTriangle = R"({
+  "asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 36,
+               "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+  "bufferViews": [{"buffer": 0, "byteLength": 36}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]}],
+  "meshes": [{"name": "tri", "primitives": [{"attributes": {"POSITION": 0}}]}],
+  "nodes": [
+    {"name": "byRotation", "translation": [1, 2, 3], "rotation": [0, 0.70710678, 0, 0.70710678],
+     "children": [1]},
+    {"name": "tip", "translation": [0, 0, 1], "mesh": 0},
+    {"name": "byMatrix", "matrix": [0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1],
+     "children": [3]},
+    {"name": "tip2", "translation": [0, 0, 1]}
+  ],
+  "scenes": [{"nodes": [0, 2]}]
+})";
+
+TEST(ModelLoader, TurnsAndPlacesNodesInTheGamesAxes) {
+  const fs::path path =
+      fs::temp_directory_path() / ("nh_turned_" + std::to_string(::getpid()) + ".gltf");
+  std::ofstream(path) << kTurnedTriangle;
+  Model m;
+  ASSERT_EQ(ModelLoader::load(path.string(), m), "");
+  fs::remove(path);
+  EXPECT_EQ(m.roots, (std::vector<int>{0, 2}));
+  for (const char* tip : {"tip", "tip2"}) {
+    SCOPED_TRACE(tip);
+    const Vec3 o = m.originOf(m.findNode(tip));
+    EXPECT_NEAR(o.x, -2, 1e-5f);
+    EXPECT_NEAR(o.y, 2, 1e-5f);
+    EXPECT_NEAR(o.z, 3, 1e-5f);
+  }
+  // The triangle, mirrored and wound back, still faces +Z, and gets normals made for it.
+  const ModelPrimitive& p = m.meshes.at(0).primitives.at(0);
+  ASSERT_EQ(p.indices.size(), 3u);
+  const Vec3 a = p.positions[p.indices[0]], b = p.positions[p.indices[1]],
+             c = p.positions[p.indices[2]];
+  EXPECT_GT(cross(b - a, c - a).z, 0);
+  EXPECT_EQ(p.positions[1], (Vec3{-1, 0, 0}));
+  EXPECT_EQ(p.normals[0], (Vec3{0, 0, 1}));
+  // In the turned node, the triangle's corner at glTF's +X (the game's -X) points back, -Z.
+  const Vec3 corner = m.toModel(m.findNode("tip"), p.positions[1]);
+  EXPECT_NEAR(corner.x, -2, 1e-5f);
+  EXPECT_NEAR(corner.z, 2, 1e-5f);
+}
+
 // A model that cannot be used is an error that names its file, whatever is wrong with it.
 TEST(ModelLoader, AMissingOrBrokenFileIsAnErrorNamingIt) {
   const fs::path dir = fs::temp_directory_path() / ("nh_model_test_" + std::to_string(::getpid()));
