@@ -245,8 +245,13 @@ def truck(index, mats_dir):
     b.box((0, G + 0.78, bz + 0.02), (1.2, 0.08, 0.08), "chassis")  # tow slot
     # Sun visor and roof marker bar.
     if s["visor"]:
-        b.box((0, cab_top - 0.02, cab_front - 0.05), (cab_w - 0.1, 0.06, 0.5), "paint",
-              bevel=0.02, taper=(0.0, 0.0))
+        # Over the raked windscreen's top edge (0.22 m behind the cab's front), reaching a hand
+        # past it, its sides dropping to the cab's corners.
+        b.box((0, cab_top - 0.04, cab_front - 0.22), (cab_w - 0.12, 0.05, 0.5), "paint",
+              bevel=0.02)
+        for x in (-1, 1):
+            b.box((x * (cab_w / 2 - 0.09), cab_top - 0.1, cab_front - 0.22), (0.04, 0.14, 0.5),
+                  "paint", bevel=0.015)
     # Mirrors on arms from the cab's front corners.
     for x in (-1, 1):
         mx = x * (cab_w / 2 + 0.35)
