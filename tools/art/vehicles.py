@@ -525,45 +525,75 @@ def road_lamps(mats, body_node, front_z, rear_z, half_w, head_y, tail_y, head_si
              (x * (half_w - 0.2 - tail_size[0]), tail_y, rear_z), (0, 0, -1), (0.08, 0.08))
 
 
-# Traffic cars: paints in linear RGB.
+# Traffic cars: paints in linear RGB; the renderer may tint a model's `paint` for variety.
 CARS = {
-    "car": dict(paint=(0.3, 0.3, 0.33), taxi=False),
-    "car_taxi": dict(paint=(0.75, 0.5, 0.01), taxi=True),
+    "car": dict(kind="sedan", paint=(0.3, 0.3, 0.33), taxi=False),
+    "car_taxi": dict(kind="sedan", paint=(0.75, 0.5, 0.01), taxi=True),
+    "car_hatch": dict(kind="hatch", paint=(0.4, 0.04, 0.04), taxi=False),
+    "car_van": dict(kind="van", paint=(0.65, 0.65, 0.63), taxi=False),
+    "car_pickup": dict(kind="pickup", paint=(0.05, 0.1, 0.3), taxi=False),
+}
+
+# Each kind's length and cabin: its middle (z), length and roof height above the origin, and how
+# far its roof is drawn back at the front (the windscreen's rake), metres.
+CAR_KINDS = {
+    "sedan": dict(length=4.5, cabin_z=-0.25, cabin_len=2.4, roof=0.95, rake=0.45),
+    "hatch": dict(length=3.9, cabin_z=-0.3, cabin_len=2.6, roof=0.95, rake=0.5),
+    "van": dict(length=5.0, cabin_z=-0.55, cabin_len=3.9, roof=1.65, rake=0.6),
+    "pickup": dict(length=5.4, cabin_z=0.55, cabin_len=1.9, roof=1.05, rake=0.45),
 }
 
 
-def car(name, paint, taxi, mats_dir):
-    """A saloon, 4.5 m long, its wheels where the traffic's old boxes had them (radius 0.35,
-    0.8 m either side, 0.9 m in from each end)."""
+def car(name, kind, paint, taxi, mats_dir):
+    """A car of `kind`, its wheels where the traffic's old boxes had them (radius 0.35, 0.8 m
+    either side, 0.9 m in from each end)."""
     K.reset_scene()
     mats = K.Materials(mats_dir)
     common_materials(mats, paint, (0.03, 0.03, 0.03), (0.6, 0.6, 0.62))
     if taxi:
         mats.add("taxi_sign", (0.9, 0.8, 0.4), roughness=0.3, emissive=(0.9, 0.7, 0.25))
+    k = CAR_KINDS[kind]
     root = K.empty(name)
     body_node = K.empty("body", root)
     b = K.Part("shell", mats)
-    length, w, r = 4.5, 1.8, 0.35
+    length, w, r = k["length"], 1.8, 0.35
     front, rear = length / 2, -length / 2
-    sill, belt, roof = G + 0.3, G + 0.95, G + 1.45
+    sill, belt, roof = G + 0.3, G + 0.95, G + 0.5 + k["roof"]
+    cz, cl = k["cabin_z"], k["cabin_len"]
     b.box((0, (sill + belt) / 2, 0), (w, belt - sill, length), "paint", bevel=0.12, segments=3)
-    # The cabin: raked screens front and back, glass all round, a painted roof.
-    b.box((0, (belt + roof) / 2, -0.25), (w - 0.14, roof - belt, 2.4), "glass", bevel=0.06,
-          taper=(0.08, 0.45))
-    b.box((0, roof - 0.02, -0.35), (w - 0.3, 0.05, 1.5), "paint", bevel=0.02)
+    # The cabin: a raked windscreen, glass all round, a painted roof and pillars.
+    b.box((0, (belt + roof) / 2, cz), (w - 0.14, roof - belt, cl), "glass", bevel=0.06,
+          taper=(0.08, k["rake"]))
+    b.box((0, roof - 0.02, cz - k["rake"] / 2), (w - 0.3, 0.05, cl - k["rake"] - 0.2), "paint",
+          bevel=0.02)
+    if kind == "van":
+        # The load space: painted sides behind the front doors' windows.
+        b.box((0, (belt + roof) / 2, cz - 0.45), (w - 0.12, roof - belt - 0.04, cl - 0.95),
+              "paint", bevel=0.06)
+    if kind == "pickup":
+        # The open bed: a floor and low sides behind the cab.
+        bed_front = cz - cl / 2 - 0.05
+        b.box((0, belt + 0.02, (bed_front + rear) / 2), (w - 0.2, 0.04, bed_front - rear - 0.1),
+              "step", uv_scale=0.5)
+        for x in (-1, 1):
+            b.box((x * (w / 2 - 0.04), belt + 0.18, (bed_front + rear) / 2),
+                  (0.08, 0.36, bed_front - rear), "paint", bevel=0.02)
+        b.box((0, belt + 0.18, rear + 0.04), (w, 0.36, 0.08), "paint", bevel=0.02)
     for x in (-1, 1):
         # Pillars between the windows, door lines, handles and mirrors.
-        for z in (-0.1, 0.75 - 0.05):
+        for z in (cz + cl * 0.1, cz - cl * 0.25):
             b.box((x * (w / 2 - 0.09), (belt + roof) / 2, z), (0.03, roof - belt - 0.05, 0.08),
                   "paint")
-        b.box((x * (w / 2 + 0.002), (sill + belt) / 2 + 0.05, -0.1), (0.01, belt - sill - 0.1,
-              0.012), "trim")
-        for z in (0.4, -0.65):
+        b.box((x * (w / 2 + 0.002), (sill + belt) / 2 + 0.05, cz + cl * 0.1),
+              (0.01, belt - sill - 0.1, 0.012), "trim")
+        for z in (cz + cl * 0.25, cz - cl * 0.2):
             b.box((x * (w / 2 + 0.01), belt - 0.1, z), (0.02, 0.03, 0.12), "chrome")
-        b.box((x * (w / 2 + 0.12), belt + 0.08, 0.85), (0.14, 0.1, 0.12), "paint", bevel=0.02)
+        b.box((x * (w / 2 + 0.12), belt + 0.08, cz + cl / 2 - k["rake"]), (0.14, 0.1, 0.12),
+              "paint", bevel=0.02)
         # Wheel arches.
         for z in (front - 0.9, rear + 0.9):
-            b.box((x * (w / 2 - 0.005), G + 0.72, z), (0.03, 0.1, 0.85), "trim")
+            b.arch((x * (w / 2 - 0.05), G + r, z), r + 0.06, 0.14, 0.03, "trim", segments=14,
+                   start=0, end=180)
     # Bumpers, grille, number plates.
     b.box((0, G + 0.45, front + 0.03), (w - 0.05, 0.22, 0.12), "trim", bevel=0.04)
     b.box((0, G + 0.45, rear - 0.03), (w - 0.05, 0.22, 0.12), "trim", bevel=0.04)
@@ -658,7 +688,8 @@ def main():
     jobs = [("truck_%d" % i, lambda i=i: truck(i, tex_dir)) for i in range(5)]
     jobs += [("trailer_box", lambda: box_trailer(tex_dir)),
              ("trailer_tanker", lambda: tanker_trailer(tex_dir))]
-    jobs += [(n, lambda n=n, c=c: car(n, c["paint"], c["taxi"], tex_dir)) for n, c in CARS.items()]
+    jobs += [(n, lambda n=n, c=c: car(n, c["kind"], c["paint"], c["taxi"], tex_dir))
+             for n, c in CARS.items()]
     jobs += [("bus", lambda: bus(tex_dir))]
     only = set(argv[2].split(",")) if len(argv) > 2 else None
     for name, build in jobs:

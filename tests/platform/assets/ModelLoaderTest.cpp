@@ -44,7 +44,7 @@ std::vector<std::string> committedModels() {
 
 TEST(ModelLoader, EveryCommittedModelLoadsWhole) {
   const auto names = committedModels();
-  ASSERT_GE(names.size(), 10u);  // five trucks, two trailers, two cars and the bus
+  ASSERT_GE(names.size(), 13u);  // five trucks, two trailers, five cars and the bus
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const Model m = loaded(name);
@@ -226,7 +226,8 @@ TEST(ModelLoader, TrafficCarsAndTheBusHaveLampsAndWheels) {
   };
   for (const Case& c :
        {Case{"car", 0.8f, 0.35f, 1.35f, -1.35f}, Case{"car_taxi", 0.8f, 0.35f, 1.35f, -1.35f},
-        Case{"bus", 1.1f, 0.5f, 3.5f, -3.0f}}) {
+        Case{"car_hatch", 0.8f, 0.35f, 1.05f, -1.05f}, Case{"car_van", 0.8f, 0.35f, 1.6f, -1.6f},
+        Case{"car_pickup", 0.8f, 0.35f, 1.8f, -1.8f}, Case{"bus", 1.1f, 0.5f, 3.5f, -3.0f}}) {
     SCOPED_TRACE(c.name);
     const Model m = loaded(c.name);
     const float y = c.radius - TruckModel::kRideHeight;  // on the road under a 0.5 m origin
