@@ -68,6 +68,8 @@ fuzz:
 	./build/fuzz/fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus fuzz/corpus
 	./build/fuzz/fuzz_console -max_total_time=60 build/fuzz/corpus-console fuzz/corpus-console
 	./build/fuzz/fuzz_game_scene -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus-game fuzz/corpus-game
+	mkdir -p build/fuzz/corpus-model
+	./build/fuzz/fuzz_model_loader -max_total_time=60 build/fuzz/corpus-model fuzz/corpus-model
 
 # clang-tidy with the checks of .clang-tidy over the compile commands of the release build. The
 # commands carry g++ warning flags clang does not know (-Wno-restrict), hence the extra argument.

@@ -327,10 +327,29 @@ std::string ModelLoader::load(const std::string& path, Model& out) {
   const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
   const bool ok = binary ? gltf.LoadBinaryFromFile(&gm, &err, &warn, path)
                          : gltf.LoadASCIIFromFile(&gm, &err, &warn, path);
-  if (!ok) {
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    return path + ": not a glTF 2.0 model" + (err.empty() ? "" : " (" + err + ")");
+  if (!ok) return notGltf(path, err);
+  return convert(gm, path, out);
+}
+
+std::string ModelLoader::loadBinary(const std::string& name, const unsigned char* bytes,
+                                    std::size_t size, Model& out) {
+  out = Model{};
+  tinygltf::TinyGLTF gltf;
+  tinygltf::Model gm;
+  std::string err, warn;
+  if (size > 0xffffffffu ||
+      !gltf.LoadBinaryFromMemory(&gm, &err, &warn, bytes, static_cast<unsigned int>(size))) {
+    return notGltf(name, err);
   }
+  return convert(gm, name, out);
+}
+
+std::string ModelLoader::notGltf(const std::string& path, std::string err) {
+  while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+  return path + ": not a glTF 2.0 model" + (err.empty() ? "" : " (" + err + ")");
+}
+
+std::string ModelLoader::convert(const tinygltf::Model& gm, const std::string& path, Model& out) {
   Reader r{gm, {}};
   Model m;
   m.file = path;
