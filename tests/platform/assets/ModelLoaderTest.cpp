@@ -239,6 +239,26 @@ TEST(ModelLoader, TrafficCarsAndTheBusHaveLampsAndWheels) {
   }
 }
 
+// Bytes already in memory load as the file does, and fail the same way, named as given.
+TEST(ModelLoader, ReadsAGlbFromMemoryAsFromItsFile) {
+  const std::string path = ModelLoader::pathFor(kAssets, "truck_2");
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  Model fromFile, fromMemory;
+  ASSERT_EQ(ModelLoader::load(path, fromFile), "");
+  ASSERT_EQ(ModelLoader::loadBinary("truck_2.glb", data, bytes.size(), fromMemory), "");
+  ASSERT_EQ(fromMemory.nodes.size(), fromFile.nodes.size());
+  for (std::size_t i = 0; i < fromFile.nodes.size(); ++i) {
+    EXPECT_EQ(fromMemory.nodes[i].name, fromFile.nodes[i].name);
+    EXPECT_EQ(fromMemory.originOf(static_cast<int>(i)), fromFile.originOf(static_cast<int>(i)));
+  }
+  const std::string error =
+      ModelLoader::loadBinary("truck_2.glb", data, bytes.size() / 3, fromMemory);
+  EXPECT_EQ(error.rfind("truck_2.glb: not a glTF 2.0 model", 0), 0u) << error;
+  EXPECT_TRUE(fromMemory.meshes.empty());
+}
+
 // A small .gltf of our own: one triangle facing glTF's +Z, under a node turned 90 degrees about
 // +Y by its rotation and again by a matrix. glTF turns +Z onto +X by such a turn; in the game's
 // mirror the same point lies at -X.
