@@ -698,7 +698,7 @@ def main():
         build()
         path = os.path.abspath(os.path.join(out_dir, name + ".glb"))
         K.export(path)
-        print("wrote", path)
+        print("wrote", os.path.relpath(path))
 
 
 if __name__ == "__main__":
