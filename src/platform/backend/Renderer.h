@@ -10,7 +10,7 @@ namespace nh {
 
 class Engine;
 class Scene;
-struct UiDrawList;
+class UiDrawList;
 
 // What one frame shows.
 struct RenderFrame {
