@@ -10,7 +10,9 @@ PACKAGES="cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
 [ "$1" = "tidy" ] && PACKAGES="$PACKAGES clang-tidy"
 # `install-deps.sh web` adds the browser build's (emscripten; dpkg-dev and tcl unpack and
 # prepare Debian's source packages of its libraries) and its test's (Chromium, node and npm).
-[ "$1" = "web" ] && PACKAGES="$PACKAGES emscripten dpkg-dev tcl chromium nodejs npm"
+[ "$1" = "web" ] && PACKAGES="$PACKAGES emscripten dpkg-dev tcl chromium nodejs"
+# Debian's npm, unless a node that brings its own npm is installed (the two conflict).
+[ "$1" = "web" ] && ! command -v npm >/dev/null 2>&1 && PACKAGES="$PACKAGES npm"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
