@@ -138,6 +138,7 @@ build_sqlite() {
 # web build compiles itself).
 copy_headers() {
   [ -f "$DEPS/headers.stamp" ] && return
+  mkdir -p "$PREFIX/include"
   for h in nlohmann toml++ stb; do
     [ -d "/usr/include/$h" ] || { echo "/usr/include/$h is missing (tools/install-deps.sh)" >&2; exit 1; }
     rm -rf "${PREFIX:?}/include/$h"
