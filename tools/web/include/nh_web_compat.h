@@ -62,7 +62,12 @@ to_chars_result shortest(char* first, char* last, T v) {
     const int exp = std::atoi(p + 1);
     while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
     std::string fixed = sign;
-    if (exp >= 0) {
+    if (exp + 1 >= static_cast<int>(mant.size())) {
+      // A whole number: its exact digits, which are as short as any that read back and nearer.
+      char whole[400];
+      std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(v));
+      fixed = whole;
+    } else if (exp >= 0) {
       std::string whole = mant.substr(0, std::min<std::size_t>(mant.size(), exp + 1));
       whole.append(static_cast<std::size_t>(exp + 1) - whole.size(), '0');
       fixed += whole;
@@ -103,8 +108,9 @@ from_chars_result parse(const char* first, const char* last, T& v) {
                              : static_cast<T>(std::strtod(s.c_str(), &end));
   if (end == s.c_str()) return {first, errc::invalid_argument};
   const char* ptr = first + (end - s.c_str());
-  if (errno == ERANGE) return {ptr, errc::result_out_of_range};
-  v = r;
+  // Too large, or too small for even the smallest subnormal; a subnormal result is a result.
+  if (errno == ERANGE && (std::isinf(r) || r == 0)) return {ptr, errc::result_out_of_range};
+  v = std::isnan(r) && start == 1 ? -std::abs(r) : r;  // "-nan" keeps its sign
   return {ptr, errc()};
 }
 
