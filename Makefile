@@ -1,5 +1,6 @@
 # Thin wrapper over CMake presets. `make run` plays in a window (without a display: the headless
-# demo), `make test` runs every test (the window tests under their own Xvfb).
+# demo), `make test` runs every test (the window tests under their own Xvfb) and compiles the fuzz
+# targets.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
@@ -16,9 +17,14 @@ run: build
 	@rm -f build/release/demo-prefs.db build/release/demo-prefs.db.lock
 	./build/release/nighthaul --prefs build/release/demo-prefs.db
 
-test: deps
+# The fuzz targets are compiled too (not run; clang, unoptimised), so a change that breaks them
+# fails here rather than at the next `make fuzz`.
+test:
+	@./tools/install-deps.sh test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) runtime-checks
 
@@ -38,6 +44,10 @@ guide: deps
 bench: build
 	cmake --build --preset release -j $(JOBS) --target nh_bench
 	./build/release/nh_bench
+
+# The peak resident memory of a windowed session under Xvfb (docs/benchmarks.md).
+bench-memory: build
+	./bench/window-memory.sh
 
 fuzz:
 	@./tools/install-deps.sh fuzz

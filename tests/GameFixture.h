@@ -13,6 +13,7 @@
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/PlayerSettings.h"
 
 namespace nh {
 
@@ -29,6 +30,7 @@ class GameFixture : public ::testing::Test {
     if (freshStore) store_ = std::make_unique<MemoryPreferenceStore>();
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", true);
     config.prefs = std::make_unique<SharedStore>(*store_);
+    config.settings = playerSettings;
     if (headlessPhysics) config.physics = std::make_unique<HeadlessPhysics>();
     engine = std::make_unique<Engine>(std::move(config));
     engine->events().setEchoErrors(false);
@@ -42,6 +44,10 @@ class GameFixture : public ::testing::Test {
   }
 
   void advance(double seconds) { engine->advance(seconds); }
+
+  // The player's settings the next engine is made with (they must outlive it); null: the engine's
+  // own defaults for the run.
+  PlayerSettings* playerSettings = nullptr;
 
   // The game runs on the Bullet world; scenes built in code without ground or geometry (whose
   // contacts come from the console alone) choose the engine's headless world instead.
@@ -95,6 +101,7 @@ class GameFixture : public ::testing::Test {
     void setInt(std::string_view k, int v) override { s_.setInt(k, v); }
     void setString(std::string_view k, std::string_view v) override { s_.setString(k, v); }
     void deleteKey(std::string_view k) override { s_.deleteKey(k); }
+    std::vector<std::string> keys() const override { return s_.keys(); }
 
    private:
     PreferenceStore& s_;

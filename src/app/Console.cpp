@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/RigRecovery.h"
 #include "backends/bullet/BulletPhysics.h"
 #include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Animator.h"
@@ -324,6 +325,7 @@ const std::vector<Console::CommandEntry>& Console::commandTable() {
       {"events", &Console::events, false},
       {"screenshot", &Console::screenshot, false},
       {"close", &Console::close, false},
+      {"recover", &Console::recover, true},
       // Last: the recorded session's word, rarely written by hand.
       {"frame", &Console::frame, true},
   }};
@@ -594,6 +596,11 @@ void Console::close(const Words& w, std::ostream&) {
   if (auto problem = adCloser_(); !problem.empty()) fail(problem);
 }
 
+void Console::recover(const Words& w, std::ostream&) {
+  arity(w, 1, "recover");
+  if (auto problem = RigRecovery::recover(engine_); !problem.empty()) fail(problem);
+}
+
 void Console::screenshot(const Words& w, std::ostream&) {
   arity(w, 2, "screenshot FILE");
   if (!screenshot_) {
@@ -779,8 +786,12 @@ void Console::setAds(const Words& w) {
     ads_.setLoadSeconds(s);
   } else if (w.size() == 4 && w[2] == "fill") {
     ads_.setFill(onOff(w[3], "ad fill"));
+  } else if (w.size() == 4 && w[2] == "pacing") {
+    const float s = number(w[3], "the interstitial pacing");
+    if (s < 0) fail("the interstitial pacing is 0 seconds or more");
+    ads_.setInterstitialPacing(s);
   } else {
-    fail("usage: set ads load-seconds S or set ads fill on|off");
+    fail("usage: set ads load-seconds S, set ads fill on|off or set ads pacing S");
   }
 }
 

@@ -98,6 +98,7 @@ class Console {
   void events(const Words& w, std::ostream& out);
   void screenshot(const Words& w, std::ostream& out);
   void close(const Words& w, std::ostream& out);
+  void recover(const Words& w, std::ostream& out);
 
   // Setters (`set WORD ...`).
   void setPref(const Words& w);

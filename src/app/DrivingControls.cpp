@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/GameSetup.h"
+#include "app/RigRecovery.h"
 #include "app/SessionRecorder.h"
 #include "missions/GameManager.h"
 #include "parking/GameManagerParking.h"
@@ -45,6 +46,20 @@ bool DrivingControls::active() const {
   }
   if (auto* park = engine_.findBehaviour<GameManagerParking>()) {
     return shows(park->parking_UI) && !anyShows(park->Panels);
+  }
+  return false;
+}
+
+bool DrivingControls::paused() const {
+  const auto at = [](const std::vector<SceneObject*>& panels, int index) {
+    return index < static_cast<int>(panels.size()) &&
+           shows(panels[static_cast<std::size_t>(index)]);
+  };
+  if (auto* game = engine_.findBehaviour<GameManager>()) {
+    return at(game->Panels_, GameManager::kPausePanel);
+  }
+  if (auto* park = engine_.findBehaviour<GameManagerParking>()) {
+    return at(park->Panels, GameManagerParking::kPausePanel);
   }
   return false;
 }
@@ -146,6 +161,12 @@ bool DrivingControls::apply(InputAction action, bool down) {
       vc->setIndicator(next);
       return true;
     }
+    case InputAction::Recover:
+      // Only in a drive: a panel over the controls (the finish's, a failure's) holds the rig.
+      if (!down || !active()) return true;
+      if (RigRecovery::recover(engine_).empty() && recorder_) recorder_->command("recover");
+      engine_.flush();
+      return true;
     case InputAction::CameraView:
       // The next view of the chase camera rig; only what the renderer shows changes.
       if (down && active()) {

@@ -13,8 +13,9 @@ class SessionRecorder;
 // only while the active scene shows its driving controls (the mission scene's `ui`, the parking
 // scene's `parking_UI`) and no panel covers them; then the other driving actions go where the
 // scene's own controls go: the horn button, the music button that shows, the scene's pause and
-// the truck's indicators. Everything it does is also written to the recorder, when there is one,
-// as the console command that does the same.
+// the truck's indicators; recover puts a stuck rig back on its route (RigRecovery). Everything it
+// does is also written to the recorder, when there is one, as the console command that does the
+// same.
 class DrivingControls {
  public:
   explicit DrivingControls(Engine& engine, SessionRecorder* recorder = nullptr)
@@ -26,6 +27,8 @@ class DrivingControls {
   // game's to take here: Fullscreen and Screenshot (the window's), and Pause when no drive runs
   // (then it is the screen's back button).
   bool apply(InputAction action, bool down);
+  // The scene's pause panel shows: the game's sounds hold meanwhile.
+  bool paused() const;
   // The window lost focus: a running drive pauses through the scene's own pause.
   void pauseForFocusLoss();
   // The vehicle kit's mobile control choice is the steering wheel (else left and right buttons).

@@ -12,36 +12,17 @@
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/sdl/SdlInputSource.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 
-namespace {
-
-// What the settings file holds, as a 64-bit FNV-1a hash of its bytes; none when it cannot be
-// read. The file is small, so reading it twice a second costs nothing, and unlike its time and
-// size this sees every edit: one that keeps the size within the file system's clock tick, a tool
-// that puts the old modification time back, a file replaced by another.
-std::optional<std::uint64_t> fileStamp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::uint64_t hash = 14695981039346656037ull;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
-    }
-  }
-  if (in.bad()) return std::nullopt;
-  return hash;
-}
-
-}  // namespace
-
 PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream& messages)
-    : messages_(messages), options_(std::move(options)) {
-  settings_ = Settings::load(options_.settingsPath, messages_);
-  stamp_ = fileStamp(options_.settingsPath);
-  auto input = std::make_unique<SdlInputSource>(settings_.keys);
+    : messages_(messages),
+      options_(std::move(options)),
+      settings_(options_.settingsPath, messages_) {
+  config.settings = &settings_;
+  settings_.addListener([this](const Settings& s) { apply(s); });
+  auto input = std::make_unique<SdlInputSource>(settings_.values().keys);
   input_ = input.get();
   config.input = std::move(input);
   const auto clips = std::filesystem::path(options_.assetsDir) / "audio";
@@ -55,11 +36,12 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
     config.audio = std::make_unique<LateAudio>(std::move(opening), [this, said](AudioOutput& out) {
       messages_ << said->str();
       audio_ = static_cast<SdlMixerAudio*>(&out);
-      audio_->setMasterVolume(settings_.masterVolume);
+      audio_->setMasterVolume(settings_.values().masterVolume);
+      audio_->setPaused(soundHeld_);
     });
   } else {
     auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
-    audio->setMasterVolume(settings_.masterVolume);
+    audio->setMasterVolume(settings_.values().masterVolume);
     audio_ = audio.get();
     config.audio = std::move(audio);
   }
@@ -78,6 +60,10 @@ PlayerSession::~PlayerSession() = default;
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);
+  engine_ = &engine;
+  if (options_.paceAds) {
+    engine.adNetwork().setInterstitialPacing(settings_.values().interstitialPacing);
+  }
   controls_ = std::make_unique<DrivingControls>(engine, recorder_.get());
   SdlInputSource::Hooks hooks;
   hooks.driving = [this] { return controls_->active(); };
@@ -102,7 +88,8 @@ void PlayerSession::handle(const SDL_Event& event) {
   // The window's own keys act at once: the engine's frames, where the other actions arrive, stop
   // while an interstitial shows.
   if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-    for (InputAction a : settings_.keys.actionsOf(SdlInputSource::keyName(event.key.keysym.sym))) {
+    for (InputAction a :
+         settings_.values().keys.actionsOf(SdlInputSource::keyName(event.key.keysym.sym))) {
       if (a == InputAction::Fullscreen && actions_.fullscreen) actions_.fullscreen();
       if (a == InputAction::Screenshot && actions_.screenshot) actions_.screenshot();
     }
@@ -110,34 +97,46 @@ void PlayerSession::handle(const SDL_Event& event) {
   input_->handle(event);
 }
 
+void PlayerSession::setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth,
+                                  int pixelsHeight) {
+  input_->setWindowSize(pointsWidth, pointsHeight, pixelsWidth, pixelsHeight);
+}
+
 void PlayerSession::frameDone(double seconds) {
   if (recorder_) recorder_->frame(seconds);
+}
+
+void PlayerSession::holdSound(bool adOpen) {
+  soundHeld_ = adOpen || (controls_ && controls_->paused());
+  if (audio_) audio_->setPaused(soundHeld_);
 }
 
 void PlayerSession::clicked(std::string_view objectPath) {
   if (recorder_) recorder_->command("click", objectPath);
 }
 
+void PlayerSession::keyCaptured(const std::string& key) {
+  if (recorder_) recorder_->call("SettingsScreen", "KeyPressed", key);
+}
+
 void PlayerSession::adClosed() {
   if (recorder_) recorder_->command("close", "ad");
 }
 
+void PlayerSession::apply(const Settings& settings) {
+  if (audio_) audio_->setMasterVolume(settings.masterVolume);
+  input_->setBindings(settings.keys);
+  if (engine_ && options_.paceAds) {
+    engine_->adNetwork().setInterstitialPacing(settings.interstitialPacing);
+  }
+}
+
 bool PlayerSession::saveSettings() {
-  if (audio_) audio_->setMasterVolume(settings_.masterVolume);
-  input_->setBindings(settings_.keys);
-  const bool saved = settings_.save(options_.settingsPath, messages_);
-  stamp_ = fileStamp(options_.settingsPath);
-  return saved;
+  return settings_.save();
 }
 
 bool PlayerSession::reloadIfChanged() {
-  const auto now = fileStamp(options_.settingsPath);
-  if (!now || now == stamp_) return false;
-  stamp_ = now;
-  settings_ = Settings::load(options_.settingsPath, messages_);
-  if (audio_) audio_->setMasterVolume(settings_.masterVolume);
-  input_->setBindings(settings_.keys);
-  return true;
+  return settings_.reloadIfChanged();
 }
 
 }  // namespace nh

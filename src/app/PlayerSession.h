@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/Settings.h"
 
 namespace nh {
@@ -38,6 +39,9 @@ class PlayerSession {
     // are drawn (it can take a good part of the launch); the engine starts with a stand-in
     // (LateAudio) that hands over to the device when it is open.
     bool audioInBackground = false;
+    // The ad network paces its interstitials as the settings say (a player's window); a scripted
+    // run keeps it filling every call, as the console does.
+    bool paceAds = false;
   };
   // What the window itself does for a key: F11, F12, and Escape or B where no drive runs. The
   // fullscreen and screenshot keys act as they are pressed, also while the game's frames wait.
@@ -48,7 +52,8 @@ class PlayerSession {
   };
 
   // Reads the settings (a missing or bad file: one message, defaults) and puts the input and
-  // audio backends into `config`. A recording file that cannot be written is reported and the
+  // audio backends and the settings into `config` (the session keeps the settings; it must outlive
+  // the engine). A recording file that cannot be written is reported and the
   // session runs unrecorded.
   PlayerSession(EngineConfig& config, Options options, std::ostream& messages);
   ~PlayerSession();
@@ -60,19 +65,30 @@ class PlayerSession {
   void attach(Engine& engine, WindowActions actions);
 
   void handle(const SDL_Event& event);
+  // The window's size in points and its drawable's in pixels: at its start and whenever either
+  // changes (the touch controls are laid out for it).
+  void setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth, int pixelsHeight);
   // After each engine frame of `seconds`.
   void frameDone(double seconds);
+  // Once a loop turn, whether or not the engine's frame ran: the game's sounds hold while an
+  // interstitial shows (`adOpen`) or the scene's pause panel does.
+  void holdSound(bool adOpen);
   // A button the player clicked on screen (the UI's hit test), recorded before it runs.
   void clicked(std::string_view objectPath);
   // The player closed the window's interstitial; recorded as `close ad`.
   void adClosed();
+  // A key the settings screen took for a binding (it waited for one); recorded as the console's
+  // way of handing it the key.
+  void keyCaptured(const std::string& key);
 
-  Settings& settings() { return settings_; }
-  // Writes the settings (call when the player changed one: the window mode, its size).
+  Settings& settings() { return settings_.values(); }
+  PlayerSettings& playerSettings() { return settings_; }
+  // Writes the settings (call when the player changed one: the window mode, its size); the sound
+  // and keys take them at once, and so does every other listener (the window).
   bool saveSettings();
   // Reads the settings file again when it changed on disk since it was last read or written here
-  // (the player edited it while playing): true when it did, with the sound and keys applied; the
-  // window applies the rest.
+  // (the player edited it while playing): true when it did, with the sound and keys applied and
+  // the other listeners told.
   bool reloadIfChanged();
 
   bool recording() const { return recorder_ != nullptr; }
@@ -81,18 +97,20 @@ class PlayerSession {
 
  private:
   void onAction(InputAction action, bool down);
+  // The settings' sound volume, keys and ad pacing, onto what the session drives.
+  void apply(const Settings& settings);
 
   std::ostream& messages_;
   Options options_;
-  Settings settings_;
+  PlayerSettings settings_;
+  Engine* engine_ = nullptr;
   SdlInputSource* input_ = nullptr;  // owned by the engine
   SdlMixerAudio* audio_ = nullptr;   // owned by the engine; null until the device is open
   std::unique_ptr<DrivingControls> controls_;
   std::ofstream recordFile_;
   std::unique_ptr<SessionRecorder> recorder_;
   WindowActions actions_;
-  // A hash of the file's bytes when last read or written here (none: no file).
-  std::optional<std::uint64_t> stamp_;
+  bool soundHeld_ = false;  // what holdSound last asked for
 };
 
 }  // namespace nh

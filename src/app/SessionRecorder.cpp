@@ -53,6 +53,15 @@ void SessionRecorder::command(std::string_view command, std::string_view argumen
   out_ << command << ' ' << word(argument) << '\n';
 }
 
+void SessionRecorder::command(std::string_view command) {
+  out_ << command << '\n';
+}
+
+void SessionRecorder::call(std::string_view target, std::string_view operation,
+                           std::string_view text) {
+  out_ << "call " << target << ' ' << operation << ' ' << text << '\n';
+}
+
 void SessionRecorder::frame(double seconds) {
   // The shortest text that reads back as exactly this double.
   char buf[40];

@@ -27,6 +27,11 @@ class SessionRecorder {
   void input(const Input& input);
   // A control used: `command` and its argument (a path is quoted when it holds spaces).
   void command(std::string_view command, std::string_view argument);
+  // A control used that takes no argument (`recover`).
+  void command(std::string_view command);
+  // An operation called with a text, as `call TARGET OPERATION TEXT` (the text is the rest of
+  // the line, so it may hold spaces).
+  void call(std::string_view target, std::string_view operation, std::string_view text);
   // The frame of `seconds` that just ran.
   void frame(double seconds);
 

@@ -17,11 +17,13 @@
 #include "app/PlayerSession.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/gl/PngWriter.h"
+#include "backends/sdl/SdlInputSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/Settings.h"
 #include "platform/services/UserFolders.h"
 #include "platform/ui/UiFont.h"
@@ -76,6 +78,7 @@ WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
     : engine_(engine), window_(std::move(window)), ui_(std::make_unique<UiSystem>(engine)) {}
 
 WindowApp::~WindowApp() {
+  if (settingsListener_) engine_.settings().removeListener(settingsListener_);
   engine_.setRenderer(nullptr);  // the GL objects go before the context; headless again
   window_.reset();
 }
@@ -106,15 +109,26 @@ std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWi
   if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
     std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
   }
+  // The signs in the world are lettered in the same font (their boards show without it).
+  app->gl_->loadSignFont(UiFont::defaultPath(assetsDir));
   app->ui_->resize(app->window_->width(), app->window_->height());
   return app;
 }
 
 void WindowApp::setSession(PlayerSession* session) {
   session_ = session;
+  if (settingsListener_) engine_.settings().removeListener(settingsListener_);
+  settingsListener_ = 0;
+  // Every saved change of the player's settings (the settings screen, F11, an edit of the file)
+  // reaches the window at once.
+  if (session) {
+    settingsListener_ =
+        engine_.settings().addListener([this](const Settings& s) { applySettings(s); });
+  }
   resolutionScale_ = session ? session->settings().resolutionScale : 1;
   settingsCheckedAt_ = Clock::now();
   ui_->setTouchControls(session ? &session->touchControls() : nullptr);
+  syncSize();  // the touch controls laid out for the window as it opened
   // The recording gets the buttons the player clicks on screen.
   ui_->setUseListener([session](const SceneObject& button, UiUse use) {
     if (session && use == UiUse::Click) session->clicked(button.path());
@@ -155,7 +169,7 @@ void WindowApp::keepSettings(Clock::time_point now) {
   }
   if (std::chrono::duration<double>(now - settingsCheckedAt_).count() >= kSettingsCheckSeconds) {
     settingsCheckedAt_ = now;
-    if (session_->reloadIfChanged()) applySettings(session_->settings());
+    session_->reloadIfChanged();  // the window hears of it as a listener
   }
 }
 
@@ -185,17 +199,47 @@ std::string WindowApp::screenshot(const std::string& path) {
   return {};
 }
 
+void WindowApp::syncSize() {
+  ui_->resize(window_->width(), window_->height());
+  if (session_) {
+    session_->setWindowSize(window_->windowWidth(), window_->windowHeight(), window_->width(),
+                            window_->height());
+  }
+}
+
+Vec2 WindowApp::toPixels(float x, float y) const {
+  // SDL gives the mouse in window points; the picture and the UI are laid out in the drawable's
+  // pixels, more of them on a high-density screen.
+  const float sx = static_cast<float>(window_->width()) /
+                   static_cast<float>(std::max(window_->windowWidth(), 1));
+  const float sy = static_cast<float>(window_->height()) /
+                   static_cast<float>(std::max(window_->windowHeight(), 1));
+  return {x * sx, y * sy};
+}
+
 bool WindowApp::pumpEvents() {
   SDL_Event e;
   Input& input = engine_.input();
+  // Every turn, so a size or density change that came without an event of its own (a move to
+  // another display) is seen too.
+  syncSize();
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT) syncSize();  // before the events that follow use it
+    // A screen waiting for the key of a binding takes the next key pressed, and nothing else
+    // sees it.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && engine_.settings().capturingKey()) {
+      const std::string key = SdlInputSource::keyName(e.key.keysym.sym);
+      if (session_) session_->keyCaptured(key);
+      engine_.settings().keyPressed(key);
+      engine_.flush();
+      continue;
+    }
     if (session_) session_->handle(e);
     switch (e.type) {
       case SDL_QUIT:
         return false;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          ui_->resize(window_->width(), window_->height());
           // The player resized the window: its size is the one to come back to.
           if (session_ && !window_->fullscreen()) {
             Settings& s = session_->settings();
@@ -214,19 +258,39 @@ bool WindowApp::pumpEvents() {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        ui_->pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        if (!session_) input.setPointer(Input::Pointer::Down);
+      case SDL_MOUSEBUTTONUP: {
+        // A touch's copy as a mouse event is taken once, as the finger below.
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        const Vec2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down) {
+          ui_->pointerDown(p.x, p.y);
+        } else {
+          ui_->pointerUp(p.x, p.y);
+        }
+        if (!session_) input.setPointer(down ? Input::Pointer::Down : Input::Pointer::Up);
         break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        ui_->pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        if (!session_) input.setPointer(Input::Pointer::Up);
-        break;
-      case SDL_MOUSEMOTION:
-        ui_->pointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      }
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const Vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        ui_->pointerMoved(p.x, p.y);
         mouseDx_ += static_cast<float>(e.motion.xrel);
         break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        // Shares of the window: of the drawable's pixels.
+        const float x = e.tfinger.x * static_cast<float>(window_->width());
+        const float y = e.tfinger.y * static_cast<float>(window_->height());
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          ui_->fingerDown(id, x, y);
+        } else {
+          ui_->fingerUp(id, x, y);
+        }
+        break;
+      }
       case SDL_CONTROLLERBUTTONDOWN:
         if (auto nav = UiSystem::navFor(SDL_GameControllerGetStringForButton(
                 static_cast<SDL_GameControllerButton>(e.cbutton.button)))) {
@@ -281,7 +345,7 @@ bool WindowApp::step() {
   if (console && script) {
     if (!std::getline(*script, loop_.line)) return false;
     console->execute(loop_.line, *loop_.out);
-    if (console->quitRequested()) return false;
+    if (console->quitRequested() || engine_.device().quitRequested()) return false;
   }
   // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
   // real time.
@@ -300,11 +364,15 @@ bool WindowApp::step() {
   } else {
     loop_.lastStep = Clock::now();  // the wait behind an interstitial is no game time
   }
+  // The game asked to quit (the main menu's Yes): the window closes after this frame. Every
+  // change of progress is already in the store, written when it was made.
+  if (engine_.device().quitRequested()) return false;
   const auto now = Clock::now();
   const double dt =
       std::chrono::duration<double>(now - loop_.last).count();  // seconds of real time
   loop_.last = now;
   ui_->update(dt);
+  if (session_) session_->holdSound(ui_->framesPaused());
   keepSettings(now);
   draw(dt);
   if (screenshotRequested_) {

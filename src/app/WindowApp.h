@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlWindow.h"
+#include "platform/core/Math.h"
 
 namespace nh {
 
@@ -35,9 +36,10 @@ class WindowApp {
                                          const std::string& assetsDir, std::string& error);
   ~WindowApp();
 
-  // Plays from the boot screen until the window closes. With a console and a script, runs one
-  // script line per frame (a `quit` or the script's end closes the window). Returns the exit
-  // status: 1 when the script printed an error line, else 0.
+  // Plays from the boot screen until the window closes or the game asks to quit (the main menu's
+  // exit question answered yes). With a console and a script, runs one script line per frame (a
+  // `quit`, the game's own quit or the script's end closes the window). Returns the exit status:
+  // 1 when the script printed an error line, else 0.
   int play(Console* console, std::istream* script, std::ostream& out, Clock::time_point launch);
   // The same loop a turn at a time, for a host that calls back once per frame (the browser):
   // start() once, then step() each frame until it returns false, then finish() for the status.
@@ -77,6 +79,10 @@ class WindowApp {
   WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
   // False when the window was closed.
   bool pumpEvents();
+  // The UI and the touch controls laid out for the drawable's size now.
+  void syncSize();
+  // A window position (points) in drawable pixels.
+  Vec2 toPixels(float x, float y) const;
   // Saves a changed window size once the player has stopped resizing; follows edits of the file.
   void keepSettings(Clock::time_point now);
 
@@ -100,6 +106,7 @@ class WindowApp {
     std::string line;
   };
   Loop loop_;
+  int settingsListener_ = 0;  // on the engine's player settings, while a session is set
 };
 
 }  // namespace nh

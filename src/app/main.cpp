@@ -1,5 +1,5 @@
-// nighthaul [--fullscreen] [--size WxH] [--benchmark [launch]] [--headless [--render]]
-//           [--script FILE] [--prefs PATH] [--memory-mb N]
+// nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]] [--headless [--render]]
+//           [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N] [--record FILE]
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +24,7 @@
 #include "platform/core/Format.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/services/SqlitePreferenceStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -32,10 +33,13 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: nighthaul [--fullscreen] [--size WxH] [--benchmark [launch|offroad]]\n"
     "                 [--headless [--render]]\n"
-    "                 [--script FILE] [--prefs PATH] [--memory-mb N] [--record FILE]\n"
-    "  (no option)     play in a window of 1280x720; without a display, the headless demo\n"
-    "  --fullscreen    play full screen\n"
-    "  --size WxH      the window's size in pixels (default 1280x720)\n"
+    "                 [--script FILE] [--prefs PATH] [--settings PATH] [--memory-mb N]\n"
+    "                 [--record FILE]\n"
+    "  (no option)     play in a window, as the settings file says (1280x720 when it says\n"
+    "                  nothing: docs/controls.md); without a display, the headless demo\n"
+    "  --fullscreen    play full screen, whatever the settings file says\n"
+    "  --size WxH      the window's size in pixels for this run, over the settings file's\n"
+    "                  (1280x720 by default); a size larger than the screen is made to fit\n"
     "  --benchmark     drive a fixed route through the city and print the frame times\n"
     "  --benchmark offroad  the same along the first off-road stage\n"
     "  --benchmark launch  start the game 10 times and print the time to its first frame\n"
@@ -44,9 +48,13 @@ constexpr std::string_view kUsage =
     "  --script FILE   read the commands from FILE instead of standard input\n"
     "  --prefs PATH    the preference store file (default: $XDG_DATA_HOME/nighthaul/prefs.db,\n"
     "                  else ~/.local/share/nighthaul/prefs.db)\n"
+    "  --settings PATH the settings file of this machine (default: $XDG_CONFIG_HOME/nighthaul/\n"
+    "                  settings.toml, else ~/.config/nighthaul/settings.toml); a headless run\n"
+    "                  reads and writes one only when given it\n"
     "  --memory-mb N   report N MB as the device memory instead of the system's figure\n"
     "  --record FILE   in the window: write the session to FILE as a console script that\n"
-    "                  nighthaul --headless --script FILE replays (docs/controls.md)\n"
+    "                  nighthaul --headless --script FILE replays (docs/controls.md); not\n"
+    "                  with --headless or --benchmark, and without a display it exits with 3\n"
     "  --help          print this text and exit\n"
     "environment:\n"
     "  NIGHTHAUL_ASSETS=DIR  read the scenes from DIR/scenes (its build.json and scene files)\n"
@@ -70,6 +78,7 @@ struct Options {
   std::optional<std::pair<int, int>> size;  // --size: the window's pixels
   std::optional<std::string> script;
   std::optional<std::string> prefs;
+  std::optional<std::string> settings;
   std::optional<int> memoryMB;
   std::optional<std::string> record;
 };
@@ -128,7 +137,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--record") {
       if (i + 1 >= argc) return usageError("--record needs a value");
       options.record = argv[++i];
-    } else if (arg == "--script" || arg == "--prefs" || arg == "--memory-mb") {
+    } else if (arg == "--script" || arg == "--prefs" || arg == "--settings" ||
+               arg == "--memory-mb") {
       if (i + 1 >= argc) return usageError(std::string(arg) + " needs a value");
       const char* v = argv[++i];
       if (arg == "--script") {
@@ -136,6 +146,8 @@ int main(int argc, char** argv) {
         options.script = v;
       } else if (arg == "--prefs") {
         options.prefs = v;
+      } else if (arg == "--settings") {
+        options.settings = v;
       } else {
         auto mb = nh::parseInt(v);
         if (!mb || *mb <= 0) return usageError("--memory-mb needs a whole number of MB above 0");
@@ -146,6 +158,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.render && !options.headless) return usageError("--render goes with --headless");
+  if (options.record && (options.headless || options.benchmark)) {
+    return usageError("--record records a game played in the window; it does not go with " +
+                      std::string(options.headless ? "--headless" : "--benchmark"));
+  }
   if (options.launchBenchmark) {
     return nh::LaunchBenchmark::run(nh::runningExecutable(argv[0]), kLaunchRuns, std::cout);
   }
@@ -179,13 +195,9 @@ int main(int argc, char** argv) {
                                               ? std::filesystem::path(*options.prefs)
                                               : nh::SqlitePreferenceStore::defaultPath();
   auto store = nh::SqlitePreferenceStore::open(prefsPath, std::cerr);
-  if (!store) {
-    // Only a lock held by another running game gets here; every other trouble runs unsaved.
-    std::cerr << "nighthaul: the preference store " << prefsPath.string()
-              << " is in use by another Night Haul; close that one or choose another file with "
-                 "--prefs PATH\n";
-    return kStoreBusy;
-  }
+  // Only a lock held by another running game gets here (every other trouble runs unsaved), and the
+  // store has said so on standard error.
+  if (!store) return kStoreBusy;
   nh::SqlitePreferenceStore& prefs = *store;
 
   const std::string assetsDir = nh::findAssetsDir(nh::runningExecutable(argv[0])).string();
@@ -211,13 +223,29 @@ int main(int argc, char** argv) {
   const bool windowed = !options.headless || options.render;
   std::string problem;
   const bool video = windowed && nh::SdlWindow::initVideo(options.headless, problem);
+  // A recording is of a game played in the window: without one there is nothing to record.
+  const auto cannotRecord = [](const std::string& why) {
+    std::cerr << "nighthaul: --record needs a window, and none can be opened (" << why
+              << "); nothing was recorded\n";
+    return kNoWindow;
+  };
+  if (options.record && !video) return cannotRecord(problem);
   std::unique_ptr<nh::PlayerSession> session;
   if (playing) {
     nh::PlayerSession::Options sessionOptions;
     sessionOptions.assetsDir = assetsDir;
     if (options.record) sessionOptions.record = *options.record;
+    if (options.settings) sessionOptions.settingsPath = *options.settings;
     sessionOptions.audioInBackground = video;
+    // A script's run keeps every ad call filled, so it plays the same as on the console.
+    sessionOptions.paceAds = !options.script;
     session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
+  }
+  // A headless run keeps its settings for the run, unless it was given a file to use.
+  std::unique_ptr<nh::PlayerSettings> headlessSettings;
+  if (!session && options.settings) {
+    headlessSettings = std::make_unique<nh::PlayerSettings>(*options.settings, std::cerr);
+    config.settings = headlessSettings.get();
   }
   // The player's settings give the window; --size and --fullscreen override them for this run.
   nh::SdlWindow::Options windowOptions;
@@ -239,6 +267,7 @@ int main(int argc, char** argv) {
   windowOptions.hidden = options.headless;
   std::unique_ptr<nh::SdlWindow> window;
   if (video) window = nh::SdlWindow::open(windowOptions, problem);
+  if (window && !window->notice().empty()) std::cerr << "nighthaul: " << window->notice() << '\n';
   nh::Engine engine(std::move(config));
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
@@ -261,6 +290,12 @@ int main(int argc, char** argv) {
 
   auto app = window ? nh::WindowApp::open(engine, std::move(window), assetsDir, problem) : nullptr;
   if (!app) {
+    if (options.record) {
+      session.reset();
+      std::error_code ec;
+      std::filesystem::remove(*options.record, ec);  // the empty file the session began
+      return cannotRecord(problem);
+    }
     if (options.headless || options.benchmark) {
       std::cerr << "nighthaul: no window can be opened (" << problem << ")\n";
       return kNoWindow;

@@ -6,6 +6,7 @@
 #include "frontend/LevelSelection_Parking.h"
 #include "frontend/MainMenu.h"
 #include "frontend/ModeSelection.h"
+#include "frontend/SettingsScreen.h"
 #include "frontend/loadingscene.h"
 #include "frontend/loadingscene1.h"
 #include "platform/core/Registry.h"
@@ -21,6 +22,7 @@ void registerFrontendClasses(Registry& registry) {
   registry.add<LevelSelectionM3>("LevelSelectionM3");
   registry.add<LevelSelection_Parking>("LevelSelection_Parking");
   registry.add<Garage>("Garage");
+  registry.add<SettingsScreen>("SettingsScreen");
 }
 
 }  // namespace nh

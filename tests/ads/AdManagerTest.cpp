@@ -177,6 +177,29 @@ TEST_F(AdManagerTest, ShowWithNothingLoaded) {
   EXPECT_EQ(shows(), (std::vector<std::string>{"interstitial-show 1"}));
 }
 
+// A network that paces its interstitials (a player's window: 60 s after the last one closed)
+// answers the game's calls within that time as no fill: each call only runs the reload check; the
+// first call after the pacing shows one again.
+TEST_F(AdManagerTest, CallsWithinTheNetworksPacingFindNothingLoaded) {
+  ads().setInterstitialPacing(60);
+  AdManager& m = start();
+  advance(3);
+  m.ShowInterstitial();  // the level's start
+  EXPECT_EQ(shows(), (std::vector<std::string>{"interstitial-show 1"}));
+  advance(5);
+  ads().interstitialClosed();
+  loads();
+  for (int call = 0; call < 3; ++call) {  // pause, resume and level complete, 20 s apart
+    advance(20 * (call > 0));
+    m.ShowInterstitial();
+    EXPECT_TRUE(shows().empty()) << "call " << call;
+    EXPECT_EQ(loads(), (std::vector<std::string>{"interstitial-load 1 " + kId1}));
+  }
+  advance(20.5);  // 60.5 s after the close
+  m.ShowInterstitial();
+  EXPECT_EQ(shows().size(), 1u);
+}
+
 // A replaced ad object is released with its pending load: a thousand reload checks never hold
 // more than the five slots' objects.
 TEST_F(AdManagerTest, ReplacedAdsAreReleased) {

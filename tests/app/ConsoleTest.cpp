@@ -501,6 +501,7 @@ TEST(Console, SettersChangeWhatTheGameReads) {
                      "set pointer down\n"
                      "set ads load-seconds 0.25\n"
                      "set ads fill off\n"
+                     "set ads pacing 30\n"
                      "set frame-rate 30\n"),
                "500\ntrue\nfalse\n0\n0\nNight  Haul 2\n7\ntrue\nleft\n3072\n");
   EXPECT_EQ(s.status, 0);
@@ -514,6 +515,7 @@ TEST(Console, SettersChangeWhatTheGameReads) {
   EXPECT_TRUE(s.engine.input().pointerPressedThisFrame());
   EXPECT_DOUBLE_EQ(s.engine.adNetwork().loadSeconds(), 0.25);
   EXPECT_FALSE(s.engine.adNetwork().fill());
+  EXPECT_DOUBLE_EQ(s.engine.adNetwork().interstitialPacing(), 30);
   EXPECT_DOUBLE_EQ(s.engine.frameRate(), 30);
 
   // At 30 frames a second, a second is 30 frames; the pointer press lasts one frame.
@@ -544,6 +546,7 @@ TEST(Console, SettersChangeWhatTheGameReads) {
                      "set pointer sideways\n"
                      "set ads fill maybe\n"
                      "set ads volume 3\n"
+                     "set ads pacing -1\n"
                      "set frame-rate 0\n"
                      "set axis Horizontal\n"
                      "set colour red\n"
@@ -559,6 +562,7 @@ TEST(Console, SettersChangeWhatTheGameReads) {
                "error: ~down, held or up\n"
                "error: ~on or off, not \"maybe\"\n"
                "error: ~usage: set ads\n"
+               "error: ~the interstitial pacing is 0 seconds or more\n"
                "error: ~from 1 to 1000 frames per second, not \"0\"\n"
                "error: ~usage: set axis NAME VALUE\n"
                "error: ~cannot set \"colour\"\n"
@@ -894,6 +898,8 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
       {"--headless", "--script"},                               // missing value
       {"--headless", "--memory-mb", "lots", "--prefs", prefs},  // not a number
       {"--headless", "--script", (dir.path() / "none.txt").string(), "--prefs", prefs},
+      {"--headless", "--record", (dir.path() / "rec.txt").string(), "--prefs", prefs},
+      {"--benchmark", "--record", (dir.path() / "rec.txt").string()},  // nothing to record
   };
   for (const auto& args : refused) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -901,6 +907,30 @@ TEST(NighthaulBinary, RefusesABusyStoreAndBadArguments) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "rec.txt")) << "a refused run left a file";
+}
+
+// --record without a display has no game in a window to record: it says so and exits with the
+// no-window status, leaving no file behind.
+TEST(NighthaulBinary, RecordingWithoutADisplayIsRefused) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string prefs = (dir.path() / "prefs.db").string();
+  const std::string rec = (dir.path() / "rec.txt").string();
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+      "NIGHTHAUL_ASSETS='" +
+      kConsoleAssets + "' '" NH_NIGHTHAUL_BIN "' --record '" + rec + "' --prefs '" + prefs +
+      "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 3) << out;
+  EXPECT_NE(out.find("--record needs a window"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(rec));
 }
 
 TEST(NighthaulBinary, WithoutADisplayPlaysTheScriptHeadless) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "app/Console.h"
 #include "app/DrivingControls.h"
 #include "app/SessionRecorder.h"
 #include "frontend/Garage.h"
@@ -99,6 +100,39 @@ TEST_F(DrivingControlsTest, AMissionDriveTakesTheDrivingActionsAndNothingElseDoe
                   "set indicator right", "set indicator off", "set indicator both",
                   "click /Canvas/DrivingControls/MusicOnButton",
                   "click /Canvas/DrivingControls/MusicOffButton", "call GameManager Puasegame"));
+}
+
+// R (or its touch button) puts the rig back on the route during a drive only, and the recording
+// says `recover`, which the console's word replays to the very same place.
+TEST_F(DrivingControlsTest, RecoverActsInADriveOnlyAndIsRecordedForTheReplay) {
+  prefs().setInt(keys::Modes, keys::kModeOffroad);
+  Garage::_index = 0;
+  load("scene_night");
+  SceneObject& truck = *selectedTruck(*engine);
+  const Vec3 loaded = truck.position();
+  controls_->apply(InputAction::Recover, true);  // under the loading panel: nothing
+  EXPECT_EQ(truck.position(), loaded);
+  ASSERT_TRUE(untilDriving(30));
+  const Vec3 spawn = truck.position();
+  const Vec3 stuck = spawn + Vec3{30, 1, 25};  // off the track, among the trees
+  truck.setPosition(stuck);
+  controls_->apply(InputAction::Recover, true);
+  controls_->apply(InputAction::Recover, false);
+  const Vec3 back = truck.position();
+  EXPECT_LT(Vec3::distance(back, spawn), 25) << "on the stage's route, by its start";
+  EXPECT_THAT(recorded(), ElementsAre("recover"));
+
+  truck.setPosition(stuck);
+  Console console(*engine, engine->adNetwork());
+  std::ostringstream out;
+  ASSERT_TRUE(console.execute("recover", out)) << out.str();
+  EXPECT_EQ(truck.position(), back) << "the replay puts it at the same place";
+
+  controls_->apply(InputAction::Pause, true);
+  truck.setPosition(stuck);
+  controls_->apply(InputAction::Recover, true);  // the pause panel covers the controls
+  EXPECT_EQ(truck.position(), stuck);
+  EXPECT_THAT(recorded(), ElementsAre("call GameManager Puasegame"));
 }
 
 // The camera key steps the chase camera rig through its views while a drive runs, round to the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/services/SqlitePreferenceStore.h"
 
 namespace nh {
 namespace {
@@ -113,6 +116,16 @@ TEST_F(NighthaulSavedProgress, AnUnusablePathRunsUnsavedAndExitsWithStatus1) {
          return d / "prefs.db";
        },
        "prefs.db is a named pipe"},
+      {"another program's database",
+       [](const fs::path& d) {
+         sqlite3* db = nullptr;
+         sqlite3_open((d / "prefs.db").c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE notes (body); INSERT INTO notes VALUES ('keep me');",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         return d / "prefs.db";
+       },
+       "it holds another program's table \"notes\"; it is left as it is"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -120,6 +133,12 @@ TEST_F(NighthaulSavedProgress, AnUnusablePathRunsUnsavedAndExitsWithStatus1) {
     fs::remove_all(dir_ / "prefs.db", ec);
     const fs::path prefs = row.make(dir_);
     const fs::file_type type = fs::symlink_status(prefs).type();
+    auto bytes = [&] {
+      if (type != fs::file_type::regular) return std::string();
+      std::ifstream in(prefs, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
     Run r = run("set pref TotalCash 500\nget pref TotalCash\n", prefs);
     EXPECT_EQ(r.out, "500\n");
     EXPECT_THAT(r.err, HasSubstr(row.says));
@@ -127,7 +146,40 @@ TEST_F(NighthaulSavedProgress, AnUnusablePathRunsUnsavedAndExitsWithStatus1) {
     EXPECT_THAT(r.err, HasSubstr("progress of this session was not saved"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(fs::symlink_status(prefs).type(), type);
+    EXPECT_EQ(bytes(), before) << "the file was written";
   }
+}
+
+// A second game on a store in use is refused in one line, with exit status 1.
+TEST_F(NighthaulSavedProgress, ASecondGameIsRefusedInOneLine) {
+  const fs::path prefs = dir_ / "prefs.db";
+  std::ostringstream messages;
+  auto first = SqlitePreferenceStore::open(prefs, messages);
+  ASSERT_NE(first, nullptr) << messages.str();
+  Run second = run("get pref TotalCash\n", prefs);
+  EXPECT_EQ(second.err,
+            "another Night Haul is already using " + prefs.string() + "; close it and try again\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.status, 1);
+}
+
+// Entering the garage writes back the selected truck and the music switch; on a full disk that
+// is no change: no error line, nothing unsaved, exit status 0.
+TEST_F(NighthaulSavedProgress, EnteringTheGarageAgainOnAFullDiskChangesNothing) {
+  const fs::path prefs = dir_ / "prefs.db";
+  Run first = run("load Garage\n", prefs);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+
+  Run full = run("load Garage\nget pref Vehicle0\n", prefs, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  });
+  EXPECT_THAT(full.out, Not(HasSubstr("error:")));
+  EXPECT_EQ(full.err, "");
+  EXPECT_EQ(full.status, 0) << full.out;
 }
 
 // A purchase on a disk that takes no more bytes: the session goes on with it, each failing write

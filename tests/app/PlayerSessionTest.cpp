@@ -139,5 +139,27 @@ TEST_F(PlayerSessionTest, TheSettingsWatchSeesARewriteThatKeepsSizeAndTime) {
   EXPECT_EQ(session.settings().windowWidth, 1800);
 }
 
+// A player's window paces the ad network as the settings file says, from the start and after an
+// edit; a scripted run (paceAds off) leaves it filling every call.
+TEST_F(PlayerSessionTest, APlayersWindowPacesTheAdsAsTheSettingsSay) {
+  const fs::path file = dir_ / "settings.toml";
+  std::ofstream(file) << "[ads]\ninterstitial_pacing = 45\n";
+  for (const bool paced : {true, false}) {
+    SCOPED_TRACE(paced);
+    std::ostringstream messages;
+    EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
+    PlayerSession::Options options{NH_SOURCE_DIR "/assets", file};
+    options.paceAds = paced;
+    PlayerSession session(config, options, messages);
+    Engine engine(std::move(config));
+    session.attach(engine, {});
+    EXPECT_EQ(engine.adNetwork().interstitialPacing(), paced ? 45 : 0);
+    session.settings().interstitialPacing = 20;
+    ASSERT_TRUE(session.saveSettings());
+    EXPECT_EQ(engine.adNetwork().interstitialPacing(), paced ? 20 : 0);
+    std::ofstream(file) << "[ads]\ninterstitial_pacing = 45\n";
+  }
+}
+
 }  // namespace
 }  // namespace nh

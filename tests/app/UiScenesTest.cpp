@@ -5,18 +5,26 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/Console.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
+#include "frontend/LevelSelectionM3.h"
+#include "frontend/LevelSelection_Parking.h"
 #include "frontend/MainMenu.h"
+#include "frontend/SettingsScreen.h"
+#include "parking/GameManagerParking.h"
 #include "platform/components/Button.h"
 #include "platform/components/SpriteRenderer.h"
 #include "platform/components/Text.h"
 #include "platform/kits/TouchControls.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/services/PlayerSettings.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
@@ -51,7 +59,9 @@ class UiScenesTest : public GameFixture {
     const auto* text = e.object->get<Text>();
     if (!text || e.layout->widget != UiWidget::None) return {};
     if (text->text.find_first_not_of(' ') == std::string::npos) return {};
-    const std::string shown = e.layout->prefix + text->text + e.layout->suffix;
+    // A chosen option's words come after a check mark.
+    const std::string mark = e.layout->shownChosen(engine->prefs()) ? "\u2713 " : "";
+    const std::string shown = mark + e.layout->prefix + text->text + e.layout->suffix;
     const int px = static_cast<int>(std::lround(e.layout->fontSize.px * scale));
     const float pad = 0.25f * static_cast<float>(px);
     const float icon = e.layout->icon == UiIcon::None ? 0 : 1.3f * static_cast<float>(px);
@@ -130,8 +140,9 @@ class UiScenesTest : public GameFixture {
     const auto box = [](const TouchControls::Rect& r) {
       return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
     };
-    const UiRect held[] = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
-                           box(l.handbrake)};
+    std::vector<UiRect> held = {box(l.left), box(l.right), box(l.throttle), box(l.brake),
+                                box(l.handbrake)};
+    for (const auto& b : l.buttons) held.push_back(box(b.rect));
     for (const auto& e : s.elements()) {
       if (!e.live || !draws(e) || e.layout->modal) continue;
       for (const auto& r : held) {
@@ -203,6 +214,37 @@ TEST_F(UiScenesTest, FrontEndScreensFitEveryWindowShape) {
       {"loadingscene", "at start", {}},
       {"MainMenu", "at start", {}},
       {"MainMenu", "settings", [this] { behaviour<MainMenu>()->Settings(); }},
+      {"MainMenu", "settings, the other choices",
+       [this] {
+         behaviour<MainMenu>()->Settings();
+         prefs().setInt(keys::Music, keys::kMusicOff);
+         prefs().setInt(keys::MyControl, 1);
+       }},
+      // Every option of the settings screen's rows marked, as each is when chosen.
+      {"MainMenu", "more settings, every option marked",
+       [this] {
+         behaviour<MainMenu>()->Settings();
+         behaviour<SettingsScreen>()->Open();
+         engine->activeScene()->forEachObject([](SceneObject& o) {
+           const std::string& n = o.name();
+           const bool option =
+               n.starts_with("Quality") || n.starts_with("Window") || n.starts_with("Vsync");
+           if (o.path().rfind("/Canvas/SettingsScreen/", 0) == 0 && option && o.get<Button>()) {
+             o.get<RectLayout>()->chosen = true;
+           }
+         });
+       }},
+      {"MainMenu", "key bindings with long ones",
+       [this] {
+         behaviour<SettingsScreen>()->Open();
+         behaviour<SettingsScreen>()->OpenKeys();
+         for (int i = 0; i < kInputActionCount; ++i) {
+           // The keys' column holds two of the longest names SDL gives.
+           engine->settings().values().keys.setKeys(static_cast<InputAction>(i),
+                                                    {"Left Shift", "Keypad Enter"});
+         }
+         behaviour<SettingsScreen>()->frame();
+       }},
       {"Modes_Selection", "at start", {}},
       {"Level_Selection", "some levels open",
        [this] {
@@ -243,7 +285,11 @@ TEST_F(UiScenesTest, DrivingScreensFitEveryWindowShapeWithEveryNoticeShowing) {
   activate({"/Canvas/Instructions/Lesson1Instructions"});
   checkScreen("a lesson's instructions");
   at("/Canvas/Instructions/Lesson1Instructions").setActive(false);
-  activate({"/Canvas/DrivingControls", "/Canvas/EngineStartButton", "/Canvas/LeftIndicatorHint"});
+  // The engine start before the controls (its press hides it), then the drive with a hint.
+  activate({"/Canvas/EngineStartButton"});
+  checkScreen("a lesson's engine start");
+  at("/Canvas/EngineStartButton").setActive(false);
+  activate({"/Canvas/DrivingControls", "/Canvas/LeftIndicatorHint"});
   checkScreen("a lesson");
   checkEveryModalPanel();
 
@@ -257,6 +303,267 @@ TEST_F(UiScenesTest, DrivingScreensFitEveryWindowShapeWithEveryNoticeShowing) {
   checkScreen("a failed parking");
   at("/Canvas/FailurePicture").setActive(false);  // gone before the failed panel shows
   checkEveryModalPanel();
+}
+
+// Every panel state of every scene, drawn as the window draws it: the topmost panel is opaque,
+// nothing beneath it lies half out beside it (drawn where the panel is and around it), and
+// nothing outside it is drawn over it.
+TEST_F(UiScenesTest, APanelThatShowsIsOnTopOfEverythingUnderIt) {
+  const std::vector<const char*> drive = {"/Canvas/DrivingControls",
+                                          "/Canvas/SpeedLimitWarning",
+                                          "/Canvas/LeftIndicatorHint",
+                                          "/Canvas/WrongLaneWarning",
+                                          "/Canvas/RewardSign",
+                                          "/Canvas/PenaltySign",
+                                          "/Canvas/DeliveryCompleteImage",
+                                          "/Canvas/OffroadNextStageNotice"};
+  const std::vector<const char*> lesson = {"/Canvas/DrivingControls", "/Canvas/LeftIndicatorHint",
+                                           "/Canvas/RewardSign"};
+  const std::vector<const char*> park = {"/Canvas/ParkingUI"};
+  struct State {
+    const char* scene;
+    std::vector<const char*> under;   // shown beneath the panels
+    std::vector<const char*> panels;  // shown, the last one on top
+    const char* comment;
+  };
+  const State states[] = {
+      {"MainMenu", {}, {"/Canvas/ExitPanel"}, "the exit question over the main panel and top bar"},
+      {"MainMenu", {}, {"/Canvas/GarageWaitPanel"}, "the garage is late"},
+      {"MainMenu", {}, {"/Canvas/PlayLoadingPanel"}, "play pressed"},
+      {"Modes_Selection", {}, {"/Canvas/Loading"}, "a mode chosen"},
+      {"Level_Selection", {}, {"/Canvas/LoadingPanel"}, "a city level chosen"},
+      {"Level_Selection School", {}, {"/Canvas/LoadingPanel"}, "a lesson chosen"},
+      {"Level_Selection_Parking", {}, {"/Canvas/LoadingPanel"}, "a parking level chosen"},
+      {"Garage", {}, {"/Canvas/NoCash"}, "too dear"},
+      {"Garage", {}, {"/Canvas/Bought"}, "bought"},
+      {"scene_night", drive, {"/Canvas/Panels/Pause"}, "paused with every notice up"},
+      {"scene_night",
+       drive,
+       {"/Canvas/Panels/Pause", "/Canvas/Panels/WaitOverlay"},
+       "the pause's wait, or a replay from it, over the pause panel"},
+      {"scene_night", drive, {"/Canvas/Panels/LevelComplete"}, "a city level won"},
+      {"scene_night", drive, {"/Canvas/Panels/LevelFailed"}, "a fail volume"},
+      {"scene_night",
+       drive,
+       {"/Canvas/Panels/LevelFailed", "/Canvas/Panels/WaitOverlay"},
+       "replay from the failed panel: its wait over it"},
+      {"scene_night",
+       lesson,
+       {"/Canvas/Panels/LessonComplete", "/Canvas/Panels/WaitOverlay"},
+       "home from the lesson-complete panel: its wait over it"},
+      {"scene_night",
+       drive,
+       {"/Canvas/Panels/WaitOverlay", "/Canvas/Panels/Loading"},
+       "a city level's start with its interstitial wait"},
+      {"scene_night", drive, {"/Canvas/Panels/Loading"}, "a city level's loading"},
+      {"scene_night", drive, {"/Canvas/Panels/TransitionOverlay"}, "a camera cut"},
+      {"scene_night", lesson, {"/Canvas/Panels/LevelFailed"}, "a lesson failed at its start"},
+      {"scene_night", lesson, {"/Canvas/Panels/LessonComplete"}, "a lesson won"},
+      {"scene_night",
+       {"/Level1/IntroOverlay"},
+       {"/Canvas/Panels/TransitionOverlay"},
+       "the first level's intro skipped"},
+      {"scenenightParking",
+       {"/Canvas/ParkingUI", "/Canvas/FinishPanel"},
+       {"/Canvas/LevelComplete"},
+       "parked, then the complete panel"},
+      {"scenenightParking", park, {"/Canvas/LevelFailed"}, "a parking level failed"},
+      {"scenenightParking", park, {"/Canvas/Pause"}, "parking paused"},
+      {"scenenightParking", park, {"/Canvas/Pause", "/Canvas/Wait"}, "the parking pause's wait"},
+      {"scenenightParking", park, {"/Canvas/Loading"}, "a parking level's loading"},
+  };
+  const auto show = [this](const char* path) {
+    for (SceneObject* o = &at(path); o; o = o->parent()) o->setActive(true);
+  };
+  const auto inside = [](const SceneObject* o, const SceneObject* panel) {
+    for (; o; o = o->parent()) {
+      if (o == panel) return true;
+    }
+    return false;
+  };
+  for (const auto& st : states) {
+    load(st.scene);
+    advance(0.5);
+    // Only what the row names shows: the scene's own start may have shown a panel.
+    engine->activeScene()->forEachObject([](SceneObject& o) {
+      if (auto* l = o.get<RectLayout>(); l && l->modal) o.setActive(false);
+    });
+    for (const char* p : st.under) show(p);
+    for (const char* p : st.panels) show(p);
+    const SceneObject* top = &at(st.panels.back());
+    for (const auto& w : kWindows) {
+      UiSystem ui(*engine);
+      ASSERT_EQ(ui.loadFont(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+      const UiDrawList& list = ui.build(w.width, w.height);
+      const std::string where = std::string(st.scene) + ", " + st.comment + " at " +
+                                std::to_string(w.width) + "x" + std::to_string(w.height) + ": ";
+      const auto& drawn = ui.drawnElements();
+      const auto panel =
+          std::ranges::find_if(drawn, [&](const auto& d) { return d.object == top; });
+      ASSERT_NE(panel, drawn.end()) << where << "the panel is not drawn";
+      // Its quads: the dim over the window, then its fill.
+      ASSERT_GE(panel->endQuad - panel->firstQuad, 2u) << where;
+      const UiQuad& fill = list.quads[panel->firstQuad + 1];
+      EXPECT_EQ(fill.color.a, 1) << where << "the panel lets what is beneath show through";
+      const UiRect r{fill.corners[0].x, fill.corners[0].y, fill.corners[2].x - fill.corners[0].x,
+                     fill.corners[2].y - fill.corners[0].y};
+      for (auto d = drawn.begin(); d != drawn.end(); ++d) {
+        if (d > panel) {
+          EXPECT_TRUE(inside(d->object, top))
+              << where << d->object->path() << " is drawn over the panel";
+          continue;
+        }
+        if (d == panel || inside(top, d->object)) continue;  // the panel and what holds it
+        for (std::size_t q = d->firstQuad; q < d->endQuad; ++q) {
+          const UiQuad& quad = list.quads[q];
+          const UiRect b{quad.corners[0].x, quad.corners[0].y,
+                         quad.corners[2].x - quad.corners[0].x,
+                         quad.corners[2].y - quad.corners[0].y};
+          EXPECT_TRUE(!b.overlaps(r) || r.within(b))
+              << where << d->object->path() << " is drawn where the panel lies";
+        }
+      }
+    }
+  }
+}
+
+// Every wait of more than half a second that a player meets shows motion: 0.6 s into it a
+// spinner is drawn, not hidden beneath a panel, and it has turned a quarter of a second later.
+TEST_F(UiScenesTest, EveryWaitShowsASpinnerThatTurns) {
+  struct Wait {
+    const char* scene;
+    std::function<void(UiSystem&)> start;  // after the scene's first half second; none: at load
+    const char* comment;
+  };
+  const auto tap = [this](UiSystem& ui, const char* path) {
+    const UiScreen s = ui.screen();
+    const UiElement* e = s.find(&at(path));
+    ASSERT_NE(e, nullptr) << path;
+    ui.pointerDown(e->rect.x + e->rect.w / 2, e->rect.y + e->rect.h / 2);
+    ui.pointerUp(e->rect.x + e->rect.w / 2, e->rect.y + e->rect.h / 2);
+  };
+  const auto tapper = [&](const char* path) {
+    return [&tap, path](UiSystem& ui) { tap(ui, path); };
+  };
+  const auto city = [this] {
+    prefs().setInt("Modes", 1);
+    LevelSelection::LevelNo = 1;
+  };
+  const auto driving = [this] {
+    at("/Canvas/Panels/Loading").setActive(false);
+    at("/Canvas/Panels/WaitOverlay").setActive(false);
+    at("/Canvas/DrivingControls").setActive(true);
+  };
+  const Wait waits[] = {
+      {"loadingscene1", {}, "the boot screen's 6 s"},
+      {"loadingscene", {}, "the loading screen's 6 s"},
+      {"MainMenu", tapper("/Canvas/MainPanel/OffroadMode"), "off-road comes 4 s after"},
+      {"Modes_Selection", tapper("/Canvas/City"), "the city level selection after 3 s"},
+      {"Modes_Selection", tapper("/Canvas/Offroad"), "the off-road mission after its wait"},
+      {"Level_Selection", tapper("/Canvas/LevelPanel/Level1"), "the mission 6 s after"},
+      {"Level_Selection_Parking", tapper("/Canvas/LevelPanel/Level1"), "the parking level"},
+      {"scene_night", {}, "a city level's 8 s loading with its ad wait"},
+      {"scene_night",
+       [&](UiSystem& ui) {
+         driving();
+         tap(ui, "/Canvas/DrivingControls/PauseButton");
+       },
+       "the pause's 5 s wait"},
+      {"scene_night",
+       [&](UiSystem& ui) {
+         driving();
+         at("/Canvas/Panels/Pause").setActive(true);
+         tap(ui, "/Canvas/Panels/Pause/ReplayButton");
+       },
+       "replay from the pause panel: 6 s"},
+      {"scene_night",
+       [&](UiSystem& ui) {
+         at("/Canvas/Panels/LevelFailed").setActive(true);
+         tap(ui, "/Canvas/Panels/LevelFailed/HomeButton");
+       },
+       "home from the failed panel: 4 s"},
+      {"scene_night", [&](UiSystem&) { at("/Canvas/Panels/TransitionOverlay").setActive(true); },
+       "a camera cut's overlay"},
+      {"scenenightParking", {}, "a parking level's 7 s loading"},
+      {"scenenightParking",
+       [&](UiSystem& ui) {
+         advance(7);
+         tap(ui, "/Canvas/ParkingUI/Pause");
+       },
+       "the parking pause's 6 s wait"},
+      {"scenenightParking",
+       [&](UiSystem&) {
+         advance(7);
+         behaviour<GameManagerParking>()->GameFail();
+       },
+       "6 s before the failed panel"},
+  };
+  for (const auto& w : waits) {
+    SCOPED_TRACE(std::string(w.scene) + ": " + w.comment);
+    if (std::string_view(w.scene) == "scene_night") city();
+    load(w.scene);
+    UiSystem ui(*engine);
+    ui.followFrames();
+    ASSERT_EQ(ui.loadFont(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+    ui.resize(1280, 720);
+    if (w.start) {
+      advance(0.5);
+      w.start(ui);
+    }
+    advance(0.6);
+    const auto spinnerQuads = [&]() -> std::vector<UiQuad> {
+      const UiDrawList& list = ui.build(1280, 720);
+      for (const auto& d : ui.drawnElements()) {
+        const auto* l = d.object->get<RectLayout>();
+        if (l && l->widget == UiWidget::Spinner) {
+          return {list.quads.begin() + static_cast<long>(d.firstQuad),
+                  list.quads.begin() + static_cast<long>(d.endQuad)};
+        }
+      }
+      return {};
+    };
+    const auto before = spinnerQuads();
+    ASSERT_FALSE(before.empty()) << "no spinner is drawn";
+    advance(0.25);
+    const auto after = spinnerQuads();
+    ASSERT_EQ(after.size(), before.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < after.size(); ++i) moved |= after[i].color.a != before[i].color.a;
+    EXPECT_TRUE(moved) << "the spinner stands still";
+  }
+}
+
+// A click through the window shows on its button for a moment, however short the press: a sound
+// setting, which changes nothing else on the screen, is drawn pressed just after the click and
+// as it was half a second later.
+TEST_F(UiScenesTest, AClickedButtonLooksPressedForAMoment) {
+  load("MainMenu");
+  behaviour<MainMenu>()->Settings();
+  UiSystem ui(*engine);
+  ui.followFrames();
+  ASSERT_EQ(ui.loadFont(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+  const SceneObject* button = &at("/Canvas/SettingsPanel/Steering");
+  const auto fill = [&] {
+    const UiDrawList& list = ui.build(1280, 720);
+    for (const auto& d : ui.drawnElements()) {
+      if (d.object == button) return list.quads[d.firstQuad].color;
+    }
+    ADD_FAILURE() << "the button is not drawn";
+    return UiColor{};
+  };
+  const UiColor normal = fill();
+  const UiScreen s = ui.screen();
+  const UiElement* e = s.find(button);
+  ASSERT_NE(e, nullptr);
+  ui.pointerDown(e->rect.x + 5, e->rect.y + 5);
+  ui.pointerUp(e->rect.x + 5, e->rect.y + 5);
+  ui.pointerMoved(0, 0);  // the pointer goes: no hover look either
+  advance(0.1);
+  const UiColor pressed = fill();
+  EXPECT_LT(pressed.r + pressed.g + pressed.b, normal.r + normal.g + normal.b)
+      << "not drawn pressed after the click";
+  advance(0.5);
+  EXPECT_EQ(fill(), normal);
 }
 
 TEST_F(UiScenesTest, ALevelButtonTappedInTheWindowChoosesItsLevelAndTheLoadingPanelTakesOver) {
@@ -356,6 +663,222 @@ TEST_F(UiScenesTest, TheParkingCompletePanelCoversTheFinishNotice) {
   ASSERT_GE(notice, 0);
   ASSERT_GE(panel, 0);
   EXPECT_LT(notice, panel) << "drawn in this order: the later one on top";
+}
+
+// A cutscene is marked as one in the window, and the game's own switches stay as they are: the
+// turn lesson's 23 s overhead shot letterboxes the view and hides the HUD (speed, lamps, level,
+// music, horn) while the driving controls stay on and the pause stays at hand; after it the HUD
+// is back and the bars are gone. A city intro likewise, its skip button over the bars.
+TEST_F(UiScenesTest, ACutsceneIsLetterboxedWithTheHudHidden) {
+  prefs().setInt(keys::Modes, keys::kModeSchool);
+  LevelSelectionM3::LevelNo = 0;
+  load("scene_night");
+  advance(7.5);  // the lesson's instructions close, the engine start shows
+  Console console(*engine, engine->adNetwork());
+  std::ostringstream out;
+  ASSERT_TRUE(console.execute("click /Canvas/EngineStartButton", out)) << out.str();
+  EXPECT_FALSE(active("/Canvas/EngineStartButton")) << "its press hides it";
+  advance(3.5);
+  ASSERT_TRUE(active("/Canvas/DrivingControls"));
+  UiSystem ui(*engine);
+  ui.followFrames();
+  ASSERT_EQ(ui.loadFont(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+  const char* hud[] = {"/Canvas/DrivingControls/Speedometer", "/Canvas/DrivingControls/LeftLamp",
+                       "/Canvas/DrivingControls/LevelNumber", "/Canvas/DrivingControls/HornButton",
+                       "/Canvas/DrivingControls/MusicOnButton"};
+  const auto bars = [&] {
+    const UiDrawList& list = ui.build(1280, 720);
+    int n = 0;
+    for (const UiQuad& q : list.quads) {
+      const bool black = q.color == UiColor{0, 0, 0, 1} && q.texture == UiTexture::None;
+      const bool across = q.corners[0].x == 0 && q.corners[1].x == 1280;
+      const bool edge = q.corners[0].y == 0 || q.corners[2].y == 720;
+      n += black && across && edge;
+    }
+    return n;
+  };
+  const auto shown = [&](const char* path) { return ui.screen().find(&at(path)) != nullptr; };
+  EXPECT_EQ(bars(), 0);
+  for (const char* p : hud) EXPECT_TRUE(shown(p)) << p;
+
+  ASSERT_TRUE(console.execute("enter /School/Lesson1/TurnCutscene", out)) << out.str();
+  advance(1);
+  EXPECT_EQ(bars(), 2) << "the letterbox";
+  for (const char* p : hud) EXPECT_FALSE(shown(p)) << p << " shows in the cutscene";
+  EXPECT_TRUE(shown("/Canvas/DrivingControls/PauseButton"));
+  EXPECT_TRUE(active("/Canvas/DrivingControls")) << "the game's own switch is left as it was";
+  advance(23);
+  EXPECT_EQ(bars(), 0);
+  for (const char* p : hud) EXPECT_TRUE(shown(p)) << p << " after the cutscene";
+
+  prefs().setInt(keys::Modes, keys::kModeCity);
+  LevelSelection::LevelNo = 0;
+  load("scene_night");
+  UiSystem intro(*engine);
+  ASSERT_EQ(intro.loadFont(UiFont::defaultPath(NH_SOURCE_DIR "/assets")), "");
+  advance(10);  // the showroom intro runs
+  const UiDrawList& list = intro.build(1280, 720);
+  ASSERT_GE(list.quads.size(), 2u);
+  EXPECT_EQ(list.quads[0].color, (UiColor{0, 0, 0, 1})) << "the letterbox comes first";
+  const UiScreen s = intro.screen();
+  const UiElement* skip = s.find(&at("/Level1/IntroOverlay/SkipButton"));
+  ASSERT_NE(skip, nullptr);
+  EXPECT_TRUE(skip->live && !skip->hidden);
+}
+
+// The speedometer reads the speed as a figure and marks reversing with R; a truck that stands or
+// drives ahead shows none.
+TEST_F(UiScenesTest, TheSpeedometerMarksReversingWithR) {
+  load("scenenightParking");
+  advance(0.5);
+  VehicleController* truck = engine->vehicles().current();
+  ASSERT_NE(truck, nullptr);
+  UiSystem ui(*engine);
+  struct Case {
+    float forward;  // m/s along the nose
+    float kmh;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {-2, 7, "R  7 km/h"},  // backing into a bay
+      {2, 7, "7 km/h"},      // ahead
+      {0, 0, "0 km/h"},      // standing
+      {-0.1f, 0, "0 km/h"},  // settling on its springs, not reversing
+  };
+  for (const auto& c : cases) {
+    truck->setTelemetry({c.forward, 4});
+    truck->setSpeedOverride(c.kmh);
+    EXPECT_EQ(ui.hud().speed, c.shown) << c.forward << " m/s";
+  }
+}
+
+// The buttons over a drive read and look the same in the mission and the parking scene.
+TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
+  struct Pair {
+    const char* mission;
+    const char* parking;
+  };
+  const Pair pairs[] = {
+      {"/Canvas/DrivingControls/PauseButton", "/Canvas/ParkingUI/Pause"},
+      {"/Canvas/DrivingControls/MusicOnButton", "/Canvas/ParkingUI/MusicOn"},
+      {"/Canvas/DrivingControls/MusicOffButton", "/Canvas/ParkingUI/MusicOff"},
+      {"/Canvas/DrivingControls/HornButton", "/Canvas/ParkingUI/Horn"},
+      {"/Canvas/DrivingControls/Speedometer", "/Canvas/ParkingUI/Speedometer"},
+  };
+  struct Look {
+    std::string text;
+    UiAnchor anchor;
+    UiVec2 offset;
+    UiSize size;
+    Color color;
+    UiFontSize fontSize;
+    UiIcon icon;
+  };
+  const auto looks = [&](const char* scene, auto path) {
+    if (std::string_view(scene) == "scene_night") prefs().setInt(keys::Modes, keys::kModeCity);
+    load(scene);
+    std::vector<Look> out;
+    for (const auto& p : pairs) {
+      const SceneObject& o = at(path(p));
+      const auto* text = o.get<Text>();
+      const RectLayout& l = *o.get<RectLayout>();
+      out.push_back(
+          {text ? text->text : "", l.anchor, l.offset, l.size, l.color, l.fontSize, l.icon});
+    }
+    return out;
+  };
+  const auto mission = looks("scene_night", [](const Pair& p) { return p.mission; });
+  const auto parking = looks("scenenightParking", [](const Pair& p) { return p.parking; });
+  for (std::size_t i = 0; i < mission.size(); ++i) {
+    const Look &a = mission[i], &b = parking[i];
+    EXPECT_EQ(a.text, b.text) << pairs[i].parking;
+    EXPECT_TRUE(a.anchor == b.anchor && a.offset == b.offset && a.size == b.size &&
+                a.color == b.color && a.fontSize == b.fontSize && a.icon == b.icon)
+        << pairs[i].parking << " is laid out unlike " << pairs[i].mission;
+  }
+}
+
+// The failed panel says what ended the level, in a line under its own words: the fail volume the
+// truck met, or the speed zone it was too fast in; a level failed by nothing named says nothing
+// more. The line is drawn within the panel.
+TEST_F(UiScenesTest, TheFailedPanelSaysWhatEndedTheLevel) {
+  struct Case {
+    int mode;
+    int level;
+    std::vector<std::string> lines;  // console lines that fail the level
+    double wait;                     // seconds until the failed panel shows
+    const char* panel;
+    const char* reason;
+  };
+  const char* night = "/Canvas/Panels/LevelFailed";
+  const Case cases[] = {
+      // A fence of the school yard, in the first lesson.
+      {keys::kModeSchool,
+       0,
+       {"enter /School/Lesson1/FenceWest"},
+       0.5,
+       night,
+       "You hit the yard's fence."},
+      // City level 2's canal.
+      {keys::kModeCity, 1, {"enter /Level2/FailCanal"}, 0.5, night, "You drove into the canal."},
+      // Too fast in the yard road's speed zone: the panel 4 s later.
+      {keys::kModeCity,
+       1,
+       {"enter /Level2/YardSpeedLimit", "set speed 45", "advance 0.1", "set speed auto"},
+       4.5,
+       night,
+       "Too fast: over 39 km/h in the speed limit zone."},
+      // Within the limit in the zone, then into the canal: the canal ended it.
+      {keys::kModeCity,
+       1,
+       {"enter /Level2/YardSpeedLimit", "set speed 35", "advance 0.1", "enter /Level2/FailCanal"},
+       0.5,
+       night,
+       "You drove into the canal."},
+      // The off-road ford's deep water.
+      {keys::kModeOffroad,
+       0,
+       {"enter /Offroad/RiverFailUpstream"},
+       0.5,
+       night,
+       "You drove into the river's deep water, off the ford."},
+      // A parked car in parking level 2: the failed panel 7.3 s later.
+      {-1,
+       1,
+       {"enter /Levels/Level2/FailVolumes/ParkedCar_A"},
+       7.5,
+       "/Canvas/LevelFailed",
+       "You hit a parked car."},
+      // Failed by nothing the scene names (the operation called): no line.
+      {-1, 1, {"call GameManagerParking GameFail"}, 6.5, "/Canvas/LevelFailed", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    if (c.mode >= 0) {
+      prefs().setInt(keys::Modes, c.mode);
+      LevelSelection::LevelNo = c.level;
+      LevelSelectionM3::LevelNo = c.level;
+      load("scene_night");
+    } else {
+      LevelSelection_Parking::LevelNo = c.level;
+      load("scenenightParking");
+    }
+    advance(30);  // the level set up, its intro over and its truck placed
+    Console console(*engine, engine->adNetwork());
+    for (const auto& line : c.lines) {
+      std::ostringstream out;
+      ASSERT_TRUE(console.execute(line, out)) << line << ": " << out.str();
+    }
+    advance(c.wait);
+    ASSERT_TRUE(active(c.panel)) << "the level did not fail";
+    const std::string reason = std::string(c.panel) + "/Reason";
+    EXPECT_EQ(at(reason).get<Text>()->text, c.reason);
+    const UiScreen s(*engine, 1280, 720);
+    const UiElement* line = s.find(&at(reason));
+    const UiElement* panel = s.find(&at(c.panel));
+    ASSERT_TRUE(line && panel);
+    EXPECT_TRUE(line->rect.within(panel->rect) && !line->hidden);
+  }
 }
 
 }  // namespace

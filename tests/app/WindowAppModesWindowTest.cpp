@@ -1,9 +1,10 @@
 // Each drivable mode played in the window from the launch to the end of its first level, as a
-// person plays it: mouse clicks through the menus, the interstitials and the garage, then the truck
-// driven only by SDL events (held keys, or a plugged-in gamepad's trigger and stick) by a driver
-// who looks at the screen: where the truck is and faces, the way the route arrow leads, what stands
-// ahead. The scenes' fixed waits (loading panels, intros) run as console advances so the tests stay
-// short; every drive runs in the window's own loop. Run under tools/with-xvfb.sh.
+// person plays it, by SDL events alone: the screens, the interstitials and the garage by mouse
+// clicks, by a finger's taps or by the arrow keys and Enter; then the truck driven by held keys,
+// a plugged-in gamepad's trigger and stick, or fingers on the touch wheel, pedals and buttons, by
+// a driver who looks at the screen: where the truck is and faces, the way the route arrow leads,
+// what stands ahead. The scenes' fixed waits (loading panels, intros) run as console advances so
+// the tests stay short; every drive runs in the window's own loop. Run under tools/with-xvfb.sh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "backends/sdl/VirtualPad.h"
 #include "missions/GameManager.h"
 #include "missions/IndicatorZone.h"
+#include "parking/GameManagerParking.h"
 #include "platform/backend/PhysicsWorld.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
@@ -104,21 +106,20 @@ float pedalFor(float wantKmh, float speedKmh) {
 // Two keys that move one axis up (`plus`) and down (`minus`), held and let go as SDL events so
 // the axis follows what the driver wants. Keys move an axis at a fixed rate and snap it through
 // 0 when the other key is taken, so a smaller turn the same way is made by letting go.
+// Which of the two (+1 plus, -1 minus, 0 neither) to hold so a digital axis at `now` moves
+// toward `want`.
+int holdFor(float want, float now) {
+  constexpr float kNear = 0.08f;  // axis units: near enough
+  if (want > now + kNear) return now < 0 && want <= 0 ? 0 : 1;
+  if (want < now - kNear) return now > 0 && want >= 0 ? 0 : -1;
+  if (std::fabs(want) >= kNear && std::fabs(now) < std::fabs(want)) return want > 0 ? 1 : -1;
+  return 0;
+}
+
 class KeyPair {
  public:
   KeyPair(SDL_Keycode plus, SDL_Keycode minus) : plus_(plus), minus_(minus) {}
-  void track(float want, float now) {
-    constexpr float kNear = 0.08f;  // axis units: near enough
-    int dir = 0;
-    if (want > now + kNear) {
-      dir = now < 0 && want <= 0 ? 0 : 1;
-    } else if (want < now - kNear) {
-      dir = now > 0 && want >= 0 ? 0 : -1;
-    } else if (std::fabs(want) >= kNear && std::fabs(now) < std::fabs(want)) {
-      dir = want > 0 ? 1 : -1;
-    }
-    hold(dir);
-  }
+  void track(float want, float now) { hold(holdFor(want, now)); }
   void hold(int dir) {
     set(plus_, plusHeld_, dir > 0);
     set(minus_, minusHeld_, dir < 0);
@@ -158,9 +159,9 @@ std::vector<const SceneObject*> volumesTouching(const PhysicsWorld& physics,
   return hit;
 }
 
-class WindowAppModesTest : public window_play::WindowPlayFixture {
+class WindowAppModesBase : public window_play::WindowPlayFixture {
  protected:
-  WindowAppModesTest() {
+  WindowAppModesBase() {
     // Smaller than the other window tests: the drives are long, and the menus lay out the same.
     width_ = 320;
     height_ = 180;
@@ -175,23 +176,97 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
     if (!g) throw std::runtime_error("not in the mission scene");
     return *g;
   }
+  // The level failed panel of the mission or the parking scene shows.
+  bool failedPanelShows() {
+    if (auto* g = engine_->findBehaviour<GameManager>()) {
+      return g->Panels_[GameManager::kFailedPanel]->activeInHierarchy();
+    }
+    auto* p = engine_->findBehaviour<GameManagerParking>();
+    return p && p->Panels[GameManagerParking::kFailedPanel]->activeInHierarchy();
+  }
   SceneObject& truck() {
     SceneObject* t = selectedTruck(*engine_);
     if (!t) throw std::runtime_error("no truck");
     return *t;
   }
 
+  // How the player works the screens' buttons and closes the interstitials.
+  enum class Way { Mouse, Touch, Keys };
+  Way way_ = Way::Mouse;
+
+  // A button used as the player uses it, then a few turns of the loop for it to act (and any
+  // interstitial it brought closed): a click, a tap of a finger, or the arrow keys moving the
+  // focus onto it and Enter.
+  void use(const std::string& path) {
+    if (way_ == Way::Mouse) return press(path);
+    if (way_ == Way::Touch) {
+      const auto [x, y] = centre(path);
+      fingerAt(SDL_FINGERDOWN, 21, {x, y});
+      fingerAt(SDL_FINGERUP, 21, {x, y});
+    } else {
+      focusByKeys(path);
+      if (HasFatalFailure()) return;
+      tapKey(SDLK_RETURN);
+    }
+    play(3);
+    dismissAd();
+  }
+  static void tapKey(SDL_Keycode k) {
+    key(k, true);
+    key(k, false);
+  }
+  // The arrow keys, toward the button, until it has the focus (the first press shows the focus).
+  void focusByKeys(const std::string& path) {
+    for (int tries = 0; tries < 30; ++tries) {
+      const SceneObject* f = app_->ui().focused();
+      if (f && f->path() == path) return;
+      SDL_Keycode arrow = SDLK_DOWN;
+      if (f) {
+        const auto [fx, fy] = centre(f->path());
+        const auto [tx, ty] = centre(path);
+        // The longer way first; where that finds nothing, the other.
+        const bool across = std::fabs(tx - fx) > std::fabs(ty - fy);
+        const bool flip = tries % 3 == 2;
+        if (across != flip) {
+          arrow = tx > fx ? SDLK_RIGHT : SDLK_LEFT;
+        } else {
+          arrow = ty > fy ? SDLK_DOWN : SDLK_UP;
+        }
+      }
+      tapKey(arrow);
+      play(1);
+    }
+    FAIL() << "the keys never brought the focus to " << path;
+  }
+  // The interstitial closed the player's way: its close button clicked or tapped, or Enter.
+  void dismissAd() {
+    if (!app_->ui().framesPaused()) return;
+    if (way_ == Way::Mouse) return closeAd();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!app_->ui().adClosable() && std::chrono::steady_clock::now() < end) play(20);
+    ASSERT_TRUE(app_->ui().adClosable()) << "the ad's close button never came";
+    if (way_ == Way::Touch) {
+      const UiRect r = app_->ui().adCloseRect();
+      fingerAt(SDL_FINGERDOWN, 22, {r.x + r.w / 2, r.y + r.h / 2});
+      fingerAt(SDL_FINGERUP, 22, {r.x + r.w / 2, r.y + r.h / 2});
+    } else {
+      tapKey(SDLK_RETURN);
+    }
+    play(2);
+    ASSERT_FALSE(app_->ui().framesPaused()) << "the ad did not close";
+  }
+
   // From the main menu through the garage (the first truck, as a new player has it) to the
-  // modes screen, by mouse.
+  // modes screen, the player's way.
   void toTheModes() {
     console("boot");
     console("until 15 scene = MainMenu");  // the two loading screens
     play(2);
-    closeAd();
+    dismissAd();
     console("advance 1");  // a press in the menu's first moments is dropped
-    press("/Canvas/MainPanel/Play");
+    use("/Canvas/MainPanel/Play");
     ASSERT_EQ(console("get scene"), "Garage\n");
-    press("/Canvas/Select");
+    use("/Canvas/Select");
     ASSERT_EQ(console("get scene"), "Modes_Selection\n");
   }
 
@@ -202,7 +277,7 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
     for (double t = 0; t < seconds; t += 0.1) {
       if (controls.active()) {
         play(2);
-        closeAd();  // the level's interstitial
+        dismissAd();  // the level's interstitial
         return ::testing::AssertionSuccess();
       }
       console("advance 0.1");
@@ -230,7 +305,7 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
                << "not done after " << seconds << " s; the truck stands at " << t.position() << ", "
                << flatDistance(t.position(), driver.way.back()) << " m from the end";
       }
-      if (game().Panels_[GameManager::kFailedPanel]->activeInHierarchy()) {
+      if (failedPanelShows()) {
         return ::testing::AssertionFailure() << "failed at " << t.position();
       }
       Want w = driver.look(t, now);
@@ -241,7 +316,7 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
         hands.release();
       }
       play(1, kUnseenFrames);
-      closeAd();
+      dismissAd();
       if (HasFatalFailure()) return ::testing::AssertionFailure() << "an ad stayed";
     }
     hands.release();
@@ -262,6 +337,49 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
       pedal.hold(0);
     }
   };
+  // Fingers on the touch screen: one held on the gas or the brake pedal, one on the wheel,
+  // dragged round it to the turn wanted (a finger on the wheel turns it by the angle it sweeps
+  // about its centre).
+  struct Fingers {
+    WindowAppModesBase& f;
+    bool gas = false, brake = false, wheel = false;
+    float fingerDegrees = 0;  // where the wheel's finger is: degrees clockwise from the top
+    const TouchControls& touch() { return f.session_->touchControls(); }
+    void pedal(SDL_FingerID id, const TouchControls::Rect& r, bool& held, bool want) {
+      if (held == want) return;
+      held = want;
+      f.fingerAt(want ? SDL_FINGERDOWN : SDL_FINGERUP, id, r.centre());
+    }
+    Vec2 onWheel(float degrees) {
+      const auto& w = touch().layout().wheel;
+      const float a = (degrees - 90) * 3.14159265f / 180;
+      return w.centre + Vec2{std::cos(a), std::sin(a)} * (0.6f * w.radius);
+    }
+    void apply(const Input& in, float steering, float pedalling) {
+      const int dir = holdFor(pedalling, in.axis("Vertical"));
+      pedal(11, touch().layout().throttle, gas, dir > 0);
+      pedal(12, touch().layout().brake, brake, dir < 0);
+      if (!wheel) {
+        wheel = true;
+        fingerDegrees = 0;
+        f.fingerAt(SDL_FINGERDOWN, 13, onWheel(0));
+      }
+      // Round to the turn wanted, never more than 60 degrees a move (the shorter way is taken).
+      float turn = steering * TouchControls::kWheelLockDegrees - touch().wheelDegrees();
+      while (std::fabs(turn) > 1) {
+        const float step = std::clamp(turn, -60.0f, 60.0f);
+        fingerDegrees += step;
+        turn -= step;
+        f.fingerAt(SDL_FINGERMOTION, 13, onWheel(fingerDegrees));
+      }
+    }
+    void release() {
+      pedal(11, touch().layout().throttle, gas, false);
+      pedal(12, touch().layout().brake, brake, false);
+      if (wheel) f.fingerAt(SDL_FINGERUP, 13, onWheel(fingerDegrees));
+      wheel = false;
+    }
+  };
   // A game controller: right trigger throttle, left trigger brake, left stick steering.
   struct Pad {
     VirtualPad& pad;
@@ -280,148 +398,277 @@ class WindowAppModesTest : public window_play::WindowPlayFixture {
   };
 };
 
-// City level 1 with a gamepad plugged in at the garage: the modes and the level by mouse, then
-// the right trigger and the left stick along the level's route, waiting for what crosses, to the
-// complete panel; the level is saved as done.
+// Each mode's first level from the boot to its end, the player's way (`way_`) through the
+// screens and `hands` on the truck. The scenes' fixed waits run as console advances.
+class WindowAppModesTest : public WindowAppModesBase {
+ protected:
+  // City level 1 along its route, waiting for what crosses, to the complete panel; saved as done.
+  // Keys turn the wheel at their fixed rate: their driver takes the corners slower.
+  template <class Hands>
+  void cityLevelOne(Hands& hands, float bendKmh = 14) {
+    toTheModes();
+    if (HasFatalFailure()) return;
+    use("/Canvas/City");
+    console("advance 3.1");
+    ASSERT_EQ(console("get scene"), "Level_Selection\n");
+    play(2);
+    use("/Canvas/LevelPanel/Level1");
+    console("advance 6.1");
+    ASSERT_EQ(console("get scene"), "scene_night\n");
+    ASSERT_TRUE(waitForControls(60));
+
+    RouteDriver driver;
+    const Route* route = Route::firstActive(*engine_->activeScene(), engine_->prefs());
+    ASSERT_NE(route, nullptr);
+    driver.follow(route->points, truck().position());
+    engine_->activeScene()->forEachObject([&driver](SceneObject& o) {
+      if (o.compareTag("Okay1") || o.compareTag("Car")) driver.movers.push_back(&o);
+    });
+    driver.cruiseKmh = 30;
+    driver.bendKmh = bendKmh;
+    SceneObject& complete = *game().Panels_[GameManager::kCompletePanel];
+    // The level's ending holds the truck with its drag at the finish; its panel follows.
+    const Rigidbody& body = *truck().get<Rigidbody>();
+    const auto finished = [&] {
+      return complete.activeInHierarchy() ||
+             (driver.at + 40 >= driver.way.size() && body.drag >= 1);
+    };
+    ASSERT_TRUE(drive(driver, hands, finished, 150));
+    console("until 30 active-in-hierarchy GameManager.Panels_[1] = true");
+    play(2);
+    EXPECT_TRUE(complete.activeInHierarchy());
+    EXPECT_EQ(engine_->prefs().getInt(keys::numbered(keys::UnlockLevelPrefix, 0)), keys::kFlagSet);
+  }
+
+  // Off-road stage 1 along its track through the hills to its finish, which brakes the truck and
+  // saves stage 2 as the one to drive.
+  template <class Hands>
+  void offroadStageOne(Hands& hands) {
+    toTheModes();
+    if (HasFatalFailure()) return;
+    use("/Canvas/Offroad");
+    console("advance 4.1");
+    ASSERT_EQ(console("get scene"), "scene_night\n");
+    ASSERT_TRUE(waitForControls(30));
+    console("advance 0.5");  // the rig settles on its springs
+
+    const Route* route = Route::firstActive(*engine_->activeScene(), engine_->prefs());
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->object()->path(), "/Offroad/Stages/Stage0");
+    RouteDriver driver;
+    driver.cruiseKmh = 30;
+    driver.bendKmh = 20;
+    driver.lookAhead = 12;
+    driver.follow(route->points, truck().position());
+    const Rigidbody& body = *truck().get<Rigidbody>();
+    ASSERT_TRUE(drive(
+        driver, hands, [&] { return body.drag == drag::kBraking; }, 150));
+    EXPECT_EQ(engine_->prefs().getInt(keys::LevelOkay), 1) << "stage 2 is the one to drive next";
+    EXPECT_LT(flatDistance(truck().position(), route->points.back()), 8);
+  }
+
+  // School lesson 1 as the lesson asks: the engine started by its button, then along the lesson's
+  // lanes, the indicator for each turn switched on (`indicate`) before it, a stop of two seconds
+  // at every stop line, to the lesson complete panel; saved as done and no penalty given.
+  template <class Hands>
+  void schoolLessonOne(Hands& hands, const std::function<void(Indicator)>& indicate) {
+    toTheModes();
+    if (HasFatalFailure()) return;
+    use("/Canvas/SchoolLessons");
+    console("advance 3.1");
+    ASSERT_EQ(console("get scene"), "Level_Selection School\n");
+    play(2);
+    use("/Canvas/LevelPanel/Lesson1");
+    console("advance 4.1");
+    ASSERT_EQ(console("get scene"), "scene_night\n");
+    console("until 40 active-in-hierarchy GameManager.m3_SB = true");
+    play(2);
+    use(game().m3_SB->path());
+    ASSERT_TRUE(waitForControls(10));
+
+    SceneObject& lesson = *game().levelM3[0];
+    const Route* route = lesson.get<Route>();
+    ASSERT_NE(route, nullptr);
+    RouteDriver driver;
+    driver.cruiseKmh = 16;
+    driver.bendKmh = 9;
+    driver.lookAhead = 7;
+    driver.follow(route->points, truck().position());
+    std::vector<IndicatorZone*> zones;
+    Scene::forEachIn(lesson, [&zones](SceneObject& o) {
+      for (const auto& c : o.components()) {
+        if (auto* z = dynamic_cast<IndicatorZone*>(c.get())) zones.push_back(z);
+      }
+    });
+    ASSERT_FALSE(zones.empty());
+    const auto& kit = *truck().get<VehicleController>();
+    const bool penaltyBefore = game().deeduction->activeSelf();
+    std::vector<const SceneObject*> stopped;  // stop lines stood at
+    double standing = 0;                      // seconds still on the current one
+    double lastLook = engine_->time().time, lastPress = -10;
+    int presses = 0;
+    const auto rules = [&](Want& w) {
+      const double now = engine_->time().time;
+      const double dt = now - lastLook;
+      lastLook = now;
+      for (const SceneObject* line : volumesTouching(engine_->physics(), truck(), lesson, "Stop")) {
+        if (std::find(stopped.begin(), stopped.end(), line) != stopped.end()) continue;
+        w.kmh = 0;
+        standing = kit.speedKmh() < 0.5f ? standing + dt : 0;
+        if (standing >= 2) {
+          stopped.push_back(line);
+          standing = 0;
+        }
+      }
+      // The next zone not yet passed: its indicator on, well before it.
+      for (IndicatorZone* z : zones) {
+        if (!z->object()->get<BoxCollider>()->enabled()) continue;  // passed: it switches off
+        if (flatDistance(z->object()->position(), truck().position()) < 30 &&
+            kit.indicator() != z->expected() && now - lastPress > 1 &&
+            DrivingControls(*engine_).active()) {
+          indicate(z->expected());
+          lastPress = now;
+          ++presses;
+        }
+        break;
+      }
+    };
+    SceneObject& complete = *game().Panels_[GameManager::kLessonCompletePanel];
+    ASSERT_TRUE(drive(
+        driver, hands, [&] { return complete.activeInHierarchy(); }, 180, rules));
+    EXPECT_EQ(engine_->prefs().getInt(keys::numbered(keys::UnlockLevelM3Prefix, 0)),
+              keys::kFlagSet);
+    EXPECT_EQ(game().deeduction->activeSelf(), penaltyBefore) << "a penalty on the way";
+    EXPECT_GE(presses, static_cast<int>(zones.size())) << "an indicator for every turn";
+  }
+
+  // Parking level 1 along its lane into the bay, slowly, to the complete panel; saved as done.
+  template <class Hands>
+  void parkingLevelOne(Hands& hands) {
+    toTheModes();
+    if (HasFatalFailure()) return;
+    use("/Canvas/Parking");
+    console("until 10 scene = Level_Selection_Parking");
+    play(2);
+    use("/Canvas/LevelPanel/Level1");
+    console("until 10 scene = scenenightParking");
+    const DrivingControls controls(*engine_);
+    for (int i = 0; i < 300 && !controls.active(); ++i) console("advance 0.1");
+    ASSERT_TRUE(controls.active()) << "the controls never came";
+    play(2);
+    dismissAd();
+    auto* park = engine_->findBehaviour<GameManagerParking>();
+    ASSERT_NE(park, nullptr);
+    const Route* route = Route::firstActive(*engine_->activeScene(), engine_->prefs());
+    ASSERT_NE(route, nullptr);
+    RouteDriver driver;
+    driver.cruiseKmh = 12;
+    driver.bendKmh = 6;
+    driver.lookAhead = 8;
+    driver.follow(route->points, truck().position());
+    const Rigidbody& body = *truck().get<Rigidbody>();
+    SceneObject& complete = *park->Panels[GameManagerParking::kCompletePanel];
+    const auto parked = [&] { return complete.activeInHierarchy() || body.drag >= 1; };
+    ASSERT_TRUE(drive(driver, hands, parked, 120));
+    EXPECT_LT(body.drag, drag::kHardStop) << "stopped by the bay, not by a fail volume";
+    console("until 30 active-in-hierarchy GameManagerParking.Panels[0] = true");
+    play(2);
+    dismissAd();
+    EXPECT_TRUE(complete.activeInHierarchy());
+    EXPECT_EQ(engine_->prefs().getInt(keys::numbered(keys::UnlockLevelparkingPrefix, 0)),
+              keys::kFlagSet);
+  }
+
+  // A fresh launch for the next run: a new window, session, engine and store.
+  void restartGame() {
+    TearDown();
+    SetUp();
+  }
+
+  // The indicators by their keys, Q and E, or by their touch buttons.
+  void indicateByKey(Indicator which) { tapKey(which == Indicator::Left ? SDLK_q : SDLK_e); }
+  void indicateByTouch(Indicator which) {
+    const InputAction a =
+        which == Indicator::Left ? InputAction::IndicatorLeft : InputAction::IndicatorRight;
+    for (const auto& b : session_->touchControls().layout().buttons) {
+      if (b.action != a) continue;
+      fingerAt(SDL_FINGERDOWN, 14, b.rect.centre());
+      fingerAt(SDL_FINGERUP, 14, b.rect.centre());
+    }
+  }
+};
+
+// City level 1 with a gamepad plugged in at the garage, the screens by mouse.
 TEST_F(WindowAppModesTest, CityLevelOnePlayedWithAGamepadToTheCompletePanel) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the test's window is hidden
-  toTheModes();
   VirtualPad pad;
   ASSERT_TRUE(pad.attached()) << SDL_GetError();
-  press("/Canvas/City");
-  console("advance 3.1");
-  ASSERT_EQ(console("get scene"), "Level_Selection\n");
-  play(2);
-  press("/Canvas/LevelPanel/Level1");
-  console("advance 6.1");
-  ASSERT_EQ(console("get scene"), "scene_night\n");
-  ASSERT_TRUE(waitForControls(60));
-
-  RouteDriver driver;
-  const Route* route = Route::firstActive(*engine_->activeScene(), engine_->prefs());
-  ASSERT_NE(route, nullptr);
-  driver.follow(route->points, truck().position());
-  engine_->activeScene()->forEachObject([&driver](SceneObject& o) {
-    if (o.compareTag("Okay1") || o.compareTag("Car")) driver.movers.push_back(&o);
-  });
-  driver.cruiseKmh = 30;
-  driver.bendKmh = 14;
   Pad hands{pad};
-  SceneObject& complete = *game().Panels_[GameManager::kCompletePanel];
-  // The level's ending holds the truck with its drag at the finish; its panel follows.
-  const Rigidbody& body = *truck().get<Rigidbody>();
-  const auto finished = [&] {
-    return complete.activeInHierarchy() || (driver.at + 40 >= driver.way.size() && body.drag >= 1);
-  };
-  ASSERT_TRUE(drive(driver, hands, finished, 150));
+  cityLevelOne(hands);
   EXPECT_FALSE(session_->touchControls().shown()) << "the pad drove: the touch wheel went";
-  console("until 30 active-in-hierarchy GameManager.Panels_[1] = true");
-  play(2);
-  EXPECT_TRUE(complete.activeInHierarchy());
-  EXPECT_EQ(engine_->prefs().getInt(keys::numbered(keys::UnlockLevelPrefix, 0)), keys::kFlagSet);
 }
 
-// Off-road stage 1 by the keys: the mode by mouse, then W/S and A/D along the stage's track
-// through the hills to its finish, which brakes the truck and saves stage 2 as the one to drive.
+// Off-road stage 1 by W/S and A/D, the screens by mouse.
 TEST_F(WindowAppModesTest, OffroadStageOnePlayedByKeysToItsFinish) {
-  toTheModes();
-  press("/Canvas/Offroad");
-  console("advance 4.1");
-  ASSERT_EQ(console("get scene"), "scene_night\n");
-  ASSERT_TRUE(waitForControls(30));
-  console("advance 0.5");  // the rig settles on its springs
-
-  const Route* route = Route::firstActive(*engine_->activeScene(), engine_->prefs());
-  ASSERT_NE(route, nullptr);
-  ASSERT_EQ(route->object()->path(), "/Offroad/Stages/Stage0");
-  RouteDriver driver;
-  driver.cruiseKmh = 30;
-  driver.bendKmh = 20;
-  driver.lookAhead = 12;
-  driver.follow(route->points, truck().position());
   Keys hands;
-  const Rigidbody& body = *truck().get<Rigidbody>();
-  ASSERT_TRUE(drive(
-      driver, hands, [&] { return body.drag == drag::kBraking; }, 150));
-  EXPECT_EQ(engine_->prefs().getInt(keys::LevelOkay), 1) << "stage 2 is the one to drive next";
-  EXPECT_LT(flatDistance(truck().position(), route->points.back()), 8);
+  offroadStageOne(hands);
   EXPECT_FALSE(session_->touchControls().shown()) << "the keys drove: the touch wheel went";
 }
 
-// School lesson 1 by the keys as the lesson asks: the lesson by mouse, the engine started by a
-// click on its button, then W/S and A/D along the lesson's lanes, the indicator for each turn
-// switched on with Q or E before it, a stop of two seconds at every stop line, to the lesson
-// complete panel; the lesson is saved as done and no penalty was given.
+// School lesson 1 by W/S and A/D, Q and E, the screens by mouse.
 TEST_F(WindowAppModesTest, SchoolLessonOnePlayedByKeysWithIndicatorsToTheCompletePanel) {
-  toTheModes();
-  press("/Canvas/SchoolLessons");
-  console("advance 3.1");
-  ASSERT_EQ(console("get scene"), "Level_Selection School\n");
-  play(2);
-  press("/Canvas/LevelPanel/Lesson1");
-  console("advance 4.1");
-  ASSERT_EQ(console("get scene"), "scene_night\n");
-  console("until 40 active-in-hierarchy GameManager.m3_SB = true");
-  play(2);
-  press(game().m3_SB->path());
-  ASSERT_TRUE(waitForControls(10));
-
-  SceneObject& lesson = *game().levelM3[0];
-  const Route* route = lesson.get<Route>();
-  ASSERT_NE(route, nullptr);
-  RouteDriver driver;
-  driver.cruiseKmh = 16;
-  driver.bendKmh = 9;
-  driver.lookAhead = 7;
-  driver.follow(route->points, truck().position());
-  std::vector<IndicatorZone*> zones;
-  Scene::forEachIn(lesson, [&zones](SceneObject& o) {
-    for (const auto& c : o.components()) {
-      if (auto* z = dynamic_cast<IndicatorZone*>(c.get())) zones.push_back(z);
-    }
-  });
-  ASSERT_FALSE(zones.empty());
-  const auto& kit = *truck().get<VehicleController>();
-  const bool penaltyBefore = game().deeduction->activeSelf();
-  std::vector<const SceneObject*> stopped;  // stop lines stood at
-  double standing = 0;                      // seconds still on the current one
-  double lastLook = engine_->time().time, lastPress = -10;
-  int presses = 0;
-  const auto rules = [&](Want& w) {
-    const double now = engine_->time().time;
-    const double dt = now - lastLook;
-    lastLook = now;
-    for (const SceneObject* line : volumesTouching(engine_->physics(), truck(), lesson, "Stop")) {
-      if (std::find(stopped.begin(), stopped.end(), line) != stopped.end()) continue;
-      w.kmh = 0;
-      standing = kit.speedKmh() < 0.5f ? standing + dt : 0;
-      if (standing >= 2) {
-        stopped.push_back(line);
-        standing = 0;
-      }
-    }
-    // The next zone not yet passed: its indicator on, by its key, well before it.
-    for (IndicatorZone* z : zones) {
-      if (!z->object()->get<BoxCollider>()->enabled()) continue;  // passed: it switches off
-      if (flatDistance(z->object()->position(), truck().position()) < 30 &&
-          kit.indicator() != z->expected() && now - lastPress > 1 &&
-          DrivingControls(*engine_).active()) {
-        const SDL_Keycode k = z->expected() == Indicator::Left ? SDLK_q : SDLK_e;
-        key(k, true);
-        key(k, false);
-        lastPress = now;
-        ++presses;
-      }
-      break;
-    }
-  };
-  SceneObject& complete = *game().Panels_[GameManager::kLessonCompletePanel];
   Keys hands;
-  ASSERT_TRUE(drive(
-      driver, hands, [&] { return complete.activeInHierarchy(); }, 180, rules));
-  EXPECT_EQ(engine_->prefs().getInt(keys::numbered(keys::UnlockLevelM3Prefix, 0)), keys::kFlagSet);
-  EXPECT_EQ(game().deeduction->activeSelf(), penaltyBefore) << "a penalty on the way";
-  EXPECT_GE(presses, static_cast<int>(zones.size())) << "an indicator key for every turn";
+  schoolLessonOne(hands, [this](Indicator i) { indicateByKey(i); });
+}
+
+// Every mode by SDL key events alone: the arrows and Enter through the screens and the
+// interstitials, W/S, A/D, Q and E in the drive.
+TEST_F(WindowAppModesTest, EveryModeByKeysAloneFromTheBootToItsEnd) {
+  way_ = Way::Keys;
+  struct Run {
+    const char* mode;
+    std::function<void()> play;
+  };
+  Keys hands;
+  const Run runs[] = {
+      {"off-road", [&] { offroadStageOne(hands); }},
+      {"city", [&] { cityLevelOne(hands, 9); }},
+      {"school", [&] { schoolLessonOne(hands, [this](Indicator i) { indicateByKey(i); }); }},
+      {"parking", [&] { parkingLevelOne(hands); }},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.mode);
+    restartGame();
+    r.play();
+    if (HasFatalFailure()) return;
+    hands.release();
+  }
+}
+
+// Every mode by SDL touch events alone: fingers on the screens' buttons and the interstitials'
+// close button, the wheel and the pedals, the indicator buttons and the engine start in the drive.
+TEST_F(WindowAppModesTest, EveryModeByTouchAloneFromTheBootToItsEnd) {
+  way_ = Way::Touch;
+  struct Run {
+    const char* mode;
+    std::function<void()> play;
+  };
+  Fingers hands{*this};
+  const Run runs[] = {
+      {"off-road", [&] { offroadStageOne(hands); }},
+      {"city", [&] { cityLevelOne(hands); }},
+      {"school", [&] { schoolLessonOne(hands, [this](Indicator i) { indicateByTouch(i); }); }},
+      {"parking", [&] { parkingLevelOne(hands); }},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.mode);
+    restartGame();
+    r.play();
+    if (HasFatalFailure()) return;
+    hands.release();
+    play(1);
+  }
+  EXPECT_TRUE(session_->touchControls().shown()) << "fingers drove: the touch controls stay";
 }
 
 }  // namespace

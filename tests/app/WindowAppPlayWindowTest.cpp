@@ -49,6 +49,37 @@ TEST_F(WindowAppPlayTest, AMouseClickOnAMenuButtonChangesTheScene) {
   EXPECT_EQ(console("get scene"), "Garage\n") << "the console's click of Play opens the garage";
 }
 
+// Exit, then Yes, closes the window at the next turn of its loop: a person's game (no script)
+// returns with status 0 and the progress made before is in the store. A quit signal after five
+// seconds stands in for the player closing a window that never quits.
+TEST_F(WindowAppPlayTest, ExitThenYesOnTheMainMenuClosesTheWindow) {
+  console("load MainMenu");
+  console("set pref TotalCash 1500");
+  play(2);
+  console("advance 1");  // a press in the menu's first moments is dropped
+  press("/Canvas/MainPanel/Exit");
+  ASSERT_EQ(console("get active-in-hierarchy /Canvas/ExitPanel"), "true\n");
+  const auto [x, y] = centre("/Canvas/ExitPanel/Yes");
+  click(x, y);
+  const SDL_TimerID guard = SDL_AddTimer(
+      5000,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(guard, 0) << SDL_GetError();
+  const long long before = engine_->time().frameCount;
+  std::ostringstream out;
+  EXPECT_EQ(app_->play(nullptr, nullptr, out, WindowApp::Clock::now()), 0);
+  SDL_RemoveTimer(guard);
+  EXPECT_TRUE(engine_->device().quitRequested());
+  EXPECT_LE(engine_->time().frameCount - before, 1) << "frames run after Yes";
+  EXPECT_EQ(engine_->prefs().getInt("TotalCash"), 1500);
+}
+
 // Held keys drive the truck only while the driving controls show: W held through the level's
 // loading panel moves nothing; held once the drive runs, the truck's speed rises; let go, the
 // throttle is off again.

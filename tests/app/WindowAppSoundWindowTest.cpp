@@ -21,9 +21,11 @@
 #include "WindowPlayFixture.h"
 #include "app/Console.h"
 #include "app/DrivingControls.h"
+#include "audio/SoundManager.h"
 #include "missions/GameManager.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
+#include "platform/core/Scene.h"
 #include "platform/kits/Input.h"
 #include "platform/ui/UiSystem.h"
 
@@ -78,6 +80,23 @@ class WindowAppSoundTest : public window_play::WindowPlayFixture {
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * 2));
     out.resize(static_cast<std::size_t>(in.gcount()) / 2);
     return out;
+  }
+  // Plays the window for `seconds` of real time leaving any interstitial open; the stretch as
+  // `listen` gives it.
+  Stretch listenHeld(double seconds) {
+    const std::uintmax_t from = written() + kRate / 5 * kFrameBytes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) play(1);
+    return {from, written()};
+  }
+  // The loudest sample of the stretch, 0..1 of full scale, and how many reach full scale.
+  std::pair<double, int> peak(Stretch s) {
+    int top = 0, full = 0;
+    for (const std::int16_t v : samples(s)) {
+      top = std::max(top, std::abs(int{v}));
+      full += v >= 32767 || v <= -32767;
+    }
+    return {top / 32768.0, full};
   }
   // Root mean square of the stretch's samples, 0..1 of full scale.
   double rms(Stretch s) {
@@ -206,12 +225,21 @@ TEST_F(WindowAppSoundTest, TheMixCarriesMusicEngineAndHornWhileDriving) {
   key(SDLK_h, true);
   play(2);
   const double horn = rms(listen(1.0));
+  key(SDLK_m, true);  // the music on again, under the horn and the revving engine
+  key(SDLK_m, false);
+  listen(0.3);
+  const Stretch loudest = listen(1.5);
   key(SDLK_h, false);
   key(SDLK_w, false);
+  const auto [top, full] = peak(loudest);
+  const auto [sessionTop, sessionFull] = peak({0, written()});
   for (const auto& [name, value] : {std::pair{"rms_idle_music", music},
                                     {"rms_idle", idle},
                                     {"rms_throttle", throttle},
-                                    {"rms_horn", horn}}) {
+                                    {"rms_horn", horn},
+                                    {"rms_horn_music", rms(loudest)},
+                                    {"peak_horn_music", top},
+                                    {"peak_session", sessionTop}}) {
     RecordProperty(name, std::to_string(value));
   }
 
@@ -220,6 +248,71 @@ TEST_F(WindowAppSoundTest, TheMixCarriesMusicEngineAndHornWhileDriving) {
   EXPECT_GT(throttle, 0.02) << "silent while driving";
   EXPECT_GT(throttle, idle * 1.2) << "the engine does not follow the throttle";
   EXPECT_GT(horn, throttle * 1.5) << "the horn is not heard";
+  // Horn, music and engine together never reach full scale: the peak stays under -1 dBFS.
+  constexpr double kMinus1dB = 0.891;
+  const AudioSource* track = SoundManager::Instance && SoundManager::Instance->object()
+                                 ? SoundManager::Instance->object()->get<AudioSource>()
+                                 : nullptr;
+  ASSERT_NE(track, nullptr);
+  EXPECT_TRUE(track->isPlaying()) << "the music did not come back under the horn";
+  EXPECT_LT(top, kMinus1dB) << full << " samples at full scale";
+  EXPECT_EQ(full, 0);
+  EXPECT_LT(sessionTop, kMinus1dB) << sessionFull << " samples at full scale in the session";
+}
+
+// City level 1: the engine idles under the music; Escape pauses, the pause's interstitial shows,
+// and while it shows, and then while the pause panel alone shows, the mix is silent (the game
+// stops its music itself, and the engine's idle holds with the game); Resume and the engine is
+// heard again.
+TEST_F(WindowAppSoundTest, EverySoundHoldsWhileTheGameIsPaused) {
+  console("boot");
+  console("until 15 scene = MainMenu");
+  console("set pref Modes 1");
+  console("set static LevelSelection.LevelNo 0");
+  console("load scene_night");
+  const DrivingControls controls(*engine_);
+  for (int i = 0; i < 600 && !controls.active(); ++i) console("advance 0.1");
+  ASSERT_TRUE(controls.active());
+  play(2);
+  closeAd();  // the level's interstitial
+  EXPECT_EQ(messages_.str().find("no audio"), std::string::npos) << messages_.str();
+  listen(0.5);
+  const double driving = rms(listen(1.0));
+
+  key(SDLK_ESCAPE, true);  // the pause, and its interstitial
+  key(SDLK_ESCAPE, false);
+  ASSERT_TRUE(playUntil([&] { return app_->ui().framesPaused(); })) << "no interstitial came";
+  const double ad = rms(listenHeld(1.0));
+  closeAd();
+  auto& game = *engine_->findBehaviour<GameManager>();
+  SceneObject* pausePanel = game.Panels_[GameManager::kPausePanel];
+  ASSERT_TRUE(pausePanel->activeInHierarchy());
+  const double paused = rms(listen(1.0));
+  // The wait overlay over the pause panel goes after the interstitial's wait.
+  SceneObject* wait = game.Panels_[GameManager::kWaitPanel];
+  ASSERT_TRUE(playUntil([&] { return !wait->activeInHierarchy(); }, 15));
+
+  std::string resume;
+  Scene::forEachIn(*pausePanel, [&](SceneObject& o) {
+    if (o.name() == "ResumeButton") resume = o.path();
+  });
+  ASSERT_FALSE(resume.empty());
+  press(resume);
+  closeAd();  // the resume's interstitial
+  ASSERT_FALSE(pausePanel->activeInHierarchy());
+  listen(0.5);
+  const double resumed = rms(listen(1.0));
+  for (const auto& [name, value] : {std::pair{"rms_driving", driving},
+                                    {"rms_ad", ad},
+                                    {"rms_paused", paused},
+                                    {"rms_resumed", resumed}}) {
+    RecordProperty(name, std::to_string(value));
+  }
+
+  EXPECT_GT(driving, 0.005) << "nothing heard before the pause";
+  EXPECT_LT(ad, 0.0005) << "the game is heard behind its interstitial";
+  EXPECT_LT(paused, 0.0005) << "the game is heard while paused";
+  EXPECT_GT(resumed, 0.005) << "the engine did not come back after Resume";
 }
 
 // School lesson 1 played by the keys with the music switched off (M): the turn lesson's cutscene

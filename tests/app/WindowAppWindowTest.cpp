@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -294,6 +295,51 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
     }
     EXPECT_LE(share, 0.01) << "share of pixels off by more than " << kTolerance << "; see "
                            << left.string() << ".actual.png and .diff.png";
+  }
+}
+
+// Bright light rolls off instead of clipping: in the world's view of city level 1 (street lamps'
+// heads, the showroom's sign, the headlights on the road and, placed before them, the shop windows
+// of the harbour street) no pixel burns to flat white, and the brightest keep their hue.
+TEST_F(WindowAppTest, NoLightInTheWorldBurnsToFlatWhite) {
+  driveCityLevel1();
+  SceneObject& truck = *selectedTruck(*engine);
+  struct Row {
+    const char* where;
+    Vec3 position;
+    Quat rotation;
+  };
+  const Row rows[] = {
+      {"the level's start", truck.position(), truck.rotation()},
+      {"shop windows in the beams", {100, 0.5f, 258}, Quat{0.7071f, 0, 0.7071f, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    truck.setPosition(row.position);
+    truck.setRotation(row.rotation);
+    engine->runFrame();
+    // The world alone: the UI's white text is not what is measured.
+    RenderView view;
+    view.frame = engine->picture();
+    view.width = app->window().width();
+    view.height = app->window().height();
+    view.dt = 1.0 / 60;
+    app->renderer().draw(view);
+    const auto rgba = app->renderer().readPixels(view.width, view.height);
+    int white = 0, bright = 0, tinted = 0;
+    for (std::size_t k = 0; k + 3 < rgba.size(); k += 4) {
+      const int lo = std::min({rgba[k], rgba[k + 1], rgba[k + 2]});
+      const int hi = std::max({rgba[k], rgba[k + 1], rgba[k + 2]});
+      white += lo >= 250;
+      if (hi >= 200) {
+        ++bright;
+        tinted += hi - lo >= 20;
+      }
+    }
+    RecordProperty(std::string(row.where) + " white", white);
+    EXPECT_EQ(white, 0) << "pixels burnt to white";
+    EXPECT_GT(bright, 0) << "nothing bright to look at";
+    EXPECT_GT(tinted, bright / 2) << "the brightest pixels lost their colour";
   }
 }
 

@@ -110,6 +110,22 @@ class WindowPlayFixture : public ::testing::Test {
       push(e);
     }
   }
+  // A touch screen's finger going down, moving or lifting at (x, y) as shares of the window.
+  static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0 : 1;
+    push(e);
+  }
+  // A finger at a point of the drawable (pixels), as the window turns it into a share.
+  void fingerAt(Uint32 type, SDL_FingerID id, Vec2 pixels) {
+    finger(type, id, pixels.x / static_cast<float>(app_->window().width()),
+           pixels.y / static_cast<float>(app_->window().height()));
+  }
   static void key(SDL_Keycode k, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

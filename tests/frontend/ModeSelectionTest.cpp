@@ -17,12 +17,14 @@ TEST_F(ModeSelectionTest, EveryButton) {
     double wait;  // seconds of game time
     const char* next;
   };
+  // Every press shows the loading text: the operation itself for the missions, the button's own
+  // binding for the level selections, whose operations leave it off.
   const Case cases[] = {
       {"/Canvas/Offroad", 0, true, 4, "scene_night"},
-      {"/Canvas/City", 1, false, 3, "Level_Selection"},
+      {"/Canvas/City", 1, true, 3, "Level_Selection"},
       {"/Canvas/SchoolDrive", 2, true, 4, "scene_night"},
-      {"/Canvas/SchoolLessons", 2, false, 3, "Level_Selection School"},
-      {"/Canvas/Parking", 9, false, 4, "Level_Selection_Parking"},  // stores no mode
+      {"/Canvas/SchoolLessons", 2, true, 3, "Level_Selection School"},
+      {"/Canvas/Parking", 9, true, 4, "Level_Selection_Parking"},  // stores no mode
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);

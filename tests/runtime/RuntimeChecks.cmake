@@ -31,17 +31,22 @@ foreach(mode offroad city school parking)
            COMMAND ${NH_CHECK} memcheck $<TARGET_FILE:nighthaul>
                    ${CMAKE_SOURCE_DIR}/tests/data/memcheck/${mode}.txt)
   set_tests_properties(Memcheck.Drive.${mode} PROPERTIES TIMEOUT 600)
-  # The same drive drawn (an offscreen window of Mesa's software renderer under a private X
-  # server): the renderer's state and the window's input sources under memcheck too.
-  add_test(NAME Memcheck.DrawnDrive.${mode}
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh ${NH_CHECK} memcheck
-                   $<TARGET_FILE:nighthaul> ${CMAKE_SOURCE_DIR}/tests/data/memcheck/${mode}.txt
-                   --render)
-  set_tests_properties(Memcheck.DrawnDrive.${mode} PROPERTIES TIMEOUT 900)
   # 200 starts a mode, in four runs of 50 so ctest spreads them over the cores.
   foreach(first 0 50 100 150)
     add_test(NAME Starts.${mode}.${first}
              COMMAND ${NH_CHECK} starts $<TARGET_FILE:nighthaul> ${mode} ${first} 50)
     set_tests_properties(Starts.${mode}.${first} PROPERTIES TIMEOUT 600)
   endforeach()
+endforeach()
+
+# The city and parking drives drawn too (an offscreen window of Mesa's software renderer under a
+# private X server): the renderer's state and the window's input sources under memcheck. The
+# mission scene's other modes draw with the same code, so two scenes are enough for the cost
+# (about two minutes of valgrind each).
+foreach(mode city parking)
+  add_test(NAME Memcheck.DrawnDrive.${mode}
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh ${NH_CHECK} memcheck
+                   $<TARGET_FILE:nighthaul> ${CMAKE_SOURCE_DIR}/tests/data/memcheck/${mode}.txt
+                   --render)
+  set_tests_properties(Memcheck.DrawnDrive.${mode} PROPERTIES TIMEOUT 900)
 endforeach()

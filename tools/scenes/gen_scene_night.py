@@ -293,8 +293,11 @@ def build():
 
     canvas = P["canvas"]
     drag = sb.add(canvas, "DragSteering")
+    # Pressed, it goes: the engine is starting and the driving controls follow 3 s later.
     engine_start = sb.add(canvas, "EngineStartButton",
-                          [{"type": "Button", "onClick": [call("M3StartEngine")]}], active=False)
+                          [{"type": "Button", "onClick": [
+                              call("M3StartEngine"),
+                              switch(canvas + "/EngineStartButton", False)]}], active=False)
     speed_limit = sb.add(canvas, "SpeedLimitWarning", active=False)
     reward = sb.add(canvas, "RewardSign", active=False)
     penalty = sb.add(canvas, "PenaltySign", active=False)
@@ -322,8 +325,14 @@ def build():
         ("LessonComplete", [button("NextButton", [call("NextM3")]),
                             button("ReplayButton", [replay]), button("HomeButton", [home])]),
     ]
-    P["panels"] = [sb.add(panels_root, name, children=kids, active=False)
-                   for name, kids in panel_layout]
+    # Drawn in this order, the later on top: the wait overlay over every end panel (a replay or
+    # home from the failed or lesson-complete panel waits over it), the loading panel over the
+    # wait, the transition overlay over everything. Panels_ keeps its indexes.
+    draw_order = ["LevelComplete", "Pause", "LevelFailed", "LessonComplete", "WaitOverlay",
+                  "Loading", "TransitionOverlay"]
+    made = {name: sb.add(panels_root, name, children=kids, active=False)
+            for name, kids in sorted(panel_layout, key=lambda p: draw_order.index(p[0]))}
+    P["panels"] = [made[name] for name, _ in panel_layout]
 
     # --- the city and its shared objects ----------------------------------------------------------
     P["city"] = sb.add("/", "City")
@@ -624,6 +633,32 @@ def build():
 
     rules = importlib.import_module("scene_night_rules")
     rules.add_rule_content(sb)
+
+    # The cutscenes, marked for the window (letterbox, what each shows, the HUD hidden while it
+    # plays): each mark is on an object that is active exactly while its cutscene shows, with
+    # its length in game time where the level's timings fix it.
+    cutscenes = [
+        (assets[2], "The showroom: your truck rolls out onto the road", 37.7),
+        (assets[7], "The loading yard by the canal", 19),
+        (assets[13], "The convoy waiting up the main road for your tanker", 25),
+        (assets[16], "The diner: tonight's delivery", 7),
+        (assets[21], "Your rig at the depot gate, bound for the refinery", 7),
+        (lv[5] + "/IntroCamera", "The fuel depot road", 5.3),
+        (assets[28], "The warehouse door where the load goes", 17),
+        (assets[29], "The harbour road along the quay", 13),
+        (assets[32], "The road down into the quarry", 11),
+        (assets[35], "The refinery at night", 13),
+        (assets[12], "A view over the city", 7),
+        (assets[17], "The diner as you pass it", 15),
+        (assets[33], "Halfway along the quarry road", 3),
+        (assets[44], "The refinery fills your tanker", 18),
+        (assets[22], "Filling up at the fuel depot", 19),
+        (turn_cutscene, "The junction ahead, where the lesson turns left", 23),
+        (assets[50], "The traffic signal: wait until it turns green", 16),
+        (red_line_cutscene, "The red line: where to stop, and where not to", 19.5),
+    ] + [(t + "/FinishCamera", "Delivered: the level is done", 10) for t in P["trucks"]]
+    for path, caption, seconds in cutscenes:
+        sb.add_component(path, {"type": "CutsceneView", "caption": caption, "seconds": seconds})
 
     # The city's ground is its streets, blocks and yards (world_city.py), the school yard's and
     # the off-road terrain their own.

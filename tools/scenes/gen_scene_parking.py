@@ -106,6 +106,11 @@ LIFT_LENGTH = 22  # the whole rig stands on the platform before the lift volume 
 LIFT_WIDTH = 6
 # Fail volumes that look like a vehicle parked there.
 LOOK_MESHES = {"parked_car": "car", "parked_truck": "truck"}
+# What the failed panel says of each kind of fail volume (its line under the title).
+FAIL_CAUSES = {"cones": "You hit the cones.", "parked_car": "You hit a parked car.",
+               "parked_truck": "You hit a parked truck.", "kerb": "You ran into the kerb.",
+               "barrier": "You hit a barrier.", "wall": "You hit the wall.",
+               "pillar": "You hit a pillar.", "container": "You hit a container."}
 
 
 def fail_volume(name, kind, centre, size, yaw):
@@ -127,7 +132,8 @@ def fail_volume(name, kind, centre, size, yaw):
         # Kerbs, walls, barriers, pillars, containers: a box the volume's size, on the ground.
         children.append(obj("Look", [{"type": "MeshRenderer", "mesh": "box"}],
                             position=[0, size[1] / 2 - 0.5, 0], scale=size))
-    comps = [trigger(size)]
+    comps = [trigger(size), {"type": "FailCause", "text": FAIL_CAUSES[kind],
+                             "label": "/Canvas/LevelFailed/Reason"}]
     return obj(name, comps, tag="Fail", position=centre, rotation=[0, yaw, 0], children=children)
 
 
@@ -150,7 +156,8 @@ def bay_parts(bay, yaw):
     # Child 0 of the finish volume is the "parked" sign it shows; the sign faces the camera.
     finish = obj("Finish", [trigger([BAY_WIDTH - 0.9, 3, FINISH_DEPTH])], tag="Finish",
                  position=[round(v, 2) for v in head], rotation=[0, yaw, 0], children=[
-                     obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN},
+                     obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN,
+                                         "label": "PARKED"},
                                         {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
                          active=False, position=[0, 4, 0]),
                  ])
@@ -238,37 +245,39 @@ def canvas():
     music_on = UI + "/MusicOn"
     music_off = UI + "/MusicOff"
     parking_ui = obj("ParkingUI", active=False, children=[
-        button("Pause", [call("Puasegame")], label="II"),
+        button("Pause", [call("Puasegame")], label="Pause"),
         button("Horn", on_press=[call("HornPlayPark")], on_release=[call("HornStopPark")],
-               label="HORN"),
+               label="Horn"),
         # Shown while in-game music is on: switches it off and shows the other button.
         button("MusicOn", [call("TruckMusciStop"), switch(music_off, True),
-                           switch(music_on, False)], label="MUSIC ON"),
+                           switch(music_on, False)], label="Music: on"),
         button("MusicOff", [call("TruckMusicPlay"), switch(music_on, True),
-                            switch(music_off, False)], label="MUSIC OFF", active=False),
+                            switch(music_off, False)], label="Music: off", active=False),
         # Points along the level's route to its bay while the truck is driven.
         obj("RouteArrow"),
     ])
     complete = panel("LevelComplete", [
-        obj("Title", [{"type": "Text", "text": "LEVEL COMPLETE"}]),
+        obj("Title", [{"type": "Text", "text": "Level complete!"}]),
         obj("Reward", [{"type": "Text", "text": "+500"}]),
-        button("Next", [call("Next")], label="NEXT"),
-        button("Replay", [call("Reply")], label="REPLAY"),
-        button("Home", [call("Home")], label="HOME"),
+        button("Next", [call("Next")], label="Next level"),
+        button("Replay", [call("Reply")], label="Replay"),
+        button("Home", [call("Home")], label="Home"),
     ])
     failed = panel("LevelFailed", [
-        obj("Title", [{"type": "Text", "text": "LEVEL FAILED"}]),
-        button("Replay", [call("Reply")], label="REPLAY"),
-        button("Home", [call("Home")], label="HOME"),
+        obj("Title", [{"type": "Text", "text": "Level failed"}]),
+        # What ended the level, written by the fail volume the truck met (blank: nothing said).
+        obj("Reason", [{"type": "Text", "text": ""}]),
+        button("Replay", [call("Reply")], label="Replay"),
+        button("Home", [call("Home")], label="Home"),
     ])
     pause = panel("Pause", [
-        obj("Title", [{"type": "Text", "text": "PAUSED"}]),
-        button("Resume", [call("Resume")], label="RESUME"),
-        button("Replay", [call("Reply")], label="REPLAY"),
-        button("Home", [call("Home")], label="HOME"),
+        obj("Title", [{"type": "Text", "text": "Paused"}]),
+        button("Resume", [call("Resume")], label="Resume"),
+        button("Replay", [call("Reply")], label="Replay"),
+        button("Home", [call("Home")], label="Home"),
     ])
-    wait = panel("Wait", [obj("Label", [{"type": "Text", "text": "PLEASE WAIT..."}])])
-    loading = panel("Loading", [obj("Label", [{"type": "Text", "text": "LOADING..."}])])
+    wait = panel("Wait", [obj("Label", [{"type": "Text", "text": "Please wait..."}])])
+    loading = panel("Loading", [obj("Label", [{"type": "Text", "text": "Loading..."}])])
     failure = panel("FailurePicture", [obj("Picture", [{"type": "SpriteRenderer",
                                                         "color": [1, 0.1, 0.1, 1]}])])
     finish = panel("FinishPanel", [obj("Label", [{"type": "Text", "text": "PARKED!"}])])

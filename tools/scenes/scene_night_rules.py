@@ -25,6 +25,24 @@ import world_school as yard
 import world_offroad
 
 MANAGER = "/GameManager#GameManager"
+# The failed panel's line that says what ended the level (ui_layout.py lays it out).
+FAIL_REASON = "/Canvas/Panels/LevelFailed/Reason"
+# km/h above which a "SpeedLimit" volume fails the level (the rule checks' limit).
+SPEED_FAIL_KMH = 39
+
+
+def _cause(text, over_kmh=None):
+    """What the failed panel says when this volume ended the level."""
+    c = {"type": "FailCause", "text": text, "label": FAIL_REASON}
+    if over_kmh is not None:
+        c["overKmh"] = over_kmh
+    return c
+
+
+def _speed_limit(scene, parent, name, position, size):
+    return _vol(scene, parent, name, "SpeedLimit", position, size, components=[
+        _cause("Too fast: over %d km/h in the speed limit zone." % SPEED_FAIL_KMH,
+               SPEED_FAIL_KMH)])
 
 
 def _box(size):
@@ -118,10 +136,11 @@ def _across(scene, parent, name, tag, x, z, heading, along=6, across=8, y=1, hei
     return _vol(scene, parent, name, tag, [x, y, z], size)
 
 
-def _fail(scene, parent, name, position, size):
+def _fail(scene, parent, name, position, size, cause):
     """A city fail volume with red-and-white barriers along its long sides, so a driver sees
-    what to keep clear of (drawn only; the volume alone acts)."""
-    v = _vol(scene, parent, name, "Fail", position, size)
+    what to keep clear of (drawn only; the volume alone acts); `cause` is what the failed panel
+    says of it."""
+    v = _vol(scene, parent, name, "Fail", position, size, components=[_cause(cause)])
     along_x = size[0] >= size[2]
     length, width = (size[0], size[2]) if along_x else (size[2], size[0])
     n = max(1, int(length // 4))  # a 2 m barrier every 4 m
@@ -141,23 +160,26 @@ def _city(scene):
     # Each level's volumes in the order its route passes them (routes.CITY); a level's last
     # volume stands 5 m before its route's end, so a truck rolling in touches it.
     # L0, the showroom: north up the main road past the roadworks in the oncoming lane.
-    _fail(scene, lv[0], "FailRoadworks", [-3.5, 1, 240], [3, 4, 16])
+    _fail(scene, lv[0], "FailRoadworks", [-3.5, 1, 240], [3, 4, 16],
+          "You drove into the roadworks.")
     _across(scene, lv[0], "Finish", "Finish", 185, 477, 90)
     # L1, the loading yard: the yard road is a 30 km/h street, the canal beside it.
-    _vol(scene, lv[1], "YardSpeedLimit", "SpeedLimit", [-77, 1, 240], [12, 6, 160])
-    _fail(scene, lv[1], "FailCanal", [-96, 0, 230], [6, 4, 140])
+    _speed_limit(scene, lv[1], "YardSpeedLimit", [-77, 1, 240], [12, 6, 160])
+    _fail(scene, lv[1], "FailCanal", [-96, 0, 230], [6, 4, 140], "You drove into the canal.")
     _across(scene, lv[1], "Finish", "Finish", -195, 343, 270)
     # L2, the convoy with the tanker: the city view on x 200, then the tank farm.
     _across(scene, lv[2], "CityView", "Camview_L3", 203, 250, 0)
     _across(scene, lv[2], "Finish", "Finish", 335, 417, 90)
     # L3, the diner: the restaurant view as the truck passes its front, then the car park.
     _across(scene, lv[3], "DinerView", "cam_restrntview", -45, 263, 270)
-    _fail(scene, lv[3], "FailKerb", [-120, 1, 411], [20, 4, 3])
+    _fail(scene, lv[3], "FailKerb", [-120, 1, 411], [20, 4, 3],
+          "You hit the barrier along the car park's kerb.")
     _across(scene, lv[3], "Finish", "Finish", -145, 423, 270)
     # L4 and L9, the refinery: the gate volume starts the filling cutscene (the level's end).
     for root in (lv[4], lv[9]):
         _across(scene, root, "RefineryGate", "oilrefinary", 435, 337, 90)
-    _fail(scene, lv[4], "FailPipeline", [440, 1, 325], [40, 4, 4])
+    _fail(scene, lv[4], "FailPipeline", [440, 1, 325], [40, 4, 4],
+          "You hit the refinery's pipeline.")
     # L5, the fuel depot: the fill point ends the level.
     _across(scene, lv[5], "FillPoint", "L6_fillpoint", -115, 343, 270)
     # L6, the warehouse: the door opens as the rig turns into the yard; the finish is in front
@@ -165,12 +187,14 @@ def _city(scene):
     _across(scene, lv[6], "DoorApproach", "L7_dooropen", -232, -86, 270)
     _across(scene, lv[6], "Finish", "Finish", -247, -86, 270)
     # L7, the harbour: a slow harbour road along the quay, the finish under the cranes.
-    _vol(scene, lv[7], "HarbourSpeedLimit", "SpeedLimit", [270, 1, -203], [100, 6, 12])
-    _fail(scene, lv[7], "FailQuayEdge", [280, 0, -214], [80, 4, 4])
+    _speed_limit(scene, lv[7], "HarbourSpeedLimit", [270, 1, -203], [100, 6, 12])
+    _fail(scene, lv[7], "FailQuayEdge", [280, 0, -214], [80, 4, 4],
+          "You went over the edge of the quay.")
     _across(scene, lv[7], "Finish", "Finish", 325, -203, 90)
     # L8, the quarry: the mid-route view on the way up, the finish at the quarry floor.
     _across(scene, lv[8], "MidRouteView", "L9_Cam_Midview", -217, 0, 0)
-    _fail(scene, lv[8], "FailQuarryRim", [-180, 0, -212], [40, 4, 4])
+    _fail(scene, lv[8], "FailQuarryRim", [-180, 0, -212], [40, 4, 4],
+          "You went over the rim of the quarry.")
     _across(scene, lv[8], "Finish", "Finish", -190, -197, 270)
 
 
@@ -218,10 +242,15 @@ def _school(scene):
     width, depth = f["east"] - f["west"], f["north"] - f["south"]
     for root in lessons:
         # Every lesson: the yard's fence fails.
-        _vol(scene, root, "FenceWest", "Fail", [f["west"], 1, mid_z], [2, 4, depth])
-        _vol(scene, root, "FenceEast", "Fail", [f["east"], 1, mid_z], [2, 4, depth])
-        _vol(scene, root, "FenceSouth", "Fail", [mid_x, 1, f["south"]], [width, 4, 2])
-        _vol(scene, root, "FenceNorth", "Fail", [mid_x, 1, f["north"]], [width, 4, 2])
+        fence = [_cause("You hit the yard's fence.")]
+        _vol(scene, root, "FenceWest", "Fail", [f["west"], 1, mid_z], [2, 4, depth],
+             components=fence)
+        _vol(scene, root, "FenceEast", "Fail", [f["east"], 1, mid_z], [2, 4, depth],
+             components=fence)
+        _vol(scene, root, "FenceSouth", "Fail", [mid_x, 1, f["south"]], [width, 4, 2],
+             components=fence)
+        _vol(scene, root, "FenceNorth", "Fail", [mid_x, 1, f["north"]], [width, 4, 2],
+             components=fence)
     l1, l2, l3, l4, l5 = lessons
     nb, west_nb, j = yard.NB_LANE, yard.WEST_NB_LANE, yard.JUNCTIONS
     # Each turn's indicator zone stands just before the truck starts to swing into the side street:
@@ -263,8 +292,8 @@ def _school(scene):
     # Lesson 5 (index 4): the speed lesson: a 30 km/h stretch along which the oncoming lane is out
     # of bounds, a stop line at cross street 5, a right into cross street 6.
     x, z0, z1 = yard.SPEED_LIMIT
-    _vol(scene, l5, "SpeedLimitStretch", "SpeedLimit", [x, 1, (z0 + z1) / 2],
-         [yard.ROAD_WIDTH / 2, 6, z1 - z0])
+    _speed_limit(scene, l5, "SpeedLimitStretch", [x, 1, (z0 + z1) / 2],
+                 [yard.ROAD_WIDTH / 2, 6, z1 - z0])
     _dl_zone(scene, l5, "OncomingLane", [yard.SB_LANE, 1, yard.WRONG_LANE[1]], [4, 4, 20])
     _across(scene, l5, "StopLine", "Stop", nb, yard.STOP_LINES[2][1] - 1, "N")
     _across(scene, l5, "RightPrompt", "Righttindi", nb, 160, "N")
@@ -295,7 +324,8 @@ def _offroad(scene):
                     round(yaw, 3))
     # The deep water either side of the ford.
     for name, centre, yaw, size in world_offroad.river_fail_volumes():
-        _vol(scene, off, name, "Fail", centre, size, rotation=[0, round(yaw, 3), 0])
+        _vol(scene, off, name, "Fail", centre, size, rotation=[0, round(yaw, 3), 0],
+             components=[_cause("You drove into the river's deep water, off the ford.")])
     # The developer's route reset: off the route, beside the quarry start.
     _vol(scene, off, "RouteReset", "test", world_offroad.beside_start(), [6, 6, 6])
 

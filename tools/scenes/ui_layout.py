@@ -27,6 +27,7 @@ RED = [0.72, 0.16, 0.14, 0.95]    # warnings
 GOLD = [1, 0.83, 0.3, 1]          # coins
 WHITE = [1, 1, 1, 1]
 PALE = [0.8, 0.86, 0.95, 1]
+FAULT = [1, 0.62, 0.5, 1]         # what went wrong
 
 # From the loading screen on, the top banner ad (50 dp, 75 pixels) runs across the window's top:
 # every screen after it keeps its own elements below this line.
@@ -53,6 +54,11 @@ def btn(anchor, offset, size, color=BLUE, font=BUTTON, **style):
 
 def label(anchor, offset, size, font=BODY, color=WHITE, **style):
     return rect(anchor, offset, size, fontSize=font, textColor=color, **style)
+
+
+def spinner(offset=(0, 110), size=90):
+    """A turning ring of dots (the "spinner" widget): a wait that shows it is under way."""
+    return rect((0.5, 0.5), offset, (size, size), widget="spinner")
 
 
 def modal(size=(0, 0), color=PANEL):
@@ -96,6 +102,7 @@ def boot_screen():
         "/Canvas/Subtitle": new(label((0.5, 0.5), (0, 40), (1200, 70), font=BODY, color=PALE),
                                 "Night-time truck driving"),
         "/Canvas/LoadingText": Entry(label((0.5, 1), (0, -90), (800, 80), font=HEADING)),
+        "/Canvas/Spinner": new(rect((0.5, 1), (0, -180), (90, 90), widget="spinner"), None),
     }
 
 
@@ -108,6 +115,7 @@ def loading_screen():
                            "Tip: switch on the indicator before every turn, stop at stop lines "
                            "and keep under the speed limit."),
         "/Canvas/LoadingText": Entry(label((0.5, 1), (0, -90), (800, 80), font=HEADING)),
+        "/Canvas/Spinner": new(rect((0.5, 1), (0, -180), (90, 90), widget="spinner"), None),
     }
 
 
@@ -160,13 +168,113 @@ def main_menu():
                                                        font=HEADING)),
         "/Canvas/GarageWaitPanel/Back": Entry(btn((0.5, 0.5), (0, 90), (300, 110), color=GREY,
                                                   back=True)),
+        "/Canvas/GarageWaitPanel/Spinner": new(spinner((0, -160), 70), None),
         "/Canvas/PlayLoadingPanel": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Canvas/PlayLoadingPanel/Message": Entry(label((0.5, 0.5), (0, 0), (800, 100),
                                                         font=HEADING)),
+        "/Canvas/PlayLoadingPanel/Spinner": new(spinner(), None),
     }
     # The two pairs of menu lamps flank the title.
     for name, x in (("Red0", -650), ("Green0", -570), ("Red1", 570), ("Green1", 650)):
         lay["/Lights/" + name] = Entry(rect((0.5, 0), (x, 330), (60, 60), icon="coin"))
+    lay.update(menu_settings_choices())
+    lay.update(settings_screen())
+    return lay
+
+
+def menu_settings_choices():
+    """The menu's own settings panel: each pair marks the option in force, read from the
+    preference the way the game reads it ("Music" 0 on, anything else off; "MyControl" 0 the
+    wheel, anything else the buttons), and Back shares its row with the way to more settings."""
+    p = "/Canvas/SettingsPanel"
+    lay = {}
+    for name, pref, otherwise, x in (("MusicOn", "Music", False, -200),
+                                     ("MusicOff", "Music", True, 200)):
+        lay[p + "/" + name] = Entry(btn((0.5, 0), (x, 230), (380, 100), chosenPref=pref,
+                                        chosenValue=0, chosenOtherwise=otherwise))
+    for name, otherwise, x in (("Steering", False, -200), ("Touch", True, 200)):
+        lay[p + "/" + name] = Entry(btn((0.5, 0), (x, 440), (380, 100), chosenPref="MyControl",
+                                        chosenValue=0, chosenOtherwise=otherwise))
+    lay[p + "/Back"] = Entry(btn((0.5, 0), (-200, 590), (380, 100), color=GREY, back=True))
+    lay[p + "/More"] = Entry(btn((0.5, 0), (200, 590), (380, 100)))
+    return lay
+
+
+# The settings screen's rows: a label at the left, then the options (or - value +).
+_SET_LABEL_X, _SET_FIRST_X, _SET_STEP = -560, -265, 280
+_SET_ROW = 46  # reference pixels: the row's font
+
+
+def settings_screen():
+    """The settings of this machine over the menu: quality, window, vsync, 3D resolution and
+    volume, a row of key bindings and reset progress; then the key bindings, the key prompt and
+    the reset's question and answer, each over the one before."""
+    sc = "/Canvas/SettingsScreen"
+    lay = {
+        sc: Entry(modal(color=[0.03, 0.04, 0.08, 1])),
+        sc + "/Title": Entry(label((0.5, 0), (0, TOP + 10), (1200, 110), font=80)),
+    }
+    rows = [("Quality", ["QualityAuto", "QualityLow", "QualityMedium", "QualityHigh"]),
+            ("Window", ["Window0", "Window1", "Window2"]),
+            ("Vsync", ["VsyncOn", "VsyncOff"])]
+    y = 220
+    for name, options in rows:
+        lay[sc + "/" + name + "Label"] = Entry(label((0.5, 0), (_SET_LABEL_X, y), (300, 90),
+                                                     font=_SET_ROW, align="left"))
+        for i, o in enumerate(options):
+            lay[sc + "/" + o] = Entry(btn((0.5, 0), (_SET_FIRST_X + i * _SET_STEP, y),
+                                          (262, 90), font=36))
+        y += 105
+    for name in ("Scale", "Volume"):
+        lay[sc + "/" + name + "Label"] = Entry(label((0.5, 0), (_SET_LABEL_X, y), (300, 90),
+                                                     font=_SET_ROW, align="left"))
+        # Lined up with the options' first column.
+        lay[sc + "/" + name + "Down"] = Entry(btn((0.5, 0), (-331, y), (130, 90), font=60))
+        lay[sc + "/" + name + "Value"] = Entry(label((0.5, 0), (-131, y), (250, 90), font=52,
+                                                     color=GOLD))
+        lay[sc + "/" + name + "Up"] = Entry(btn((0.5, 0), (69, y), (130, 90), font=60))
+        y += 105
+    lay[sc + "/Note"] = Entry(label((0.5, 0), (0, y), (1400, 90), font=SMALL, color=PALE))
+    y += 100
+    lay[sc + "/Keys"] = Entry(btn((0.5, 0), (-210, y), (380, 100)))
+    lay[sc + "/Reset"] = Entry(btn((0.5, 0), (210, y), (380, 100), color=RED))
+    lay[sc + "/Back"] = Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True))
+
+    ks = "/Canvas/KeysScreen"
+    lay[ks] = Entry(modal(color=[0.03, 0.04, 0.08, 1]))
+    lay[ks + "/Title"] = Entry(label((0.5, 0), (0, TOP + 5), (1200, 90), font=72))
+    lay[ks + "/Status"] = Entry(label((0.5, 0), (0, TOP + 95), (1440, 75), font=30,
+                                      color=PALE))
+    per_column = 8
+    for i in range(15):
+        col, row = divmod(i, per_column)
+        x0 = -715 if col == 0 else 15
+        y = TOP + 175 + row * 82
+        lay[ks + "/Action%d" % i] = Entry(label((0.5, 0), (x0 + 135, y), (270, 76), font=34,
+                                                align="left"))
+        lay[ks + "/Keys%d" % i] = Entry(label((0.5, 0), (x0 + 410, y), (260, 76), font=30,
+                                              color=GOLD, align="left"))
+        lay[ks + "/Change%d" % i] = Entry(btn((0.5, 0), (x0 + 625, y), (150, 76), font=32))
+    lay[ks + "/Defaults"] = Entry(btn((1, 1), (-40, -40), (340, 100)))
+    lay[ks + "/Back"] = Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True))
+
+    kp = "/Canvas/KeyPrompt"
+    lay[kp] = Entry(modal(DIALOG))
+    lay[kp + "/Message"] = Entry(label((0.5, 0.5), (0, -110), (840, 100), font=HEADING))
+    lay[kp + "/Hint"] = Entry(label((0.5, 0.5), (0, -20), (840, 60), font=SMALL, color=PALE))
+    lay[kp + "/Cancel"] = Entry(btn((0.5, 0.5), (0, 100), (300, 110), color=GREY, back=True))
+
+    rc = "/Canvas/ResetConfirm"
+    lay[rc] = Entry(modal((1100, 520)))
+    lay[rc + "/Question"] = Entry(label((0.5, 0.5), (0, -170), (1000, 100), font=HEADING))
+    lay[rc + "/Detail"] = Entry(label((0.5, 0.5), (0, -35), (1000, 140), font=BODY,
+                                      color=PALE))
+    lay[rc + "/Yes"] = Entry(btn((0.5, 0.5), (-180, 150), (300, 110), color=RED))
+    lay[rc + "/No"] = Entry(btn((0.5, 0.5), (180, 150), (300, 110), back=True))
+    rd = "/Canvas/ResetDone"
+    lay[rd] = Entry(modal(DIALOG))
+    lay[rd + "/Message"] = Entry(label((0.5, 0.5), (0, -60), (800, 100), font=HEADING))
+    lay[rd + "/Ok"] = Entry(btn((0.5, 0.5), (0, 100), (260, 100), back=True))
     return lay
 
 
@@ -182,8 +290,9 @@ def mode_selection():
         "/Canvas/Back": Entry(btn((0, 1), (40, -40), (260, 100), color=GREY, back=True)),
         "/Canvas/Privacy": Entry(btn((1, 1), (-40, -40), (300, 90), color=GREY, font=SMALL)),
         # The loading text covers the screen: the choice is made and the next scene is coming.
-        "/Canvas/Loading": Entry(rect(color=[0.02, 0.03, 0.06, 0.92], modal=True,
+        "/Canvas/Loading": Entry(rect(color=[0.02, 0.03, 0.06, 1], modal=True,
                                       fontSize=HEADING)),
+        "/Canvas/Loading/Spinner": new(spinner(), None),
     }
 
 
@@ -201,6 +310,7 @@ def level_selection(word, levels, title):
         "/Canvas/LoadingPanel": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Canvas/LoadingPanel/Message": Entry(label((0.5, 0.5), (0, 0), (800, 100),
                                                     font=HEADING)),
+        "/Canvas/LoadingPanel/Spinner": new(spinner(), None),
     }
     columns = 5
     for n in range(levels):
@@ -306,24 +416,38 @@ VOICES = {
 
 # The touch driving controls (platform/kits/TouchControls) hold the bottom corners while driving:
 # the wheel or the steering buttons within 520 pixels of the left edge and 520 of the bottom, the
-# pedals and handbrake within 470 of the right edge and 440 of the bottom. The driving screens
-# keep their own controls out of both.
+# pedals and handbrake within 470 of the right edge and 440 of the bottom. Their buttons for the
+# indicators, the hazard lights, the camera view and recovering the rig lie within 320 pixels of
+# the sides: 400 to 545 from the top at the left, 205 to 450 at the right. The driving screens
+# keep their own controls and notices out of all of them (the notices within the middle 800).
 
 def driving_hud(parent):
     """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
     return {
         parent + "/Speedometer": new(rect((0.5, 1), (0, -40), (300, 110), color=PANEL,
-                                          fontSize=64, widget="speedometer"), None),
+                                          fontSize=64, widget="speedometer", hud=True), None),
         parent + "/LeftLamp": new(rect((0.5, 1), (-70, -170), (100, 100),
-                                       widget="indicator-left"), None),
+                                       widget="indicator-left", hud=True), None),
         parent + "/RightLamp": new(rect((0.5, 1), (70, -170), (100, 100),
-                                        widget="indicator-right"), None),
+                                        widget="indicator-right", hud=True), None),
     }
 
 
-def horn(font=BUTTON):
-    # Above the pedals, at the right edge.
-    return btn((1, 1), (-60, -470), (170, 150), color=[0.55, 0.4, 0.1, 1], font=font)
+def driving_buttons(parent, pause, music_on, music_off, horn):
+    """The buttons over a drive, alike in every driving scene: pause and music at the top right,
+    the horn above the pedals at the right edge; every one but pause is HUD (hidden in a
+    cutscene)."""
+    return {
+        parent + "/" + pause: Entry(btn((1, 0), (-30, TOP + 10), (220, 100), color=GREY,
+                                        icon="pause", back=True, pause=True), text="Pause"),
+        parent + "/" + music_on: Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY,
+                                           hud=True), text="Music: on"),
+        parent + "/" + music_off: Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY,
+                                            color=GREY, hud=True), text="Music: off"),
+        parent + "/" + horn: Entry(btn((1, 1), (-60, -470), (170, 150),
+                                       color=[0.55, 0.4, 0.1, 1], font=BUTTON, hud=True),
+                                   text="Horn"),
+    }
 
 
 # The mission's level number, shared by the city levels and the school's lessons: the "Modes"
@@ -335,21 +459,13 @@ def scene_night():
     ui = "/Canvas/DrivingControls"
     lay = {
         ui: Entry(rect()),
-        ui + "/PauseButton": Entry(btn((1, 0), (-30, TOP + 10), (220, 100), color=GREY, icon="pause",
-                                       back=True, pause=True), text="Pause"),
-        ui + "/MusicOnButton": Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY),
-                                     text="Music: on"),
-        ui + "/MusicOffButton": Entry(btn((1, 0), (-270, TOP + 10), (260, 100), font=BODY,
-                                          color=GREY),
-                                      text="Music: off"),
-        ui + "/HornButton": Entry(horn(), text="Horn"),
         ui + "/LevelNumber": Entry(label((0, 0), (30, TOP + 10), (300, 100), font=52, align="left",
-                                         color=GOLD, **LEVEL_OR_LESSON)),
-        # It stays after the press (each press starts the engine again): beside the horn, out
-        # of the view ahead.
-        "/Canvas/EngineStartButton": Entry(btn((1, 1), (-240, -470), (300, 130), color=GREEN,
-                                               font=44), text="Start engine"),
-        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route")),
+                                         color=GOLD, hud=True, **LEVEL_OR_LESSON)),
+        # Before the driving controls come, where the speedometer will be: its press hides it.
+        "/Canvas/EngineStartButton": Entry(btn((0.5, 1), (0, -60), (420, 130), color=GREEN,
+                                               font=48, main=True), text="Start engine"),
+        "/Canvas/RouteArrowHud": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route",
+                                            hud=True)),
         # The notices stack under the route arrow, within the middle 800 pixels and above the
         # wheel's reach (560 from the top, so they are packed tight under the banner's strip); the reward and penalty signs stand at the left under
         # the level number.
@@ -383,6 +499,7 @@ def scene_night():
               "/Canvas/RewardSign", "/Canvas/PenaltySign", "/Canvas/OffroadNextStageNotice"):
         lay[p].layout["color"] = PANEL
     lay.update(driving_hud(ui))
+    lay.update(driving_buttons(ui, "PauseButton", "MusicOnButton", "MusicOffButton", "HornButton"))
     for m, words in enumerate(LESSONS):
         # Low on the screen, clear of the notices; they close before the engine start shows.
         lay["/Canvas/Instructions/Lesson%dInstructions" % (m + 1)] = Entry(
@@ -391,6 +508,9 @@ def scene_night():
     home = ("HomeButton", "Home", {"color": GREY})
     replay = ("ReplayButton", "Replay", {})
     lay[p + "/TransitionOverlay"] = Entry(modal(color=BLACK))
+    # The cut to the next view takes a second or more: it turns small in the corner.
+    lay[p + "/TransitionOverlay/Spinner"] = new(rect((1, 1), (-60, -60), (70, 70),
+                                                     widget="spinner"), None)
     lay.update(_under(p + "/LevelComplete", _driving_panel(
         "Level complete!", [("NextButton", "Next level", {"color": GREEN}), replay, home],
         {"/Reward": new(label((0.5, 0.5), (0, -70), (800, 80), font=HEADING, color=GOLD,
@@ -399,17 +519,22 @@ def scene_night():
         "Paused", [("ResumeButton", "Resume", {"color": GREEN, "back": True}), replay, home])))
     # As big as the pause panel it covers, so none of its buttons sticks out dimmed beside it.
     lay.update(_under(p + "/WaitOverlay", {"": Entry(modal(END_PANEL)), "/Title": new(
-        label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING), "Please wait...")}))
+        label((0.5, 0.5), (0, -40), (1000, 120), font=HEADING), "Please wait..."),
+        "/Spinner": new(spinner((0, 90)), None)}))
     lay.update(_under(p + "/Loading", {
         "": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Title": new(label((0.5, 0.5), (0, -60), (1000, 120), font=HEADING), "Loading..."),
         "/LevelNumber": Entry(label((0.5, 0.5), (0, 60), (600, 90), font=HEADING, color=GOLD,
                                     **LEVEL_OR_LESSON)),
+        "/Spinner": new(spinner((0, 190)), None),
     }))
     lay.update(_under(p + "/LevelFailed", _driving_panel(
         "Level failed", [replay, home],
         {"/Hint": new(label((0.5, 0.5), (0, -70), (1100, 80), font=BODY, color=PALE),
-                      "Mind the rules of the road and try again.")})))
+                      "Mind the rules of the road and try again."),
+         # What ended it, from the fail volume or speed zone that did (blank: nothing said).
+         "/Reason": new(label((0.5, 0.5), (0, 15), (1100, 70), font=BODY, color=FAULT),
+                        "")})))
     lay.update(_under(p + "/LessonComplete", _driving_panel(
         "Lesson complete!", [("NextButton", "Next lesson", {"color": GREEN}), replay, home])))
     for path, (words, seconds) in VOICES.items():
@@ -421,29 +546,28 @@ def scene_parking():
     ui = "/Canvas/ParkingUI"
     lay = {
         ui: Entry(rect()),
-        # Its label "II" is the pause sign already.
-        ui + "/Pause": Entry(btn((1, 0), (-30, TOP + 10), (220, 100), color=GREY, back=True,
-                                 pause=True)),
-        ui + "/MusicOn": Entry(btn((1, 0), (-270, TOP + 10), (300, 100), font=SMALL)),
-        ui + "/MusicOff": Entry(btn((1, 0), (-270, TOP + 10), (300, 100), font=SMALL,
-                                    color=GREY)),
-        ui + "/Horn": Entry(horn(font=BODY)),
-        ui + "/RouteArrow": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route")),
-        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (900, 150), color=PANEL)),
+        ui + "/RouteArrow": Entry(rect((0.5, 0), (0, TOP + 5), (110, 110), widget="route",
+                                       hud=True)),
+        "/Canvas/FinishPanel": Entry(rect((0.5, 0.5), (0, -150), (800, 150), color=PANEL)),
         "/Canvas/FinishPanel/Label": Entry(label((0.5, 0.5), (0, 0), (0, 0), font=80,
                                                  color=GOLD)),
         "/Canvas/FailurePicture": Entry(rect((0.5, 0.5), (0, -120), (300, 300))),
         "/Canvas/FailurePicture/Picture": Entry(rect(icon="warning")),
         "/Canvas/Wait": Entry(modal(END_PANEL)),  # over the pause panel, as big
-        "/Canvas/Wait/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),
+        "/Canvas/Wait/Label": Entry(label((0.5, 0.5), (0, -40), (1000, 120), font=HEADING)),
+        "/Canvas/Wait/Spinner": new(spinner((0, 90)), None),
         "/Canvas/Loading": Entry(modal(color=[0.02, 0.03, 0.06, 1])),
         "/Canvas/Loading/Label": Entry(label((0.5, 0.5), (0, 0), (1000, 120), font=HEADING)),
+        "/Canvas/Loading/Spinner": new(spinner(), None),
     }
     lay.update(driving_hud(ui))
+    lay.update(driving_buttons(ui, "Pause", "MusicOn", "MusicOff", "Horn"))
     for panel, title_y in (("LevelComplete", -200), ("LevelFailed", -200), ("Pause", -200)):
         lay["/Canvas/" + panel] = Entry(modal(END_PANEL))
         lay["/Canvas/%s/Title" % panel] = Entry(label((0.5, 0.5), (0, title_y), (1200, 130),
                                                       font=TITLE))
+    lay["/Canvas/LevelFailed/Reason"] = Entry(label((0.5, 0.5), (0, -40), (1100, 70),
+                                                    font=BODY, color=FAULT))
     lay["/Canvas/LevelComplete/Reward"] = Entry(label((0.5, 0.5), (0, -70), (800, 80),
                                                       font=HEADING, color=GOLD, icon="coin",
                                                       suffix=" coins"))

@@ -86,12 +86,16 @@ SdlMixerAudio::SdlMixerAudio(std::filesystem::path clipsDir, std::ostream& messa
   channels_ = Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kReserved);
   owner_.assign(static_cast<std::size_t>(channels_), nullptr);
+  level_.assign(static_cast<std::size_t>(channels_), 0);
+  limiter_ = std::make_unique<PeakLimiter>(frequency, deviceChannels_);
+  Mix_SetPostMix(&SdlMixerAudio::limit, this);
   engineChunk_ = clip("engine_loop");
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
   if (!open_) return;
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   clips_.clear();  // chunks go before the device does
   Mix_CloseAudio();
   Mix_Quit();
@@ -152,6 +156,7 @@ void SdlMixerAudio::play(AudioSource& source) {
   if (ch < 0) {  // every channel busy: make more
     channels_ = Mix_AllocateChannels(channels_ * 2);
     owner_.resize(static_cast<std::size_t>(channels_), nullptr);
+    level_.resize(static_cast<std::size_t>(channels_), 0);
     ch = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
   }
   if (ch < 0) return;
@@ -185,7 +190,7 @@ std::string SdlMixerAudio::playingClip(const AudioSource& source) const {
 
 int SdlMixerAudio::channelVolume(const AudioSource& source) const {
   const int ch = channelOf(source);
-  return ch >= 0 && Mix_Playing(ch) ? Mix_Volume(ch, -1) : -1;
+  return ch >= 0 && Mix_Playing(ch) ? level_[static_cast<std::size_t>(ch)] : -1;
 }
 
 bool SdlMixerAudio::enginePlaying() const {
@@ -209,7 +214,22 @@ void SdlMixerAudio::place(int channel, const AudioSource& source) {
     const auto side = [](float x) { return static_cast<Uint8>(std::lround(255 * (1 - 0.6f * x))); };
     Mix_SetPanning(channel, side(std::max(p.pan, 0.0f)), side(std::max(-p.pan, 0.0f)));
   }
-  Mix_Volume(channel, toMixVolume(gain));
+  level_[static_cast<std::size_t>(channel)] = toMixVolume(gain);
+  Mix_Volume(channel, toMixVolume(gain * PeakLimiter::kHeadroom));
+}
+
+void SdlMixerAudio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);  // only what plays now; a channel started later plays
+    return;
+  }
+  Mix_Resume(-1);
+  // The truck's history starts again: a stop during the pause is no crash, no brakes' hiss.
+  lastSpeedTime_ = -1;
+  nextTick_ = -1;
 }
 
 void SdlMixerAudio::updateDuck(double now) {
@@ -237,14 +257,14 @@ void SdlMixerAudio::update() {
     }
     place(ch, *s);
   }
-  updateTruck(engine_->time().unscaledTime);
+  if (!paused_) updateTruck(engine_->time().unscaledTime);
 }
 
 void SdlMixerAudio::playEffect(int channel, const char* name, float gain) {
   Mix_Chunk* c = clip(name);
   if (!c) return;
   const int ch = Mix_PlayChannel(channel, c, 0);
-  if (ch >= 0) Mix_Volume(ch, toMixVolume(gain * overall()));
+  if (ch >= 0) Mix_Volume(ch, toMixVolume(gain * overall() * PeakLimiter::kHeadroom));
 }
 
 void SdlMixerAudio::updateTruck(double now) {
@@ -262,7 +282,7 @@ void SdlMixerAudio::updateTruck(double now) {
   if (truck && truck->engineRunning() && engineChunk_) {
     tone_ = EngineTone::at(speed, std::max(0.0f, engine_->input().axis("Vertical")));
     enginePitch_.store(tone_.pitch);
-    engineGain_.store(tone_.volume * kEngineLevel * overall());
+    engineGain_.store(tone_.volume * kEngineLevel * overall() * PeakLimiter::kHeadroom);
     if (!Mix_Playing(kEngineChannel)) {
       enginePhase_ = 0;
       Mix_PlayChannel(kEngineChannel, engineChunk_, -1);
@@ -340,6 +360,13 @@ void SdlMixerAudio::engineEffect(int, void* stream, int length, void* self) {
     while (phase >= static_cast<double>(srcFrames)) phase -= static_cast<double>(srcFrames);
   }
   a.enginePhase_ = phase;
+}
+
+// On the mixer's thread, once the channels are mixed: back to their level, held under the ceiling.
+void SdlMixerAudio::limit(void* self, std::uint8_t* stream, int length) {
+  auto& a = *static_cast<SdlMixerAudio*>(self);
+  a.limiter_->process(reinterpret_cast<std::int16_t*>(stream),
+                      length / static_cast<long>(sizeof(std::int16_t) * a.deviceChannels_));
 }
 
 }  // namespace nh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "backends/audio/EngineTone.h"
+#include "backends/audio/PeakLimiter.h"
 #include "platform/backend/AudioOutput.h"
 
 struct Mix_Chunk;
@@ -30,6 +32,13 @@ class VehicleController;
 // throttle), the indicator relay while an indicator blinks, air brakes when it comes to a stop and
 // a crash when it knocks into something (from the physics' contacts; where the physics reports
 // none, when it loses speed at once).
+//
+// The channels are mixed with headroom and the mix goes through a peak limiter (PeakLimiter), so
+// sounds that add up past full scale are turned down instead of clipped.
+//
+// While the game is paused (its pause panel, or an interstitial over it) every sound that was
+// playing holds where it is and the truck makes no sound; they go on from there when it resumes.
+// What starts meanwhile (a button's click, the music of the screen the player goes to) plays.
 //
 // While a spoken line plays (a source whose object carries a Caption), the music and the other
 // steady loops heard everywhere (looping, not spatial) are lowered to `kVoiceDuck`, so the voice
@@ -59,6 +68,9 @@ class SdlMixerAudio : public AudioOutput {
   void setListenerVolume(float volume) override { listenerVolume_ = volume; }
   // The player's master volume from the settings, 0..1.
   void setMasterVolume(float volume) { masterVolume_ = volume; }
+  // Holds every playing sound, and the truck's, while `paused`; lets them go on when not.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
   // Once a frame: volumes and pans from the listener and the sources' positions, and the truck's
   // engine, indicator, brake and crash sounds.
   void update() override;
@@ -66,7 +78,7 @@ class SdlMixerAudio : public AudioOutput {
   // --- what is sounding (tests, diagnostics) --------------------------------------------------
   // The clip name a source's channel is playing, or "" when it plays nothing.
   std::string playingClip(const AudioSource& source) const;
-  // The source's channel volume, 0..128 (-1 when it plays nothing).
+  // The source's channel volume, 0..128 (-1 when it plays nothing), before the mix's headroom.
   int channelVolume(const AudioSource& source) const;
   bool enginePlaying() const;
   EngineTone engineTone() const { return tone_; }
@@ -96,6 +108,7 @@ class SdlMixerAudio : public AudioOutput {
   // Plays a truck sound once on `channel` (-1: any free one) at `gain` of the overall volume.
   void playEffect(int channel, const char* name, float gain);
   static void engineEffect(int channel, void* stream, int length, void* self);
+  static void limit(void* self, std::uint8_t* stream, int length);
 
   std::filesystem::path clipsDir_;
   std::ostream& messages_;
@@ -106,12 +119,15 @@ class SdlMixerAudio : public AudioOutput {
   std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> clips_;
   std::set<std::string> reported_;               // clips already reported as unreadable
   std::vector<const AudioSource*> owner_;        // per mixer channel: the source it plays for
+  std::vector<int> level_;                       // per mixer channel: its volume before headroom
   std::set<const AudioSource*> silentPlaying_;   // without a device: what would be playing
   std::vector<const AudioListener*> listeners_;  // active ones, the latest last
   float listenerVolume_ = 1;
   float masterVolume_ = 1;
-  float duck_ = 1;        // the steady loops' share of their volume now
-  double lastDuck_ = -1;  // seconds of real time at the last update
+  bool paused_ = false;
+  std::unique_ptr<PeakLimiter> limiter_;  // used on the mixer's thread only
+  float duck_ = 1;                        // the steady loops' share of their volume now
+  double lastDuck_ = -1;                  // seconds of real time at the last update
 
   // The engine loop, resampled on the mixer's thread at the pitch the main thread sets.
   Mix_Chunk* engineChunk_ = nullptr;

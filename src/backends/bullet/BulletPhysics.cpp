@@ -251,8 +251,20 @@ struct BulletPhysics::Joint {
 
 // --- world -----------------------------------------------------------------------------------
 
+namespace {
+// Bullet's pools start at 4,096 contact manifolds and as many collision algorithms (about 4 MB);
+// the game's worlds keep tens of each alive. Past a pool's end Bullet allocates the rest one by
+// one, so the size changes memory only.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 BulletPhysics::BulletPhysics()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       volumeFilter_(std::make_unique<OwnVolumeFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),

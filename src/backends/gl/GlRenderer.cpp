@@ -76,6 +76,18 @@ void main() {
 }
 )";
 
+// Bright light rolls off toward white instead of clipping: past the shoulder the brightest
+// channel is eased toward 1 and the others keep their share of it, so a wall or a shop window in
+// the headlights a few metres ahead keeps its colour and shading, and a lamp its hue.
+constexpr const char* kRollOff = R"(
+vec3 rollOff(vec3 c) {
+  const float shoulder = 0.55;
+  float peak = max(max(c.r, c.g), max(c.b, 1e-4));
+  float over = max(peak - shoulder, 0.0);
+  return c * ((peak - over + over / (1.0 + over / (1.0 - shoulder))) / peak);
+}
+)";
+
 // Compiled once per variant: MODE (0 lit, 1 blob shadow, 2 water), POINT_LIGHTS (the street lamps
 // that reach the batch, 0..8) and SPOT_LIGHTS (0, or 2 when the headlights reach it). A software
 // rasterizer runs every branch of a shader for every pixel, so what a batch does not need is left
@@ -144,7 +156,7 @@ void main() {
     light += uPointColor[i] * (fall * fall * max(dot(n, d), 0.0) * inv);
   }
 #endif
-  vec3 color = vColor * light + vEmissive;
+  vec3 color = rollOff(vColor * light + vEmissive);
 #if MODE == 2
   vec2 uv = vLocal * vec2(60.0, 4.0) + uWaterOffset * 40.0;
   float ripple = sin(uv.x * 6.283 + sin(uv.y * 3.1 + uTime)) * sin(uv.y * 9.0 - uTime * 0.7);
@@ -159,8 +171,45 @@ void main() {
 std::string worldFragmentSource(int mode, int points, int spots) {
   return "#define MODE " + std::to_string(mode) + "\n#define POINT_LIGHTS " +
          std::to_string(points) + "\n#define SPOT_LIGHTS " + std::to_string(spots) + "\n" +
-         kWorldFragment;
+         kRollOff + kWorldFragment;
 }
+
+// Sign lettering: coverage from the sign text image in the sign's glowing ink (rolled off as the
+// world's light is; kRollOff goes before it), hazed as a light source is (it keeps half its glow
+// through the fog), blended over the board.
+constexpr const char* kSignVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec3 aInk;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec3 vInk;
+void main() {
+  vWorld = aPos;
+  vUv = aUv;
+  vInk = aInk;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+constexpr const char* kSignFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec3 vInk;
+uniform sampler2D uText;
+uniform vec3 uCamPos;
+uniform float uFogDensity;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float fd = length(vWorld - uCamPos) * uFogDensity;
+  vec3 ink = mix(rollOff(vInk), uFogColor, (1.0 - exp(-fd * fd)) * 0.5);
+  fragColor = vec4(ink, texture(uText, vUv).r);
+}
+)";
+// Lettering further than this is not drawn (metres): too small to read, and hazed away.
+constexpr float kSignReach = 160;
+constexpr int kSignFloats = 8;  // position, uv, ink
 
 // Sky: a full-screen triangle at the far plane; gradient, stars and the moon.
 constexpr const char* kSkyVertex = R"(
@@ -309,6 +358,7 @@ std::vector<GlRenderer::ShaderSource> GlRenderer::shaderSources() {
   std::vector<ShaderSource> all{{"sky", kSkyVertex, kSkyFragment},
                                 {"ui", kUiVertex, kUiFragment},
                                 {"upscale", kUpscaleVertex, kUpscaleFragment},
+                                {"sign text", kSignVertex, std::string(kRollOff) + kSignFragment},
                                 {"world blob", kWorldVertex, worldFragmentSource(1, 0, 0)}};
   for (int mode : {0, 2}) {
     for (int points = 0; points <= kMaxPointLights; ++points) {
@@ -353,6 +403,9 @@ GlRenderer::~GlRenderer() {
   if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
   if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
   if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+  if (signTex_) glDeleteTextures(1, &signTex_);
+  if (signVbo_) glDeleteBuffers(1, &signVbo_);
+  if (signVao_) glDeleteVertexArrays(1, &signVao_);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (colorTex_) glDeleteTextures(1, &colorTex_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
@@ -382,6 +435,23 @@ bool GlRenderer::init(GlProgram::Dialect dialect, std::string& error) {
   if (!sky_.build(kSkyVertex, kSkyFragment, dialect, error)) return false;
   if (!ui_.build(kUiVertex, kUiFragment, dialect, error)) return false;
   if (!upscale_.build(kUpscaleVertex, kUpscaleFragment, dialect, error)) return false;
+  if (!signText_.build(kSignVertex, std::string(kRollOff) + kSignFragment, dialect, error)) {
+    return false;
+  }
+  glGenVertexArrays(1, &signVao_);
+  glGenBuffers(1, &signVbo_);
+  glBindVertexArray(signVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, signVbo_);
+  const std::array<std::pair<int, int>, 3> signAttribs{{{3, 0}, {2, 3}, {3, 5}}};
+  for (GLuint a = 0; a < signAttribs.size(); ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(
+        a, signAttribs[a].first, GL_FLOAT, GL_FALSE,
+        static_cast<GLsizei>(kSignFloats * sizeof(float)),
+        bufferOffset(static_cast<std::size_t>(signAttribs[a].second) * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  glGenTextures(1, &signTex_);
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -878,6 +948,83 @@ void GlRenderer::drawUi(const UiDrawList& ui, int width, int height) {
   stats_.triangles += static_cast<long long>(ui.quads.size() * 2);
 }
 
+std::string GlRenderer::loadSignFont(const std::string& path) {
+  return signAtlas_.load(path);
+}
+
+void GlRenderer::addSigns(const std::vector<MeshSign>& signs, const Mat4& model,
+                          const std::array<std::array<float, 4>, 6>& planes) {
+  const Vec3 cam = pose_.position;
+  for (const MeshSign& s : signs) {
+    Vec3 n = s.outward, c = s.center;
+    const Vec3 origin = model.transformPoint({0, 0, 0});
+    Vec3 nWorld = model.transformPoint(n) - origin;
+    Vec3 cWorld = model.transformPoint(c);
+    if (dot(nWorld, cam - cWorld) <= 0) {
+      if (!s.twoSided) continue;    // seen from behind: the wall it is on hides it
+      c = c - n * (2 * dot(c, n));  // the other face, through the mesh's middle plane
+      n = n * -1.0f;
+      cWorld = model.transformPoint(c);
+    }
+    if ((cWorld - cam).lengthSquared() > kSignReach * kSignReach) continue;
+    if (!sphereVisible(planes, cWorld,
+                       length(model.transformPoint({s.width, s.height, 0}) - origin))) {
+      continue;
+    }
+    const SignTextAtlas::Entry* e = signAtlas_.find(s.text);
+    if (!e) continue;
+    // As large as fits the face, in the text's own shape; `right` is the reader's right.
+    float h = s.height, w = h * e->aspect;
+    if (w > s.width) w = s.width, h = w / e->aspect;
+    const Vec3 right = cross(n, s.up);
+    const Vec3 corners[4] = {model.transformPoint(c - right * (w / 2) + s.up * (h / 2)),
+                             model.transformPoint(c + right * (w / 2) + s.up * (h / 2)),
+                             model.transformPoint(c + right * (w / 2) - s.up * (h / 2)),
+                             model.transformPoint(c - right * (w / 2) - s.up * (h / 2))};
+    const float uv[4][2] = {{e->u0, e->v0}, {e->u1, e->v0}, {e->u1, e->v1}, {e->u0, e->v1}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+      const Vec3& p = corners[k];
+      signVertices_.insert(signVertices_.end(),
+                           {p.x, p.y, p.z, uv[k][0], uv[k][1], s.ink.x, s.ink.y, s.ink.z});
+    }
+  }
+}
+
+void GlRenderer::drawSigns() {
+  if (signVertices_.empty()) return;
+  const UiAtlas& image = signAtlas_.image();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, signTex_);
+  if (image.revision != signTexRevision_) {
+    signTexRevision_ = image.revision;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  const WorldFrame& f = worldFrame_;
+  signText_.use();
+  glUniformMatrix4fv(signText_.uniform("uViewProj"), 1, GL_FALSE, f.viewProj.data());
+  glUniform3f(signText_.uniform("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+  glUniform1f(signText_.uniform("uFogDensity"), f.fogDensity);
+  glUniform3f(signText_.uniform("uFogColor"), kFogColor.x, kFogColor.y, kFogColor.z);
+  glUniform1i(signText_.uniform("uText"), 0);
+  glBindVertexArray(signVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, signVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(signVertices_.size() * sizeof(float)),
+               signVertices_.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);  // the quads wind as their reader sees them, either way round
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(signVertices_.size() / kSignFloats));
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+  stats_.triangles += static_cast<long long>(signVertices_.size() / kSignFloats / 3);
+  signVertices_.clear();
+}
+
 std::string GlRenderer::takeDrawError() {
   const GLenum e = takeError();
   return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
@@ -984,6 +1131,7 @@ void GlRenderer::draw(const RenderView& view) {
         frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }
       if (m->data.water) waterOffset = mr->material().textureOffset("_MainTex");
+      if (!m->data.signs.empty()) addSigns(m->data.signs, model, planes);
       if (o.get<VehicleController>() || o.get<Rigidbody>()) {
         // A soft dark patch under the vehicle, on the ground below its origin.
         const Vec3 footprint =
@@ -995,6 +1143,19 @@ void GlRenderer::draw(const RenderView& view) {
       const bool standing = o.getByClass("LookAtCamera") != nullptr;
       add(standing ? sign_.get() : sprite_.get(), model, scale,
           {sr->color.r, sr->color.g, sr->color.b, 0});
+      if (standing && !sr->label.empty()) {
+        // Dark across the sign's face (MeshLibrary::spriteSign, 1.6 m square), whichever side
+        // shows.
+        const std::vector<MeshSign> label{{{0, 0, 0.035f},
+                                           {0, 0, 1},
+                                           {0, 1, 0},
+                                           1.5f,
+                                           0.8f,
+                                           {0.01f, 0.03f, 0.015f},
+                                           sr->label,
+                                           true}};
+        addSigns(label, model, planes);
+      }
     }
   }
 
@@ -1034,6 +1195,7 @@ void GlRenderer::draw(const RenderView& view) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -1);
   drawBatches(batches, true);
+  drawSigns();
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -16,6 +16,7 @@
 #include "backends/gl/LightReach.h"
 #include "backends/gl/Mat4.h"
 #include "backends/gl/MeshData.h"
+#include "backends/gl/SignTextAtlas.h"
 #include "platform/backend/Renderer.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -77,6 +78,10 @@ class GlRenderer : public Renderer {
   // draw() calls it itself on the frames where no truck is driven (boot, loading and menu
   // screens), so driving never waits for a program.
   bool warmPrograms(int qualityLevel, double budgetMs);
+
+  // The font the world's signs are lettered in; "" when it loaded, else what is wrong (the signs
+  // then show their boards without letters).
+  std::string loadSignFont(const std::string& path);
 
   const CameraPose& lastPose() const { return pose_; }
   CameraDirector& cameras() { return cameras_; }
@@ -144,6 +149,12 @@ class GlRenderer : public Renderer {
   void drawBatches(std::vector<Batch>& batches, bool translucent);
   void drawSky(const CameraPose& pose, float aspect);
   void drawUi(const UiDrawList& ui, int width, int height);
+  // Lettering of `signs` (mesh space) as they stand under `model`, for this frame's sign draw;
+  // those out of view or too far to read are left out.
+  void addSigns(const std::vector<MeshSign>& signs, const Mat4& model,
+                const std::array<std::array<float, 4>, 6>& planes);
+  // The frame's sign lettering in one blended draw over the world.
+  void drawSigns();
   void prepareWorldFrame(Engine& engine, const Mat4& viewProj, const CameraPose& pose, float far,
                          int lightBudget, Vec3 focus);
   // A world program in the state of its pass: opaque, or blended (translucent meshes).
@@ -190,7 +201,11 @@ class GlRenderer : public Renderer {
   std::map<int, std::unique_ptr<WorldProgram>> worldPrograms_;
   WorldFrame worldFrame_;
   std::uint64_t frameNumber_ = 0;
-  GlProgram sky_, ui_, upscale_;
+  GlProgram sky_, ui_, upscale_, signText_;
+  SignTextAtlas signAtlas_;
+  GLuint signVao_ = 0, signVbo_ = 0, signTex_ = 0;
+  std::uint64_t signTexRevision_ = 0;
+  std::vector<float> signVertices_;  // this frame's: position, uv and ink per vertex
   std::vector<Instance> instanceScratch_;
   std::vector<Item> items_;
   GLuint instanceVbo_ = 0;

@@ -34,6 +34,7 @@ class MeshBuilder {
   void light(Vec3 position, Vec3 color, float range) {
     data_.lights.push_back({position, color, range});
   }
+  void sign(MeshSign s) { data_.signs.push_back(std::move(s)); }
   MeshData& data() { return data_; }
   // Closes the last part and computes the bounds.
   MeshData finish();

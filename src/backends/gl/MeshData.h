@@ -36,12 +36,25 @@ struct MeshLight {
   float range = 0;  // metres
 };
 
+// Lettering on a face of the mesh (a shop's name board), in the mesh's own space: the renderer
+// sets `text` in the UI's font across the face, as large as fits, in its glowing `ink`.
+struct MeshSign {
+  Vec3 center;                  // on the face, a little proud of it
+  Vec3 outward;                 // the face's normal (unit); the text reads from this side
+  Vec3 up;                      // unit, along the face
+  float width = 0, height = 0;  // metres
+  Vec3 ink;
+  std::string text;
+  bool twoSided = false;  // reads from behind too (a sign that turns to the camera)
+};
+
 // A mesh built on the CPU, ready for upload.
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<MeshPart> parts;
   std::vector<MeshLight> lights;
+  std::vector<MeshSign> signs;
   bool translucent = false;  // drawn after the opaque meshes, blended
   bool water = false;        // its surface ripples with the material's texture offset
   Vec3 boundsMin;

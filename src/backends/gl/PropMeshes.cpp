@@ -25,6 +25,10 @@ constexpr Vec3 kShopGlow{1.0f, 0.95f, 0.8f};
 constexpr Vec3 kRed{0.7f, 0.04f, 0.03f};
 constexpr Vec3 kWhite{0.8f, 0.8f, 0.78f};
 constexpr Vec3 kSignGlow{0.12f, 0.12f, 0.12f};  // retro-reflective sign faces
+// Names over the shops of the city, picked by where each stands.
+constexpr std::array<const char*, 10> kShopNames{"DINER",   "BAKERY",   "PHARMACY", "MARKET",
+                                                 "LAUNDRY", "HARDWARE", "CAFE",     "BOOKS",
+                                                 "PIZZA",   "FLOWERS"};
 
 // A flat quad on the ground at height y over x0..x1, z0..z1, facing up.
 void ground(MeshBuilder& b, float x0, float z0, float x1, float z1, float y, Vec3 color,
@@ -259,13 +263,16 @@ MeshData showroomHall() {
     }
   }
   b.box({0, doorH + 0.1f, front}, {door, 0.2f, 0.3f}, kPole);  // the door's lintel
-  // The sign: a lit board with pale letters on it.
+  // The sign: a lit board with the hall's name on it.
   const Vec3 board{0.05f, 0.2f, 0.6f};
   b.box({0, 7.0f, d / 2 + 0.05f}, {20, 2.2f, 0.1f}, board * 0.4f, board * 1.6f);
-  for (int k = 0; k < 9; ++k) {
-    const float x = -8.0f + 2.0f * static_cast<float>(k);
-    b.box({x, 7.0f, d / 2 + 0.12f}, {1.2f, 1.2f, 0.04f}, kWhite, kShopGlow * 1.6f);
-  }
+  b.sign({{0, 7.0f, d / 2 + 0.12f},
+          {0, 0, 1},
+          {0, 1, 0},
+          18,
+          2.0f,
+          kShopGlow * 1.6f,
+          "TRUCK SHOWROOM"});
   return b.finish();
 }
 
@@ -456,6 +463,14 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
       }
       b.box(center + Vec3{width / 4, 1.2f, size.z / 2 + 0.1f}, {1.1f, 2.2f, 0.04f}, wall * 0.6f);
       place(0, 3.2f, width - 1.0f, 0.6f, board * 0.4f, board);
+      const auto name = static_cast<std::size_t>(MeshBuilder::hash01(seed, 11) * kShopNames.size());
+      b.sign({center + Vec3{0, 3.2f, size.z / 2 + 0.09f},
+              {0, 0, 1},
+              {0, 1, 0},
+              width - 1.6f,
+              0.5f,
+              kShopGlow * 1.3f,
+              kShopNames[std::min(name, kShopNames.size() - 1)]});
       b.box(center + Vec3{0, 2.85f, size.z / 2 + 0.7f}, {width - 0.6f, 0.1f, 1.4f}, board * 0.25f);
     } else if (kind == Building::Warehouse && front) {
       // The roller door, faintly lit by its lamp, in a frame of lit strips so the bay reads from
@@ -469,10 +484,13 @@ void PropMeshes::building(MeshBuilder& b, Vec3 center, Vec3 size, std::uint32_t 
       place(0, 5.5f, 1.0f, 0.3f, kLampGlow * 0.5f, kLampGlow * 2.0f);
       const Vec3 board{0.9f, 0.55f, 0.1f};
       b.box(center + Vec3{0, 7.6f, depth + 0.02f}, {10.0f, 1.2f, 0.06f}, board * 0.3f, board);
-      for (int k = 0; k < 6; ++k) {
-        const float u = -3.75f + 1.5f * static_cast<float>(k);
-        b.box(center + Vec3{u, 7.6f, depth + 0.07f}, {0.9f, 0.7f, 0.04f}, kWhite, kShopGlow * 1.4f);
-      }
+      b.sign({center + Vec3{0, 7.6f, depth + 0.06f},
+              {0, 0, 1},
+              {0, 1, 0},
+              9.4f,
+              1.0f,
+              kShopGlow * 1.4f,
+              "FREIGHT DEPOT"});
       // One lamp for the bay in front of the door.
       b.light(center + Vec3{0, 5.0f, depth + 2.0f}, kLampGlow, 14.0f);
     } else if (kind == Building::Office && front) {

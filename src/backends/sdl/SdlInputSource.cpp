@@ -50,17 +50,20 @@ std::string SdlInputSource::keyName(SDL_Keycode key) {
   return SDL_GetKeyName(key);
 }
 
-void SdlInputSource::setScreenSize(int width, int height) {
-  width_ = static_cast<float>(std::max(width, 1));
-  height_ = static_cast<float>(std::max(height, 1));
-  mapper_.touch().setScreenSize(width_, height_);
+void SdlInputSource::setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth,
+                                   int pixelsHeight) {
+  width_ = static_cast<float>(std::max(pixelsWidth, 1));
+  height_ = static_cast<float>(std::max(pixelsHeight, 1));
+  densityX_ = width_ / static_cast<float>(std::max(pointsWidth, 1));
+  densityY_ = height_ / static_cast<float>(std::max(pointsHeight, 1));
+  TouchControls& t = mapper_.touch();
+  if (t.screenWidth() != width_ || t.screenHeight() != height_) t.setScreenSize(width_, height_);
 }
 
 void SdlInputSource::finger(long long id, int phase, Vec2 p) {
-  TouchControls& t = mapper_.touch();
-  if (phase == 0) t.fingerDown(id, p);
-  if (phase == 1) t.fingerMove(id, p);
-  if (phase == 2) t.fingerUp(id);
+  if (phase == 0) mapper_.fingerDown(id, p);
+  if (phase == 1) mapper_.fingerMove(id, p);
+  if (phase == 2) mapper_.fingerUp(id);
   Input::Touch touch;
   touch.id = static_cast<int>(id);
   touch.position = p;
@@ -90,21 +93,21 @@ void SdlInputSource::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      pointerAt_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      pointerAt_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       pointer_.push_back(down);
       finger(kMouseFinger, down ? 0 : 2, pointerAt_);
       break;
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      pointerAt_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      pointerAt_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       mouseDx_ += static_cast<float>(e.motion.xrel);
       if (e.motion.state & SDL_BUTTON_LMASK) finger(kMouseFinger, 1, pointerAt_);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      // Touch positions come as shares of the window's size.
+      // Touch positions come as shares of the window's size: of the drawable's, in pixels.
       const Vec2 p{e.tfinger.x * width_, e.tfinger.y * height_};
       const int phase = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 2;
       finger(static_cast<long long>(e.tfinger.fingerId), phase, p);
@@ -153,11 +156,9 @@ void SdlInputSource::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Nothing stays held while the window is away; the drive pauses.
         mapper_.releaseKeys();
-        mapper_.touch().releaseAll();
+        mapper_.releaseFingers();
         if (pointerHeld_ || (!pointer_.empty() && pointer_.back())) pointer_.push_back(false);
         if (hooks_.focusLost) hooks_.focusLost();
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        setScreenSize(e.window.data1, e.window.data2);
       }
       break;
     default:
@@ -183,8 +184,8 @@ void SdlInputSource::poll(Input& input, double dt) {
   touches_.clear();
 
   if (hooks_.wheelSteering) {
-    mapper_.touch().setSteering(hooks_.wheelSteering() ? TouchControls::Steering::Wheel
-                                                       : TouchControls::Steering::Buttons);
+    mapper_.setTouchSteering(hooks_.wheelSteering() ? TouchControls::Steering::Wheel
+                                                    : TouchControls::Steering::Buttons);
   }
   const bool driving = hooks_.driving ? hooks_.driving() : false;
   for (const InputMapper::Edge& edge : mapper_.update(dt, driving, input)) {

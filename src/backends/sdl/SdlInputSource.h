@@ -22,7 +22,8 @@ namespace nh {
 // action presses, and the game's side (DrivingControls) is reached through the hooks.
 //
 // The mouse is also a finger for the on-screen touch controls (its own finger id); touch events
-// that SDL repeats as mouse events are taken once, as touches. Controllers may be plugged in and
+// that SDL repeats as mouse events are taken once, as touches. Every position the game reads is
+// in drawable pixels, as the picture and the UI are laid out. Controllers may be plugged in and
 // out at any time.
 class SdlInputSource : public InputSource {
  public:
@@ -48,7 +49,13 @@ class SdlInputSource : public InputSource {
 
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   void setBindings(KeyBindings keys) { mapper_.setBindings(std::move(keys)); }
-  void setScreenSize(int width, int height);
+  // The window's size in screen points and its drawable's in pixels, which differ by the
+  // display's density (2 on most high-density screens). The touch controls are laid out in
+  // pixels, and the mouse's positions (points) and the touches' (shares of the window) are turned
+  // into pixels. The window gives both at its start and whenever either changes.
+  void setWindowSize(int pointsWidth, int pointsHeight, int pixelsWidth, int pixelsHeight);
+  // A position in the window (points) as drawable pixels.
+  Vec2 toPixels(float x, float y) const { return {x * densityX_, y * densityY_}; }
   InputMapper& mapper() { return mapper_; }
   const InputMapper& mapper() const { return mapper_; }
 
@@ -67,7 +74,8 @@ class SdlInputSource : public InputSource {
 
   InputMapper mapper_;
   Hooks hooks_;
-  float width_ = 1280, height_ = 720;
+  float width_ = 1280, height_ = 720;               // drawable pixels
+  float densityX_ = 1, densityY_ = 1;               // drawable pixels per window point
   std::vector<std::pair<std::string, bool>> keys_;  // key changes since the last poll
   std::vector<bool> pointer_;                       // pointer downs (true) and ups, in order
   bool pointerHeld_ = false;

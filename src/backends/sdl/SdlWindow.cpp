@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace nh {
 
@@ -64,15 +66,29 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& 
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
   if (options.mode == Mode::Fullscreen && !options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::unique_ptr<SdlWindow> w(new SdlWindow);
-  w->window_ = SDL_CreateWindow("Night Haul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+  int width = options.width, height = options.height;
+  // A window larger than the screen is drawn off its edges (and, full screen, at a size the
+  // screen does not have): it is made to fit, and the player told.
+  SDL_Rect screen;
+  if (!options.hidden && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0 &&
+      (width > screen.w || height > screen.h)) {
+    w->notice_ = "the window's size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is larger than the screen (" + std::to_string(screen.w) + "x" +
+                 std::to_string(screen.h) + "); it opens at " +
+                 std::to_string(std::min(width, screen.w)) + "x" +
+                 std::to_string(std::min(height, screen.h));
+    width = std::min(width, screen.w);
+    height = std::min(height, screen.h);
+  }
+  w->window_ = SDL_CreateWindow("Night Haul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
   if (!w->window_) {
     error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  w->windowedW_ = options.width;
-  w->windowedH_ = options.height;
+  w->windowedW_ = width;
+  w->windowedH_ = height;
   w->mode_ =
       options.mode == Mode::Fullscreen && !options.hidden ? Mode::Fullscreen : Mode::Windowed;
   w->context_ = SDL_GL_CreateContext(w->window_);

@@ -48,6 +48,9 @@ class SdlWindow {
   // The GL_RENDERER string ("llvmpipe (LLVM ...)" under Xvfb).
   std::string rendererName() const;
   SDL_Window* handle() const { return window_; }
+  // What open() changed of what it was asked for, said for the player ("" when nothing): a size
+  // larger than the screen is made to fit it.
+  const std::string& notice() const { return notice_; }
 
  private:
   SdlWindow() = default;
@@ -55,6 +58,7 @@ class SdlWindow {
   void* context_ = nullptr;
   Mode mode_ = Mode::Windowed;
   int windowedW_ = 1280, windowedH_ = 720;  // screen units
+  std::string notice_;
 };
 
 }  // namespace nh

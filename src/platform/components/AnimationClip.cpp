@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/components/Camera.h"
+#include "platform/core/Engine.h"
 
 namespace nh {
 
@@ -84,12 +85,48 @@ SceneObject* AnimationClip::resolve(SceneObject& owner, const Track& track) {
   return o;
 }
 
+namespace {
+// The objects `track`'s path runs through under `owner`, its target last; empty when a part is
+// not there (the same lookups as AnimationClip::resolve, without its check of destroyed objects).
+std::vector<SceneObject*> chainOf(SceneObject& owner, const AnimationClip::Track& track) {
+  std::vector<SceneObject*> chain;
+  SceneObject* o = &owner;
+  for (const auto& part : track.parts) {
+    SceneObject* next = o->findChild(part);
+    if (!next) {
+      if (auto index = parseInt(part); index && *index >= 0) {
+        next = o->child(static_cast<std::size_t>(*index));
+      }
+    }
+    if (!next) return {};
+    chain.push_back(next);
+    o = next;
+  }
+  if (chain.empty()) chain.push_back(&owner);
+  return chain;
+}
+}  // namespace
+
 void AnimationClip::apply(SceneObject& owner, double t, Cursor& cursor) const {
   cursor.appliedKeys.resize(tracks.size(), -1);
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     const Track& track = tracks[i];
-    SceneObject* target = resolve(owner, track);
-    if (!target) continue;  // destroyed by the game since the scene loaded
+    // A step of this loop may change the tree (a switched object's behaviours): asked per track.
+    const std::uint64_t tree = owner.engine().treeVersion();
+    if (cursor.chainsAt != tree || cursor.chainsOf != this ||
+        cursor.chains.size() != tracks.size()) {
+      cursor.chains.resize(tracks.size());
+      for (std::size_t k = 0; k < tracks.size(); ++k) cursor.chains[k] = chainOf(owner, tracks[k]);
+      cursor.chainsAt = tree;
+      cursor.chainsOf = this;
+    }
+    const auto& chain = cursor.chains[i];
+    // Destroyed by the game since the scene loaded (it stays in the tree until the step's end).
+    if (chain.empty() || std::any_of(chain.begin(), chain.end(), [&](const SceneObject* o) {
+          return o != &owner && o->destroyed();
+        }))
+      continue;
+    SceneObject* target = chain.back();
     switch (track.property) {
       case Property::Position:
         target->setLocalPosition(track.positionAt(t));

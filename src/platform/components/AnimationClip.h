@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ class AnimationClip {
   // switch the same object in between.
   struct Cursor {
     std::vector<int> appliedKeys;
+    // Each track's path as last resolved (the objects it runs through, its target last; empty
+    // when it did not resolve), and the engine's tree version then: looked up again only after
+    // the tree changed.
+    std::vector<std::vector<SceneObject*>> chains;
+    std::uint64_t chainsAt = 0;
+    const AnimationClip* chainsOf = nullptr;  // the clip they were resolved for
   };
 
   float length = 0;  // seconds; the clip holds its last pose after it unless it loops

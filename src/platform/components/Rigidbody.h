@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "platform/core/Registry.h"
 
 namespace nh {
@@ -27,6 +29,15 @@ class Rigidbody : public Component {
   Vec3 angularVelocity;  // radians per second, world axes
   Vec3 centerOfMass;     // local offset from the object's origin, metres
 
+  // Bounds of the values a scene may give (a truck drives at up to about 30 m/s, its centre of
+  // mass lies a metre or two from its origin).
+  static constexpr float kMaxSpeed = 1000;        // m/s, each axis
+  static constexpr float kMaxSpin = 100;          // radians per second, each axis
+  static constexpr float kMaxCenterOffset = 100;  // metres, each axis
+  static bool within(Vec3 v, float bound) {
+    return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound && std::fabs(v.z) <= bound;
+  }
+
   static void describe(ClassBuilder<Rigidbody>& c) {
     c.field("drag", &Rigidbody::drag)
         .field("mass", &Rigidbody::mass)
@@ -37,6 +48,13 @@ class Rigidbody : public Component {
         .check([](const Rigidbody& b, const FaultReport& fault) {
           if (!(b.mass > 0)) fault("mass", "must be above 0 kg");
           if (!(b.drag >= 0)) fault("drag", "must be 0 or more");
+          // Beyond these the physics world loses the body at its first step.
+          if (!within(b.velocity, kMaxSpeed))
+            fault("velocity", "each axis must be from -1000 to 1000 m/s");
+          if (!within(b.angularVelocity, kMaxSpin))
+            fault("angularVelocity", "each axis must be from -100 to 100 radians per second");
+          if (!within(b.centerOfMass, kMaxCenterOffset))
+            fault("centerOfMass", "each axis must be from -100 to 100 m");
         });
   }
 };

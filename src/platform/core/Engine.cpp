@@ -40,6 +40,7 @@
 #include "platform/kits/WaypointFollower.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
+#include "platform/services/PlayerSettings.h"
 
 namespace nh {
 
@@ -92,6 +93,19 @@ Engine::Engine(EngineConfig config)
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
+  if (config.settings) {
+    settings_ = config.settings;
+  } else {
+    ownSettings_ = std::make_unique<PlayerSettings>();
+    settings_ = ownSettings_.get();
+  }
+  // The player's quality level holds over the game's own switches, and changes with the settings.
+  const auto applyQuality = [this](const Settings& s) {
+    device_->setPlayerQualityLevel(s.quality == Settings::kQualityAuto ? std::nullopt
+                                                                       : std::optional(s.quality));
+  };
+  applyQuality(settings_->values());
+  settingsListener_ = settings_->addListener(applyQuality);
   ads_->attach(events_, [this] { return time_.unscaledTime; });
   systems_ = {physics_.get(), audio_.get(), renderer_.get()};
   for (auto& s : extraSystems_) {
@@ -112,6 +126,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+  settings_->removeListener(settingsListener_);
   if (active_) endScene(*active_);
   endScene(*survivors_);
   active_.reset();
@@ -712,6 +727,7 @@ void Engine::destroyNow(SceneObject& o) {
     owned = scene->takeRoot(&o);
   }
   if (owned && scene) scene->graveyard_.push_back(std::move(owned));
+  ++treeVersion_;  // out of the tree: a lookup by name or place may find another object now
   behaviourListDirty_ = true;
 }
 
@@ -741,17 +757,17 @@ std::uint64_t Engine::sceneOrder(const SceneObject& o) {
   return o.orderKey_;
 }
 
-ComponentList& Engine::list(std::type_index type, ComponentList::Accepts accepts,
+ComponentList& Engine::list(const std::type_info& type, ComponentList::Accepts accepts,
                             ComponentList::Membership membership) {
   for (const KeptList& k : lists_) {
-    if (k.type == type && k.list->membership() == membership) return *k.list;
+    if (k.type == &type && k.list->membership() == membership) return *k.list;
   }
   auto made = std::make_unique<ComponentList>(*this, accepts, membership);
   const bool activeOnly = membership == ComponentList::Membership::Active;
   forEachToldComponent([&](Component& c) {
     if ((!activeOnly || c.systemsActive_) && accepts(c)) made->join(c);
   });
-  lists_.push_back({type, std::move(made)});
+  lists_.push_back({&type, std::move(made)});
   listMasks_.clear();  // every type is asked again, about the new list too
   return *lists_.back().list;
 }

@@ -34,6 +34,7 @@ namespace nh {
 class AdSdk;
 class Collider;
 class Device;
+class PlayerSettings;
 
 // What an engine is given. Every backend left empty is the headless one, so a default config
 // runs exactly as the console always has.
@@ -55,6 +56,10 @@ struct EngineConfig {
   bool echoErrors = true;  // error lines also to standard error (the console prints its own)
   // Scene files parsed once and shared with other engines (see SceneLoader); none when empty.
   std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes;
+  // The player's settings of this machine, owned by whoever made them (the window's session, or a
+  // headless run given a settings file) and outliving the engine; when null the engine keeps the
+  // defaults for the run, saved nowhere.
+  PlayerSettings* settings = nullptr;
 };
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
@@ -73,6 +78,7 @@ class Engine {
   VehicleKit& vehicles() { return vehicles_; }
   Device& device() { return *device_; }
   PreferenceStore& prefs() { return *prefs_; }
+  PlayerSettings& settings() { return *settings_; }
   SimulatedAdNetwork& adNetwork() { return *ads_; }
   AdSdk& ads();
   SceneManager& scenes() { return scenes_; }
@@ -121,6 +127,11 @@ class Engine {
   // object kept across loads) bumps the hierarchy version; the first question about order after
   // one numbers every object again, once. Removing an object changes no order.
   std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Bumped by every change of the tree, an object taken out of it (destroyed) included: what was
+  // found in the tree by name or place stays found while it holds.
+  std::uint64_t treeVersion() const { return treeVersion_; }
+  // A new number each call, for the world poses objects keep (see SceneObject::world).
+  std::uint64_t nextPoseStamp() { return ++poseStamps_; }
   // A number that grows along scene order, for an object of the active scene or the survivors.
   std::uint64_t sceneOrder(const SceneObject& o);
   // Whether `a` comes before `b` in scene order.
@@ -186,7 +197,10 @@ class Engine {
   void queueDestroy(SceneObject& o);
   void moveToSurvivors(SceneObject& o);
   // The tree changed shape: an object added, given a new parent or moved among its siblings.
-  void hierarchyChanged() { ++hierarchyVersion_; }
+  void hierarchyChanged() {
+    ++hierarchyVersion_;
+    ++treeVersion_;
+  }
   // `o` (with its subtree) has a new place in its running scene: its behaviours step in the new
   // order.
   void objectMoved(SceneObject& o);
@@ -238,7 +252,9 @@ class Engine {
   };
 
   struct KeptList {
-    std::type_index type;
+    // Compared by address: a type compared by name costs a strcmp per list on every lookup,
+    // and a second type_info for one type (another shared library) only makes a second list.
+    const std::type_info* type;
     std::unique_ptr<ComponentList> list;
   };
   template <class T>
@@ -247,7 +263,7 @@ class Engine {
   }
   // The list of `type` kept from the hooks; made on first use from what is live now (the one
   // walk it takes).
-  ComponentList& list(std::type_index type, ComponentList::Accepts accepts,
+  ComponentList& list(const std::type_info& type, ComponentList::Accepts accepts,
                       ComponentList::Membership membership);
   // Bit i: list i takes components of c's type (the first 64 lists; later ones are asked).
   std::uint64_t listMask(const Component& c);
@@ -308,6 +324,9 @@ class Engine {
   VehicleKit vehicles_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<PlayerSettings> ownSettings_;  // when the config gave none
+  PlayerSettings* settings_ = nullptr;
+  int settingsListener_ = 0;
   std::unique_ptr<SimulatedAdNetwork> ads_;
   SceneManager scenes_;
   std::unique_ptr<Scene> active_;
@@ -332,6 +351,8 @@ class Engine {
   float listenerVolume_ = 1;
   int flushDepth_ = 0;
   std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t poseStamps_ = 0;
+  std::uint64_t treeVersion_ = 1;
   std::uint64_t orderedAt_ = 0;  // the hierarchy version the objects' order keys were made at
 };
 

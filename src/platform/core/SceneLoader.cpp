@@ -1,14 +1,15 @@
 #include "platform/core/SceneLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 
 namespace nh {
 
@@ -70,6 +71,45 @@ bool holdsInstance(const nlohmann::json& o, int depth = 0) {
   return false;
 }
 
+// Bounds of the transform values a scene may give; the game's scenes stay far inside them (5.4 km
+// from the origin, scales from 0.1 to 441). Beyond them the physics world loses its bodies (float
+// precision gone, or a shape of zero or mirrored size) and drawing breaks down.
+constexpr float kMaxCoordinate = 100000;  // metres, each axis of a local position
+constexpr float kMaxAngle = 3600;         // degrees, each Euler angle (ten turns)
+constexpr float kMaxScale = 10000;
+
+// "" or what is wrong with the numbers `v` of transform key `key`.
+std::string transformRangeFault(const std::string& key, const float* v) {
+  for (int i = 0; i < 3; ++i) {
+    if (key == "position" && !(std::fabs(v[i]) <= kMaxCoordinate)) {
+      return "each coordinate must be from -100000 to 100000 m";
+    }
+    if (key == "rotation" && !(std::fabs(v[i]) <= kMaxAngle)) {
+      return "each angle must be from -3600 to 3600 degrees";
+    }
+    if (key == "scale" && !(v[i] > 0 && v[i] <= kMaxScale)) {
+      return "each axis must be above 0 and at most 10000";
+    }
+  }
+  return {};
+}
+
+// What is wrong with a prefab file's JSON as a prefab: "" or the fault.
+std::string prefabFault(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("object") || !j["object"].is_object()) {
+    return "expected {\"format\": 1, \"object\": {...}}";
+  }
+  if (auto f = SceneLoader::checkFormat(j); !f.empty()) return f;
+  if (holdsInstance(j["object"])) return "a prefab cannot hold prefab instances";
+  std::string why;
+  for (const auto& [key, value] : j.items()) {
+    if (key != "format" && key != "object" && key != "comment") {
+      why = "unknown top-level key \"" + key + "\" (a prefab file has format, comment, object)";
+    }
+  }
+  return why;
+}
+
 class Builder {
  public:
   Builder(Engine& engine, std::string file, std::string prefabsDir)
@@ -124,6 +164,8 @@ class Builder {
         float v[3];
         if (auto e = readFloats(value, v, 3); !e.empty()) {
           error(path, "\"" + key + "\": " + e);
+        } else if (auto r = transformRangeFault(key, v); !r.empty()) {
+          error(path, "\"" + key + "\": " + r);
         } else if (key == "position") {
           obj->setLocalPosition({v[0], v[1], v[2]});
         } else if (key == "rotation") {
@@ -311,30 +353,13 @@ class Builder {
       return nullptr;
     }
     const std::string file = prefabsDir_ + "/" + name + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(file, std::ios::binary)) {
       error(path, "prefab \"" + name + "\": " + file + " cannot be read");
       return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto j = nlohmann::json::parse(buffer.str(), nullptr, false);
-    std::string why;
-    if (j.is_discarded()) {
-      why = "not valid JSON";
-    } else if (!j.is_object() || !j.contains("object") || !j["object"].is_object()) {
-      why = "expected {\"format\": 1, \"object\": {...}}";
-    } else if (auto f = SceneLoader::checkFormat(j); !f.empty()) {
-      why = f;
-    } else if (holdsInstance(j["object"])) {
-      why = "a prefab cannot hold prefab instances";
-    } else {
-      for (const auto& [key, value] : j.items()) {
-        if (key != "format" && key != "object" && key != "comment") {
-          why = "unknown top-level key \"" + key + "\" (a prefab file has format, comment, object)";
-        }
-      }
-    }
+    nlohmann::json j;
+    std::string why = readJsonFile(file, j);  // where it is not JSON, or too large
+    if (why.empty()) why = prefabFault(j);
     if (!why.empty()) {
       error(path, "prefab \"" + name + "\": " + file + ": " + why);
       return nullptr;
@@ -362,18 +387,14 @@ SceneLoader::Result SceneLoader::loadFile(const std::string& path, const std::st
       return build(*it->second, path, sceneName, buildIndex);
     }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  nlohmann::json j;
+  if (std::string e = readJsonFile(path, j); !e.empty()) {
     Result r;
-    r.errors.push_back(path + ": cannot be read");
+    r.errors.push_back(path + ": " + e);
     return r;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!parsed_) return loadText(buffer.str(), path, sceneName, buildIndex);
-  const std::string text = buffer.str();
-  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return loadText(text, path, sceneName, buildIndex);  // reports it
+  if (!parsed_) return build(j, path, sceneName, buildIndex);
+  // Only a file that parsed is shared: a broken one is reported at every load until mended.
   auto shared = std::make_shared<const nlohmann::json>(std::move(j));
   (*parsed_)[path] = shared;
   return build(*shared, path, sceneName, buildIndex);
@@ -395,10 +416,10 @@ std::string SceneLoader::checkFormat(const nlohmann::json& j) {
 
 SceneLoader::Result SceneLoader::loadText(std::string_view text, const std::string& fileLabel,
                                           const std::string& sceneName, int buildIndex) {
-  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
+  nlohmann::json j;
+  if (std::string e = parseJson(text, j); !e.empty()) {
     Result result;
-    result.errors.push_back(fileLabel + ": not valid JSON");
+    result.errors.push_back(fileLabel + ": " + e);
     return result;
   }
   return build(j, fileLabel, sceneName, buildIndex);

@@ -4,19 +4,23 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 
 namespace nh {
 
 bool SceneManager::loadBuildList(const std::string& scenesDir, std::string& error) {
   dir_ = scenesDir;
   const std::string path = scenesDir + "/build.json";
-  std::ifstream in(path);
-  if (!in) {
+  if (!std::ifstream(path)) {
     error = path + ": cannot be read; it lists the scenes of the build";
     return false;
   }
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+  nlohmann::json j;
+  if (std::string e = readJsonFile(path, j); !e.empty()) {
+    error = path + ": " + e;
+    return false;
+  }
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     error = path + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
     return false;
   }

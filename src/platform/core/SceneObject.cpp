@@ -28,6 +28,7 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
   child->parent_ = this;
   ++child->transformVersion_;  // its world pose is now relative to a new parent
+  ++child->poseVersion_;
   SceneObject* raw = child.get();
   children_.push_back(std::move(child));
   engine_->hierarchyChanged();
@@ -84,6 +85,7 @@ bool SceneObject::setParent(SceneObject* parent) {
   from->erase(at);
   parent_ = parent;
   ++transformVersion_;  // its world pose is now relative to a new parent
+  ++poseVersion_;
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(owned));
   engine_->objectMoved(*this);
   if (scene_ && scene_->running()) propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -96,16 +98,27 @@ std::string SceneObject::path() const {
   return p;
 }
 
-Vec3 SceneObject::position() const {
-  if (!parent_) return localPosition_;
-  const Vec3 s = parent_->localScaleWorld();
-  const Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
-  return parent_->position() + parent_->rotation().rotate(scaled);
-}
-
-Quat SceneObject::rotation() const {
-  if (!parent_) return localRotation_;
-  return (parent_->rotation() * localRotation_).normalized();
+const SceneObject::WorldPose& SceneObject::world() const {
+  const WorldPose* up = parent_ ? &parent_->world() : nullptr;
+  const std::uint64_t upStamp = parent_ ? parent_->worldStamp_ : 0;
+  if (worldStamp_ != 0 && worldFromVersion_ == poseVersion_ && worldFromParent_ == parent_ &&
+      worldFromParentStamp_ == upStamp)
+    return world_;
+  if (up) {
+    const Vec3 s = up->scale;
+    const Vec3 scaled{localPosition_.x * s.x, localPosition_.y * s.y, localPosition_.z * s.z};
+    world_.position = up->position + up->rotation.rotate(scaled);
+    world_.rotation = (up->rotation * localRotation_).normalized();
+    // Lossy for rotated, non-uniformly scaled parents, which the game's scenes do not use.
+    world_.scale = {s.x * localScale_.x, s.y * localScale_.y, s.z * localScale_.z};
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  worldStamp_ = engine_->nextPoseStamp();
+  worldFromVersion_ = poseVersion_;
+  worldFromParent_ = parent_;
+  worldFromParentStamp_ = upStamp;
+  return world_;
 }
 
 Vec3 SceneObject::worldScale() const {
@@ -115,13 +128,6 @@ Vec3 SceneObject::worldScale() const {
     s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
   }
   return s;
-}
-
-Vec3 SceneObject::localScaleWorld() const {
-  // Lossy for rotated, non-uniformly scaled parents, which the game's scenes do not use.
-  if (!parent_) return localScale_;
-  Vec3 p = parent_->localScaleWorld();
-  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
 std::uint64_t SceneObject::hierarchyTransformVersion() const {
@@ -139,6 +145,7 @@ void SceneObject::setPoseFromPhysics(Vec3 worldPosition, Quat worldRotation) {
 
 void SceneObject::setPosition(Vec3 world) {
   ++transformVersion_;
+  ++poseVersion_;
   if (!parent_) {
     localPosition_ = world;
     return;
@@ -151,6 +158,7 @@ void SceneObject::setPosition(Vec3 world) {
 
 void SceneObject::setRotation(Quat world) {
   ++transformVersion_;
+  ++poseVersion_;
   world = world.normalized();
   localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
 }
@@ -168,6 +176,7 @@ void SceneObject::lookAt(Vec3 target, Vec3 upHint) {
 
 void SceneObject::rotateLocal(Vec3 localAxis, float degrees) {
   ++transformVersion_;
+  ++poseVersion_;
   localRotation_ = (localRotation_ * Quat::fromAxisAngle(localAxis, degrees)).normalized();
 }
 

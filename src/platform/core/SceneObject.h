@@ -58,20 +58,23 @@ class SceneObject {
   void setLocalPosition(Vec3 p) {
     localPosition_ = p;
     ++transformVersion_;
+    ++poseVersion_;
   }
   void setLocalRotation(Quat q) {
     localRotation_ = q.normalized();
     ++transformVersion_;
+    ++poseVersion_;
   }
   void setLocalScale(Vec3 s) {
     localScale_ = s;
     ++transformVersion_;
+    ++poseVersion_;
   }
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? world().position : localPosition_; }
   // The object's scale times each parent's, from the object up (the order the physics sizes
   // colliders in, so what is drawn from a collider matches it to the bit).
   Vec3 worldScale() const;
-  Quat rotation() const;
+  Quat rotation() const { return parent_ ? world().rotation : localRotation_; }
   void setPosition(Vec3 world);
   void setRotation(Quat world);
   Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
@@ -130,7 +133,16 @@ class SceneObject {
   friend class Scene;
   friend class SceneLoader;
   void propagateActive(bool parentActive);
-  Vec3 localScaleWorld() const;
+  Vec3 localScaleWorld() const { return parent_ ? world().scale : localScale_; }
+  // The world pose of an object with a parent, worked out from the parent's and kept until this
+  // object's local pose, its parent or the parent's world pose changes: the same arithmetic as
+  // working it out every time, so the same bits, without walking the ancestors for each ask.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;  // localScaleWorld
+  };
+  const WorldPose& world() const;
   // The list this object is an element of: its parent's children, or its scene's roots.
   std::vector<std::unique_ptr<SceneObject>>* siblings() const;
 
@@ -150,6 +162,15 @@ class SceneObject {
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   std::uint64_t transformVersion_ = 0;
+  // Counts every change of the local pose, the physics' write-back included.
+  std::uint64_t poseVersion_ = 0;
+  // What world_ was worked out from; worldStamp_ is the engine's number for that working out
+  // (0: never), unique over the engine's life, so a child can tell its parent's pose changed.
+  mutable WorldPose world_;
+  mutable std::uint64_t worldStamp_ = 0;  // Engine::nextPoseStamp
+  mutable std::uint64_t worldFromVersion_ = 0;
+  mutable const SceneObject* worldFromParent_ = nullptr;
+  mutable std::uint64_t worldFromParentStamp_ = 0;
   std::uint64_t orderKey_ = 0;  // Engine::sceneOrder's number, valid at Engine::orderedAt_
 };
 

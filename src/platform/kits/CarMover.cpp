@@ -38,17 +38,19 @@ float CarMover::clearAhead() const {
   const Vec3 fwd = object()->forward();
   const Vec3 right = Vec3::cross(Vec3::up(), fwd);
   float nearest = lookAhead;
-  for (Behaviour* b : engine().behaviours()) {
-    const bool obstacle = dynamic_cast<VehicleController*>(b) || dynamic_cast<CarMover*>(b) ||
-                          dynamic_cast<WaypointFollower*>(b);
-    if (!obstacle || b == this || !b->object() || b->object() == object() ||
-        !b->object()->activeInHierarchy())
-      continue;
+  // The nearest is a minimum, so the order the three kinds are looked at in changes nothing.
+  const auto look = [&](const Behaviour* b) {
+    if (b == this || !b->object() || b->object() == object() || !b->object()->activeInHierarchy())
+      return;
     const Vec3 rel = b->object()->position() - here;
     const float along = Vec3::dot(rel, fwd);
-    if (along <= 0 || along >= nearest || std::fabs(rel.y) > 4) continue;
+    if (along <= 0 || along >= nearest || std::fabs(rel.y) > 4) return;
     if (std::fabs(Vec3::dot(rel, right)) < kHalfLane) nearest = along;
-  }
+  };
+  // The engine's kept lists, not a cast of every behaviour of the scene per car and step.
+  for (const Behaviour* b : engine().live<VehicleController>()) look(b);
+  for (const Behaviour* b : engine().live<CarMover>()) look(b);
+  for (const Behaviour* b : engine().live<WaypointFollower>()) look(b);
   return nearest;
 }
 

@@ -77,6 +77,39 @@ void InputMapper::releaseKeys() {
   while (!keysDown_.empty()) keyUp(std::string(*keysDown_.begin()));
 }
 
+template <class Change>
+void InputMapper::touchChange(Change change) {
+  std::array<bool, TouchControls::kActionButtons> before{};
+  const auto& buttons = touch_.layout().buttons;
+  for (int i = 0; i < TouchControls::kActionButtons; ++i)
+    before[i] = touch_.actionHeld(buttons[i].action);
+  change();
+  for (int i = 0; i < TouchControls::kActionButtons; ++i) {
+    const bool now = touch_.actionHeld(buttons[i].action);
+    if (now != before[i]) actionChanged(buttons[i].action, now ? +1 : -1);
+  }
+}
+
+void InputMapper::fingerDown(long long id, Vec2 p) {
+  touchChange([&] { touch_.fingerDown(id, p); });
+}
+
+void InputMapper::fingerMove(long long id, Vec2 p) {
+  touchChange([&] { touch_.fingerMove(id, p); });
+}
+
+void InputMapper::fingerUp(long long id) {
+  touchChange([&] { touch_.fingerUp(id); });
+}
+
+void InputMapper::releaseFingers() {
+  touchChange([&] { touch_.releaseAll(); });
+}
+
+void InputMapper::setTouchSteering(TouchControls::Steering s) {
+  touchChange([&] { touch_.setSteering(s); });
+}
+
 void InputMapper::padAxis(PadAxis axis, float value) {
   padAxes_[static_cast<int>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0;
   if (deadZone(padAxes_[static_cast<int>(axis)]) != 0) touch_.hide();  // the gamepad drives

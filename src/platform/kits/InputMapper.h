@@ -53,6 +53,15 @@ class InputMapper {
   void padRemoved();
   // The window lost the keyboard: every key lets go (no key stays stuck down).
   void releaseKeys();
+  // A finger (or the mouse as one) on the touch controls, at screen pixels. A finger on one of
+  // their action buttons holds that action as its key does.
+  void fingerDown(long long id, Vec2 p);
+  void fingerMove(long long id, Vec2 p);
+  void fingerUp(long long id);
+  // Every finger lets go (the window lost the focus).
+  void releaseFingers();
+  // The mobile control choice; a change lets every finger go.
+  void setTouchSteering(TouchControls::Steering s);
 
   // Once a frame, `dt` seconds after the last: moves the smoothed axes, writes the three axes
   // into `input` and returns the actions pressed and released since the last update, in order.
@@ -66,6 +75,10 @@ class InputMapper {
 
  private:
   void actionChanged(InputAction a, int delta);
+  // Runs `change` on the touch controls and passes on the presses and releases of their action
+  // buttons it made.
+  template <class Change>
+  void touchChange(Change change);
   bool held(InputAction a) const { return count_[static_cast<int>(a)] > 0; }
 
   KeyBindings keys_;

@@ -41,6 +41,8 @@ struct SimulatedAdNetwork::State {
   bool completed(const std::optional<PendingLoad>& load) const {
     return load && load->filled && now() >= load->readyAt;
   }
+  // Within the pacing after the last interstitial: none is served.
+  bool pacing() const { return paceSeconds > 0 && shownAny && now() < paceFrom + paceSeconds; }
   BannerStatus statusOf(const BannerRecord& banner) const {
     if (banner.destroyed) return BannerStatus::Destroyed;
     if (banner.hidden) return BannerStatus::Hidden;
@@ -54,6 +56,9 @@ struct SimulatedAdNetwork::State {
   int liveInterstitials = 0;
   int interstitialShows = 0;  // every show since the network was made
   double lastShowAt = 0;      // seconds on the clock
+  double paceSeconds = 0;     // no interstitial served within this long of paceFrom
+  double paceFrom = 0;        // seconds on the clock: the last close, or the show before it
+  bool shownAny = false;
   int nextBannerId = 0;
   // Banner view objects still held, keyed by creation number so that iteration is oldest first.
   std::map<int, BannerRecord> banners;
@@ -80,15 +85,17 @@ class SimulatedAdNetwork::Interstitial final : public InterstitialAd {
 
   bool isLoaded() const override {
     auto state = state_.lock();
-    return state && state->completed(load_);
+    return state && state->completed(load_) && !state->pacing();
   }
 
   void show() override {
     auto state = state_.lock();
-    if (!state || !state->completed(load_)) return;
+    if (!state || !state->completed(load_) || state->pacing()) return;
     state->add("interstitial-show " + slotWord(slot_));
     ++state->interstitialShows;
     state->lastShowAt = state->now();
+    state->paceFrom = state->lastShowAt;
+    state->shownAny = true;
     // A shown ad is used up; only a new load makes it ready again.
     load_.reset();
   }
@@ -166,6 +173,16 @@ void SimulatedAdNetwork::setFill(bool fill) {
 }
 bool SimulatedAdNetwork::fill() const {
   return state_->fill;
+}
+
+void SimulatedAdNetwork::setInterstitialPacing(double seconds) {
+  state_->paceSeconds = seconds;
+}
+double SimulatedAdNetwork::interstitialPacing() const {
+  return state_->paceSeconds;
+}
+void SimulatedAdNetwork::interstitialClosed() {
+  state_->paceFrom = state_->now();
 }
 
 void SimulatedAdNetwork::initialize(std::function<void()> onComplete) {

@@ -15,6 +15,12 @@ namespace nh {
 // the clock it was given, as long as fill was on when the load was asked for. Completion is worked
 // out when someone looks (isLoaded, bannerStatus), so nothing runs in the background.
 //
+// Like a real network, it can pace its interstitials: with a pacing of P seconds, no interstitial
+// is served within P seconds of the last one closed (or shown, while it has not been closed): every
+// interstitial then answers that it is not loaded (no fill), and the game's no-fill steps run.
+// Loads go on meanwhile and are served once the pacing has passed. The pacing is 0 (every call
+// filled) unless set; a player's window sets it from the settings file.
+//
 // Log lines: "sdk-init", "interstitial-load SLOT UNITID", "interstitial-show SLOT",
 // "banner-create POSITION SIZE UNITID", "banner-hide POSITION", "banner-destroy POSITION".
 // Banner loads are not logged; a banner is always loaded right after it is created.
@@ -57,6 +63,13 @@ class SimulatedAdNetwork : public AdSdk {
   // With fill off, loads asked for afterwards never complete; on by default.
   void setFill(bool fill);
   bool fill() const;
+
+  // Seconds after an interstitial closes during which none is served; 0, the default, serves
+  // every one that has loaded.
+  void setInterstitialPacing(double seconds);
+  double interstitialPacing() const;
+  // The interstitial on screen was closed (the pacing counts from now).
+  void interstitialClosed();
 
   // Logs "sdk-init" and calls `onComplete` at once, before returning.
   void initialize(std::function<void()> onComplete) override;

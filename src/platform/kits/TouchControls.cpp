@@ -29,12 +29,22 @@ void TouchControls::setSteering(Steering s) {
 }
 
 void TouchControls::relayout() {
-  const float k = height_ / 1080.0f;  // reference pixels to screen pixels
+  // Reference pixels to screen pixels: by the height, or by the width on a screen narrower than
+  // 4:3. Offsets from the top go by the height alone, as the scenes' top bars do, so the buttons
+  // there stay under the pause button on any screen.
+  const float byHeight = height_ / kReferenceHeight;
+  const float k = std::min(byHeight, width_ / kReferenceWidth);
   auto fromBottomLeft = [&](float x, float y, float w, float h) {
     return Rect{{x * k, height_ - (y + h) * k}, {(x + w) * k, height_ - y * k}};
   };
   auto fromBottomRight = [&](float x, float y, float w, float h) {
     return Rect{{width_ - (x + w) * k, height_ - (y + h) * k}, {width_ - x * k, height_ - y * k}};
+  };
+  auto fromTopLeft = [&](float x, float y, float w, float h) {
+    return Rect{{x * k, y * byHeight}, {(x + w) * k, y * byHeight + h * k}};
+  };
+  auto fromTopRight = [&](float x, float y, float w, float h) {
+    return Rect{{width_ - (x + w) * k, y * byHeight}, {width_ - x * k, y * byHeight + h * k}};
   };
   layout_.wheel = {{300 * k, height_ - 300 * k}, 220 * k};
   layout_.left = fromBottomLeft(60, 80, 200, 200);
@@ -42,6 +52,16 @@ void TouchControls::relayout() {
   layout_.throttle = fromBottomRight(60, 80, 170, 300);
   layout_.brake = fromBottomRight(270, 80, 200, 200);
   layout_.handbrake = fromBottomRight(270, 320, 200, 120);
+  // Above the wheel, under the level number and the reward signs; under the pause and music
+  // buttons, above the horn. Within 320 reference pixels of the sides, clear of the notices in
+  // the middle 800 of a 4:3 screen.
+  layout_.buttons = {{
+      {InputAction::IndicatorLeft, fromTopLeft(30, 400, 140, 145), "Indicator"},
+      {InputAction::CameraView, fromTopLeft(180, 400, 130, 145), "View"},
+      {InputAction::IndicatorRight, fromTopRight(30, 205, 140, 120), "Indicator"},
+      {InputAction::Hazards, fromTopRight(180, 205, 130, 120), "Hazard"},
+      {InputAction::Recover, fromTopRight(180, 335, 130, 115), "Recover"},
+  }};
 }
 
 void TouchControls::fingerDown(long long id, Vec2 p) {
@@ -64,9 +84,16 @@ void TouchControls::fingerDown(long long id, Vec2 p) {
     else if (layout_.handbrake.contains(p))
       hit = Control::Handbrake;
   }
+  int button = -1;
+  for (int i = 0; !hit && i < kActionButtons; ++i) {
+    if (layout_.buttons[i].rect.contains(p)) {
+      hit = Control::Button;
+      button = i;
+    }
+  }
   if (!hit) return;  // not on a driving control: the UI's, or nothing
   if (*hit == Control::Wheel && held(Control::Wheel)) return;  // one hand on the wheel
-  fingers_[id] = {*hit, angleAbout(layout_.wheel.centre, p)};
+  fingers_[id] = {*hit, angleAbout(layout_.wheel.centre, p), button};
 }
 
 void TouchControls::fingerMove(long long id, Vec2 p) {
@@ -91,6 +118,12 @@ void TouchControls::fingerUp(long long id) {
 
 bool TouchControls::held(Control c) const {
   return std::ranges::any_of(fingers_, [c](const auto& f) { return f.second.control == c; });
+}
+
+bool TouchControls::actionHeld(InputAction action) const {
+  return std::ranges::any_of(fingers_, [&](const auto& f) {
+    return f.second.control == Control::Button && layout_.buttons[f.second.button].action == action;
+  });
 }
 
 float TouchControls::steer() const {

@@ -75,8 +75,14 @@ class Device {
   // Refuses a timeout of 0 s or less with an error line.
   void setSleepTimeoutSeconds(int seconds);
 
-  // Index into the quality presets (0 "Low", 1 "Medium", 2 "High").
-  int qualityLevel() const { return qualityLevel_; }
+  // Index into the quality presets (0 "Low", 1 "Medium", 2 "High"): the player's choice in the
+  // settings when they made one, else the level the game last switched to.
+  int qualityLevel() const { return playerQualityLevel_.value_or(qualityLevel_); }
+  // The player's choice (none: the game's own). A level outside the presets counts as none.
+  void setPlayerQualityLevel(std::optional<int> level) {
+    playerQualityLevel_ =
+        level && *level >= 0 && *level < kQualityLevelCount ? level : std::nullopt;
+  }
   // Levels outside the presets are refused with an error line and change nothing.
   bool setQualityLevel(int level, bool applyExpensiveChanges);
   // Whether the last accepted switch applied its expensive changes (e.g. anti-aliasing) at once.
@@ -98,6 +104,7 @@ class Device {
   int targetFrameRate_ = -1;
   int sleepTimeout_ = kSleepSystemSetting;
   int qualityLevel_ = kDefaultQualityLevel;
+  std::optional<int> playerQualityLevel_;
   bool lastQualityChangeExpensive_ = false;
 };
 

@@ -45,4 +45,11 @@ void MemoryPreferenceStore::put(std::string_view key, Value value) {
   }
 }
 
+std::vector<std::string> MemoryPreferenceStore::keys() const {
+  std::vector<std::string> all;
+  all.reserve(values_.size());
+  for (const auto& [k, v] : values_) all.push_back(k);
+  return all;
+}
+
 }  // namespace nh

@@ -22,6 +22,7 @@ class MemoryPreferenceStore : public PreferenceStore {
   void setInt(std::string_view key, int value) override;
   void setString(std::string_view key, std::string_view value) override;
   void deleteKey(std::string_view key) override;
+  std::vector<std::string> keys() const override;
 
   // The value under `key` with its kind, or nullptr when missing. Valid until the next change.
   const Value* find(std::string_view key) const;

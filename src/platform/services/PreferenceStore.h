@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nh {
 
@@ -19,6 +20,8 @@ class PreferenceStore {
   virtual void setInt(std::string_view key, int value) = 0;
   virtual void setString(std::string_view key, std::string_view value) = 0;
   virtual void deleteKey(std::string_view key) = 0;
+  // Every key held, in byte order of the names.
+  virtual std::vector<std::string> keys() const = 0;
 
   // A line for the player while progress is not being saved ("Progress could not be saved: the
   // disk is full"); the window shows it for as long as it is not empty.

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::string_view, 3> kModeNames{"windowed", "fullscreen", "borderless"};
+// Settings::quality + 1 indexes this.
+constexpr std::array<std::string_view, 4> kQualityNames{"auto", "low", "medium", "high"};
 
 // Collects what was wrong with the file, for one message at the end.
 struct Problems {
@@ -137,6 +139,11 @@ std::string_view Settings::windowModeName(WindowMode m) {
   return kModeNames[static_cast<int>(m)];
 }
 
+std::string_view Settings::qualityName(int quality) {
+  if (quality < kQualityAuto || quality >= static_cast<int>(kQualityNames.size()) - 1) return {};
+  return kQualityNames[static_cast<std::size_t>(quality + 1)];
+}
+
 fs::path Settings::defaultPath() {
   return xdgFolder("XDG_CONFIG_HOME", ".config") / "nighthaul" / "settings.toml";
 }
@@ -168,7 +175,7 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
   }
 
   Problems p;
-  unknownKeys(root, "", {"window", "sound", "keys"}, p);
+  unknownKeys(root, "", {"window", "graphics", "sound", "ads", "keys"}, p);
   if (const toml::table* w = section(root, "window", p)) {
     unknownKeys(*w, "window", {"width", "height", "mode", "vsync", "resolution_scale"}, p);
     readInt(*w, "window", "width", 320, 16384, s.windowWidth, p);
@@ -187,9 +194,27 @@ Settings Settings::load(const fs::path& path, std::ostream& messages) {
     readBool(*w, "window", "vsync", s.vsync, p);
     readFloat(*w, "window", "resolution_scale", 0.25, 2, s.resolutionScale, p);
   }
+  if (const toml::table* g = section(root, "graphics", p)) {
+    unknownKeys(*g, "graphics", {"quality"}, p);
+    if (const toml::node* n = g->get("quality")) {
+      const auto q = n->value_exact<std::string>();
+      const auto it =
+          q ? std::find(kQualityNames.begin(), kQualityNames.end(), std::string_view(*q))
+            : kQualityNames.end();
+      if (it == kQualityNames.end()) {
+        p.add("graphics.quality must be \"auto\", \"low\", \"medium\" or \"high\"");
+      } else {
+        s.quality = static_cast<int>(it - kQualityNames.begin()) + kQualityAuto;
+      }
+    }
+  }
   if (const toml::table* snd = section(root, "sound", p)) {
     unknownKeys(*snd, "sound", {"master_volume"}, p);
     readFloat(*snd, "sound", "master_volume", 0, 1, s.masterVolume, p);
+  }
+  if (const toml::table* ads = section(root, "ads", p)) {
+    unknownKeys(*ads, "ads", {"interstitial_pacing"}, p);
+    readFloat(*ads, "ads", "interstitial_pacing", 0, 3600, s.interstitialPacing, p);
   }
   if (const toml::table* k = section(root, "keys", p)) readKeys(*k, s.keys, p);
 
@@ -207,7 +232,9 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
                      {"mode", std::string(windowModeName(windowMode))},
                      {"vsync", vsync},
                      {"resolution_scale", static_cast<double>(resolutionScale)}};
+  toml::table graphics{{"quality", std::string(qualityName(quality))}};
   toml::table sound{{"master_volume", static_cast<double>(masterVolume)}};
+  toml::table ads{{"interstitial_pacing", static_cast<double>(interstitialPacing)}};
   toml::table keyTable;
   for (int i = 0; i < kInputActionCount; ++i) {
     const auto a = static_cast<InputAction>(i);
@@ -215,13 +242,17 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     for (const std::string& k : keys.keys(a)) list.push_back(k);
     keyTable.insert(KeyBindings::actionName(a), std::move(list));
   }
-  toml::table root{
-      {"window", std::move(window)}, {"sound", std::move(sound)}, {"keys", std::move(keyTable)}};
+  toml::table root{{"window", std::move(window)},
+                   {"graphics", std::move(graphics)},
+                   {"sound", std::move(sound)},
+                   {"ads", std::move(ads)},
+                   {"keys", std::move(keyTable)}};
 
   // toml++ prints a double to 17 digits (0.3 as 0.29999999999999999); its relaxed form is the
   // short one, used when it is exact.
   auto flags = toml::toml_formatter::default_flags;
-  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume))
+  if (relaxedIsExact(resolutionScale) && relaxedIsExact(masterVolume) &&
+      relaxedIsExact(interstitialPacing))
     flags |= toml::format_flags::relaxed_float_precision;
 
   std::error_code ec;
@@ -232,7 +263,9 @@ bool Settings::save(const fs::path& path, std::ostream& messages) const {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << "# Night Haul settings of this machine; written by the game when they change.\n"
            "# window.mode: \"windowed\", \"fullscreen\" or \"borderless\". keys: names as the "
-           "window system spells them (\"W\", \"Up\", \"Space\", \"Left Shift\").\n\n"
+           "window system spells them (\"W\", \"Up\", \"Space\", \"Left Shift\").\n"
+           "# graphics.quality: \"auto\" (from the device's memory), \"low\", \"medium\" or "
+           "\"high\".\n\n"
         << toml::toml_formatter(root, flags) << '\n';
     out.flush();
     if (!out) {

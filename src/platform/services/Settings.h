@@ -8,9 +8,9 @@
 
 namespace nh {
 
-// The player's own settings of this machine (not the game's saved progress): window, sound volume
-// and key bindings, kept in a TOML file. A missing or malformed file never stops the game: what
-// cannot be read takes its default, with one message.
+// The player's own settings of this machine (not the game's saved progress): window, sound volume,
+// the ad network's pacing and key bindings, kept in a TOML file. A missing or malformed file never
+// stops the game: what cannot be read takes its default, with one message.
 class Settings {
  public:
   enum class WindowMode { Windowed, Fullscreen, Borderless };
@@ -21,6 +21,12 @@ class Settings {
   bool vsync = true;
   float resolutionScale = 1;  // over the quality level's scale of the 3D view, 0.25..2
   float masterVolume = 1;     // 0..1, applied over the game's own listener volume
+  // The graphics quality level the player chose (0 low, 1 medium, 2 high), over the one the
+  // boot screen picks from the device's memory; kQualityAuto leaves the boot screen's.
+  static constexpr int kQualityAuto = -1;
+  int quality = kQualityAuto;
+  // Seconds after an interstitial closes during which the ad network serves none, 0..3600.
+  float interstitialPacing = 60;
   KeyBindings keys;
 
   // $XDG_CONFIG_HOME/nighthaul/settings.toml, else ~/.config/nighthaul/settings.toml.
@@ -38,6 +44,8 @@ class Settings {
   bool save(const std::filesystem::path& path, std::ostream& messages) const;
 
   static std::string_view windowModeName(WindowMode m);
+  // "auto", "low", "medium", "high": the file's words for `quality`.
+  static std::string_view qualityName(int quality);
 
   bool operator==(const Settings&) const = default;
 };

@@ -369,6 +369,31 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::attach(std::string& reason
     }
   }
 
+  // Another program's database: anything in it but our table (and that table's own index) and
+  // SQLite's own tables (statistics a database browser may have added). Its content is sound, so
+  // it is neither moved aside nor given a table of ours; checked before the pragmas below, which
+  // would already write to it.
+  {
+    sqlite3_stmt* raw_other = nullptr;
+    rc = sqlite3_prepare_v2(db_.get(),
+                            "SELECT type, name FROM sqlite_master WHERE tbl_name <> 'prefs' AND "
+                            "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                            "ORDER BY type <> 'table', name LIMIT 1",
+                            -1, &raw_other, nullptr);
+    Statement other(raw_other);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(other.get());
+    if (rc == SQLITE_ROW) {
+      auto column = [&](int i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(other.get(), i));
+        return std::string(text ? text : "");
+      };
+      reason = "it holds another program's " + column(0) + " \"" + column(1) + "\"";
+      return Attempt::failed;
+    }
+    if (rc != SQLITE_DONE) return fail(rc);
+  }
+
   sqlite3_stmt* raw_statement = nullptr;
   if (!readOnly) {
     std::string error;
@@ -529,7 +554,9 @@ void SqlitePreferenceStore::noteUnsaved(std::string_view key) {
 }
 
 void SqlitePreferenceStore::save(std::string_view key) {
-  if (mode_ != Mode::saving || closed_) {
+  // The value the file holds already (a screen writing back what it read): nothing to write, and
+  // nothing that can fail; pending changes wait for the next real one or a retry.
+  if (mode_ != Mode::saving || closed_ || sameValue(cache_.find(key), saved_.find(key))) {
     noteUnsaved(key);
     return;
   }

@@ -52,6 +52,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   void setInt(std::string_view key, int value) override;
   void setString(std::string_view key, std::string_view value) override;
   void deleteKey(std::string_view key) override;
+  std::vector<std::string> keys() const override { return cache_.keys(); }
   std::string notice() const override;
 
   // The file, with links and ".." resolved.

@@ -41,12 +41,13 @@ constexpr std::array<std::pair<std::string_view, UiIcon>, 9> kIcons{{
     {"warning", UiIcon::Warning},
     {"wheel", UiIcon::Wheel},
 }};
-constexpr std::array<std::pair<std::string_view, UiWidget>, 5> kWidgets{{
+constexpr std::array<std::pair<std::string_view, UiWidget>, 6> kWidgets{{
     {"none", UiWidget::None},
     {"speedometer", UiWidget::Speedometer},
     {"indicator-left", UiWidget::IndicatorLeft},
     {"indicator-right", UiWidget::IndicatorRight},
     {"route", UiWidget::Route},
+    {"spinner", UiWidget::Spinner},
 }};
 
 template <class E, std::size_t N>
@@ -132,6 +133,11 @@ const std::string& RectLayout::shownPrefix(const PreferenceStore& prefs) const {
   if (v < 0 || static_cast<std::size_t>(v) >= prefixes.size()) return prefix;
   const std::string& chosen = prefixes[static_cast<std::size_t>(v)];
   return chosen.empty() ? prefix : chosen;
+}
+
+bool RectLayout::shownChosen(const PreferenceStore& prefs) const {
+  if (chosenPref.empty()) return chosen;
+  return (prefs.getInt(chosenPref) == chosenValue) != chosenOtherwise;
 }
 
 }  // namespace nh

@@ -38,7 +38,8 @@ enum class UiAlign { Left, Center, Right };
 // Shapes drawn in code (an element may show one left of its text, or alone).
 enum class UiIcon { None, Lock, Coin, ArrowLeft, ArrowRight, ArrowUp, Pause, Warning, Wheel };
 // Elements that show engine state instead of (or beside) a Text.
-enum class UiWidget { None, Speedometer, IndicatorLeft, IndicatorRight, Route };
+// A spinner turns on the UI's clock: the screen is waiting, not stuck.
+enum class UiWidget { None, Speedometer, IndicatorLeft, IndicatorRight, Route, Spinner };
 
 const char* uiIconName(UiIcon icon);
 const char* uiWidgetName(UiWidget widget);
@@ -120,9 +121,23 @@ class RectLayout : public Component {
   bool main = false;
   // Pressed when the window loses focus while it can be pressed (the driving pause).
   bool pause = false;
+  // The option now in force among its row's buttons (a setting's value): drawn marked as chosen,
+  // never greyed, even while the game keeps it from being pressed again. Set by the screen's
+  // behaviour, or, with `chosenPref`, read from that integer preference at every drawing: chosen
+  // when it reads `chosenValue` (with `chosenOtherwise`: when it reads anything else), the way
+  // the game itself reads the switch.
+  bool chosen = false;
+  std::string chosenPref;
+  int chosenValue = 0;
+  bool chosenOtherwise = false;
+  // Part of the driving HUD (speed, lamps, level, music, horn, route arrow): not shown, with its
+  // subtree, while a cutscene shows (an active CutsceneView).
+  bool hud = false;
 
   // The prefix to draw now: `prefixes`' entry for the preference's value, else `prefix`.
   const std::string& shownPrefix(const PreferenceStore& prefs) const;
+  // Whether it is drawn as the chosen option now.
+  bool shownChosen(const PreferenceStore& prefs) const;
 
   static void describe(ClassBuilder<RectLayout>& c) {
     c.field("anchor", &RectLayout::anchor)
@@ -141,7 +156,13 @@ class RectLayout : public Component {
         .field("modal", &RectLayout::modal)
         .field("back", &RectLayout::back)
         .field("main", &RectLayout::main)
-        .field("pause", &RectLayout::pause);
+        .field("pause", &RectLayout::pause)
+        .field("chosen", &RectLayout::chosen)
+        .field("chosenPref", &RectLayout::chosenPref)
+        .field("chosenValue", &RectLayout::chosenValue)
+        .field("chosenOtherwise", &RectLayout::chosenOtherwise)
+
+        .field("hud", &RectLayout::hud);
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Caption.h"
+#include "platform/ui/CutsceneView.h"
+#include "platform/ui/FailCause.h"
 #include "platform/ui/RectLayout.h"
 
 namespace nh {
@@ -9,6 +11,8 @@ namespace nh {
 void registerUiClasses(Registry& registry) {
   registry.add<RectLayout>("RectLayout");
   registry.add<Caption>("Caption");
+  registry.add<CutsceneView>("CutsceneView");
+  registry.add<FailCause>("FailCause");
 }
 
 }  // namespace nh

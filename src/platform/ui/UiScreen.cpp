@@ -1,9 +1,12 @@
 #include "platform/ui/UiScreen.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/CutsceneView.h"
 
 namespace nh {
 
@@ -15,6 +18,9 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
   // The engine's hook-kept list of enabled layouts on active objects is in scene order, so each
   // element comes after the laid-out ancestor it is placed in; no walk of the tree.
   std::unordered_map<const SceneObject*, int> placed;
+  // While a cutscene shows, the driving HUD goes with its subtree.
+  cutscene_ = !engine.active<CutsceneView>().empty();
+  std::unordered_set<const SceneObject*> hudLeft;
   for (const RectLayout* layout : engine.active<RectLayout>()) {
     SceneObject& object = *layout->object();
     if (placed.contains(&object)) continue;  // one element an object: its first layout
@@ -22,17 +28,22 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
     int parent = -1;
     bool gone = object.destroyed();
     for (const SceneObject* up = object.parent(); up && !gone; up = up->parent()) {
-      if (up->destroyed()) {
+      if (up->destroyed() || hudLeft.contains(up)) {
         gone = true;
       } else if (auto it = placed.find(up); parent < 0 && it != placed.end()) {
         parent = it->second;
       }
+    }
+    if (!gone && cutscene_ && layout->hud) {
+      hudLeft.insert(&object);
+      gone = true;
     }
     if (gone) continue;
     place(object, *layout, parent < 0 ? window : elements_[static_cast<std::size_t>(parent)].rect,
           parent);
     placed.emplace(&object, static_cast<int>(elements_.size()) - 1);
   }
+  raiseModalPanels();
   int top = -1;
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     if (elements_[i].layout->modal) top = static_cast<int>(i);
@@ -40,6 +51,47 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     elements_[i].live = static_cast<int>(i) >= top;
   }
+  if (top < 0) return;
+  // Beneath the top panel, whatever lies where it lies is not drawn at all: no button half out
+  // beside it, nothing through it. What holds the panel (its ancestors, a screen's background)
+  // is drawn around it.
+  const UiRect& panel = elements_[static_cast<std::size_t>(top)].rect;
+  for (int i = 0; i < top; ++i) {
+    UiElement& e = elements_[static_cast<std::size_t>(i)];
+    if (isAncestor(i, top) || !e.rect.overlaps(panel) || panel.within(e.rect)) continue;
+    e.hidden = true;
+  }
+}
+
+void UiScreen::raiseModalPanels() {
+  // Each modal panel, with everything inside it, goes above every element outside all modal
+  // panels, whatever the scene's order of siblings: a panel that shows is on top of what it
+  // covers. Modal panels keep their scene order among themselves.
+  const std::size_t n = elements_.size();
+  std::vector<bool> inModal(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int p = elements_[i].parent;
+    inModal[i] = elements_[i].layout->modal || (p >= 0 && inModal[static_cast<std::size_t>(p)]);
+  }
+  if (std::ranges::none_of(inModal, [](bool b) { return b; })) return;
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!inModal[i]) order.push_back(i);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (inModal[i]) order.push_back(i);
+  }
+  std::vector<int> moved(n);
+  for (std::size_t k = 0; k < n; ++k) moved[order[k]] = static_cast<int>(k);
+  std::vector<UiElement> sorted;
+  sorted.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    UiElement e = elements_[order[k]];
+    if (e.parent >= 0) e.parent = moved[static_cast<std::size_t>(e.parent)];
+    sorted.push_back(e);
+  }
+  elements_ = std::move(sorted);
 }
 
 void UiScreen::place(SceneObject& object, const RectLayout& layout, const UiRect& parentRect,

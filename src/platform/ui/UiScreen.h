@@ -35,13 +35,17 @@ struct UiElement {
   UiRect rect;
   int parent = -1;    // the nearest laid-out ancestor's position in the list, or -1
   bool live = false;  // takes input: not beneath a modal panel
+  // Not drawn: beneath the topmost modal panel, where that panel lies (partly or wholly).
+  bool hidden = false;
 };
 
 // The layout of one frame: every element whose object is active in the hierarchy (and whose
-// RectLayout is enabled), in draw order (the active scene in scene order, then the surviving
-// objects), placed for a window of `width` x `height` pixels. An inactive object hides its
-// subtree. The topmost modal element (the last one drawn) and everything drawn after it are live;
-// everything before it is beneath it and takes no input.
+// RectLayout is enabled), placed for a window of `width` x `height` pixels, in draw order: the
+// elements outside every modal panel in scene order (the active scene, then the surviving
+// objects), then each modal panel with its subtree, in scene order. An inactive object hides its
+// subtree. The topmost modal element (the last modal one drawn) and everything drawn after it are
+// live; everything before it is beneath it and takes no input, and is not drawn where the panel
+// lies (`hidden`).
 class UiScreen {
  public:
   static constexpr float kReferenceHeight = 1080;
@@ -52,6 +56,8 @@ class UiScreen {
   int height() const { return height_; }
   // Window pixels per reference pixel.
   float scale() const { return scale_; }
+  // A cutscene shows (an active CutsceneView): the HUD is left out.
+  bool cutscene() const { return cutscene_; }
   const std::vector<UiElement>& elements() const { return elements_; }
   const UiElement* find(const SceneObject* object) const;
   // Whether element `a` is an ancestor of element `b` (positions in the list).
@@ -67,9 +73,11 @@ class UiScreen {
 
  private:
   void place(SceneObject& object, const RectLayout& layout, const UiRect& parentRect, int parent);
+  void raiseModalPanels();
 
   int width_, height_;
   float scale_;
+  bool cutscene_ = false;
   std::vector<UiElement> elements_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/kits/VehicleController.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Caption.h"
+#include "platform/ui/CutsceneView.h"
 
 namespace nh {
 
@@ -44,20 +45,34 @@ constexpr UiColor kTouchText{1, 1, 1, 0.85f};
 constexpr UiColor kTouchWheel{1, 1, 1, 0.55f};
 constexpr UiColor kTouchWheelHeld{1, 1, 1, 0.85f};
 constexpr UiColor kFocusRing{1.0f, 0.82f, 0.2f, 1};
+constexpr UiColor kChosenFill{0.12f, 0.62f, 0.32f, 1};  // the option in force: lit green
+constexpr UiColor kChosenRing{1, 1, 1, 0.95f};
+// Drawn before a chosen option's words (a check mark).
+constexpr const char* kChosenMark = "\u2713 ";
 constexpr UiColor kLampOn{0.25f, 1.0f, 0.35f, 1};
 constexpr UiColor kLampOff{0.55f, 0.6f, 0.65f, 0.45f};
 constexpr UiColor kRouteArrow{0.3f, 0.85f, 1.0f, 0.95f};
 constexpr UiColor kTurnStrip{0, 0, 0, 0.55f};
 constexpr UiColor kMapTruck{1, 1, 1, 0.95f};
 constexpr UiColor kCaptionBack{0, 0, 0, 0.7f};
+constexpr UiColor kLetterbox{0, 0, 0, 1};
+constexpr UiColor kCutsceneText{0.8f, 0.86f, 0.95f, 1};
+constexpr UiColor kCutsceneBar{1.0f, 0.83f, 0.3f, 0.9f};
+constexpr UiColor kCutsceneBarBack{1, 1, 1, 0.15f};
+constexpr float kLetterboxShare = 0.12f;                   // of the window's height, each bar
 constexpr UiColor kNoticeBack{0.55f, 0.08f, 0.06f, 0.9f};  // progress is not being saved
-constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr UiColor kBannerFill{0.92f, 0.92f, 0.86f, 1};     // opaque: an ad covers what is under it
 constexpr UiColor kBannerMark{0.2f, 0.2f, 0.2f, 1};
 constexpr UiColor kAdBack{0.07f, 0.08f, 0.11f, 1};
 constexpr UiColor kAdText{1, 1, 1, 1};
 constexpr UiColor kAdButton{0.85f, 0.25f, 0.2f, 1};
 constexpr UiColor kAdButtonWaiting{0.35f, 0.35f, 0.38f, 1};
 constexpr float kIndicatorBlink = 0.5f;  // seconds on, then off
+// m/s along the truck's nose: slower backwards than this is standing still (the body settles).
+constexpr float kReverseShownBelow = 0.3f;
+constexpr int kSpinnerDots = 12;
+constexpr double kSpinnerTurn = 1.0;  // seconds a turn
+constexpr UiColor kSpinnerInk{1, 1, 1, 1};
 // Reference pixels per density-independent pixel of an ad size (a phone's screen is about
 // 2.5 device pixels per dp at 1080 rows; the window shows banners a little smaller).
 constexpr float kAdDp = 1.5f;
@@ -86,6 +101,12 @@ void UiSystem::resize(int width, int height) {
 
 void UiSystem::use(Button& button, UiUse how) {
   if (listener_ && button.object()) listener_(*button.object(), how);
+  // A click shows for a moment, however short the press (a key, a tap): the player sees which
+  // button took it while its screen waits.
+  if (how == UiUse::Click) {
+    flashed_ = button.object();
+    flashUntil_ = clock_ + kPressedLook;
+  }
   // The player's use, refused by the button itself as the console's click, press and release.
   switch (how) {
     case UiUse::Click:
@@ -110,13 +131,23 @@ void UiSystem::pointerMoved(float x, float y) {
 
 void UiSystem::pointerDown(float x, float y) {
   checkAds();
+  pressAt(pressed_, x, y);
+  if (!adOpen_) hover_ = pressed_;
+}
+
+void UiSystem::fingerDown(long long id, float x, float y) {
+  checkAds();  // first: a scene gone clears the fingers
+  pressAt(fingers_[id], x, y);
+}
+
+void UiSystem::pressAt(const SceneObject*& slot, float x, float y) {
   if (adOpen_) {
     adPressed_ = adCloseRect().contains(x, y);
     return;
   }
   const UiScreen s = screen();
   const UiElement* e = s.buttonAt(x, y);
-  hover_ = pressed_ = e ? e->object : nullptr;
+  slot = e ? e->object : nullptr;
   if (!e) return;
   focus_ = nullptr;  // the pointer took over from the keyboard
   Button* b = UiScreen::usableButton(*e);
@@ -125,13 +156,27 @@ void UiSystem::pointerDown(float x, float y) {
 
 void UiSystem::pointerUp(float x, float y) {
   checkAds();
+  const SceneObject* was = pressed_;
+  pressed_ = nullptr;
+  releaseAt(was, x, y);
+}
+
+void UiSystem::fingerUp(long long id, float x, float y) {
+  checkAds();
+  const SceneObject* was = nullptr;
+  if (auto it = fingers_.find(id); it != fingers_.end()) {
+    was = it->second;
+    fingers_.erase(it);
+  }
+  releaseAt(was, x, y);
+}
+
+void UiSystem::releaseAt(const SceneObject* was, float x, float y) {
   if (adOpen_) {
     if (adPressed_ && adCloseRect().contains(x, y)) closeAd();
     adPressed_ = false;
     return;
   }
-  const SceneObject* was = pressed_;
-  pressed_ = nullptr;
   if (!was) return;
   const UiScreen s = screen();
   const UiElement* down = s.find(was);
@@ -151,6 +196,11 @@ void UiSystem::pointerUp(float x, float y) {
       if (Button* h = still->object->get<Button>()) use(*h, UiUse::Release);
     }
   }
+}
+
+bool UiSystem::isPressed(const SceneObject* o) const {
+  return pressed_ == o ||
+         std::ranges::any_of(fingers_, [o](const auto& f) { return f.second == o; });
 }
 
 const UiElement* UiSystem::focusedIn(const UiScreen& s) const {
@@ -275,6 +325,7 @@ bool UiSystem::focusLost() {
   checkAds();
   if (adOpen_) return false;
   hover_ = pressed_ = nullptr;
+  fingers_.clear();
   const UiScreen s = screen();
   for (auto it = s.elements().rbegin(); it != s.elements().rend(); ++it) {
     if (!it->live || !it->layout->pause) continue;
@@ -304,9 +355,11 @@ void UiSystem::checkAds() {
   if (engine_.activeScene() != scene_) {
     // Every object the pointers named has ended with its scene.
     scene_ = engine_.activeScene();
-    hover_ = pressed_ = focus_ = nullptr;
+    hover_ = pressed_ = focus_ = flashed_ = nullptr;
+    fingers_.clear();
     route_ = nullptr;
     captionClocks_.clear();
+    cutsceneStarts_.clear();
   }
   const int shows = engine_.adNetwork().interstitialShows();
   if (shows > adsSeen_) {
@@ -317,6 +370,7 @@ void UiSystem::checkAds() {
       adOpenedAt_ =
           followFrames_ ? std::min(clock_, engine_.adNetwork().lastInterstitialShowTime()) : clock_;
       hover_ = pressed_ = nullptr;
+      fingers_.clear();
     }
   }
 }
@@ -325,6 +379,7 @@ bool UiSystem::closeAd() {
   if (!adClosable()) return false;
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   if (adListener_) adListener_();
   return true;
 }
@@ -334,6 +389,7 @@ std::string UiSystem::closeAdNow() {
   if (!adOpen_) return "no advertisement shows";
   adOpen_ = false;
   adPressed_ = false;
+  engine_.adNetwork().interstitialClosed();
   return {};
 }
 
@@ -423,8 +479,11 @@ UiHud UiSystem::hud(const UiScreen& s) {
   checkAds();
   UiHud h;
   if (VehicleController* truck = engine_.vehicles().current()) {
-    h.speed =
-        std::to_string(static_cast<long>(std::lround(std::max(0.0f, truck->speedKmh())))) + " km/h";
+    // Backwards, the figure is the speed still, marked R as a gear lever reads.
+    const bool reversing = truck->telemetry().forwardSpeed < -kReverseShownBelow;
+    h.speed = (reversing ? "R  " : "") +
+              std::to_string(static_cast<long>(std::lround(std::max(0.0f, truck->speedKmh())))) +
+              " km/h";
     const Indicator i = truck->indicator();
     h.leftOn = i == Indicator::Left || i == Indicator::Both;
     h.rightOn = i == Indicator::Right || i == Indicator::Both;
@@ -541,20 +600,30 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   const bool usable = button && button->selectable && e.live;
   UiColor fill = toUi(l.color);
   UiColor ink = toUi(l.textColor);
-  if (button && !button->selectable) {
+  // The option in force shows as such, also when the game keeps it from being pressed again.
+  const bool chosen = button && l.shownChosen(engine_.prefs());
+  if (chosen) {
+    fill = UiColor{kChosenFill.r, kChosenFill.g, kChosenFill.b, std::max(fill.a, kChosenFill.a)};
+  } else if (button && !button->selectable) {
     // Not selectable: greyed and faded, whatever its colour.
     const float grey = (fill.r + fill.g + fill.b) / 3;
     fill = withAlpha(UiColor{grey, grey, grey, fill.a}, 0.55f);
     ink = withAlpha(ink, 0.5f);
-  } else if (usable && pressed_ == e.object) {
+  }
+  // A usable button (never a greyed one) looks pressed, or lit under the pointer or the focus.
+  if (usable && (isPressed(e.object) || (flashed_ == e.object && clock_ < flashUntil_))) {
     fill = mix(fill, UiColor{0, 0, 0, fill.a}, 0.35f);
   } else if (usable && (hover_ == e.object || focus_ == e.object)) {
     fill = mix(fill, UiColor{1, 1, 1, fill.a}, 0.25f);
   }
-  // A modal panel dims the whole window behind it: what is beneath cannot be used.
-  if (l.modal)
+  // A modal panel dims the whole window behind it (what is beneath cannot be used) and is opaque:
+  // nothing beneath shows through it.
+  if (l.modal) {
     list_.rect(0, 0, static_cast<float>(s.width()), static_cast<float>(s.height()), kModalDim);
+    fill.a = 1;
+  }
   if (fill.a > 0) list_.rect(e.rect.x, e.rect.y, e.rect.w, e.rect.h, fill);
+  if (chosen) frame(e.rect, std::max(2.0f, 3 * s.scale()), kChosenRing);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
 
   const int px = std::max(1, static_cast<int>(std::lround(l.fontSize.px * s.scale())));
@@ -575,6 +644,21 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
                lit ? kLampOn : kLampOff);
       return;
     }
+    case UiWidget::Spinner: {
+      // A ring of dots whose bright head goes round once a second, trailing off behind it.
+      const float cx = e.rect.x + e.rect.w / 2, cy = e.rect.y + e.rect.h / 2;
+      const float ring = side * 0.38f, dot = std::max(2.0f, side * 0.12f);
+      const double turn = std::fmod(clock_ / kSpinnerTurn, 1.0);
+      const int head = static_cast<int>(turn * kSpinnerDots) % kSpinnerDots;
+      for (int k = 0; k < kSpinnerDots; ++k) {
+        const float a = static_cast<float>(2 * std::numbers::pi * k / kSpinnerDots);
+        const int behind = (head - k + kSpinnerDots) % kSpinnerDots;
+        const float alpha = 1.0f - 0.8f * static_cast<float>(behind) / kSpinnerDots;
+        list_.rect(cx + ring * std::sin(a) - dot / 2, cy - ring * std::cos(a) - dot / 2, dot, dot,
+                   withAlpha(kSpinnerInk, alpha * ink.a));
+      }
+      return;
+    }
     case UiWidget::Route:
       if (h.routeDegrees) {
         drawIcon(UiIcon::ArrowUp, e.rect.x + (e.rect.w - side) / 2,
@@ -588,8 +672,9 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
         drawText(h.turn, px, line, UiAlign::Center, kRouteArrow);
       }
       if (!h.routeMap.empty()) {
-        // The small map at the window's left, the truck below its middle heading up.
-        const float map = 300 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
+        // The small map at the window's left, the truck below its middle heading up; it ends
+        // above the touch controls' left indicator (400 reference pixels from the top).
+        const float map = 190 * s.scale(), m = map / (2 * kMapRadius);  // pixels, per metre
         const float x0 = 40 * s.scale(), y0 = 200 * s.scale();
         const float cx = x0 + map / 2, cy = y0 + map * (1 + kMapAhead) / 2;
         const float dot = std::max(2.0f, 6 * s.scale());
@@ -609,8 +694,8 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   // A figure with its words around it (a price, a coin count) shows nothing while it is blank.
   const bool framed = text && (!l.prefix.empty() || !l.suffix.empty());
   if (text && !blank(text->text)) {
-    drawText(l.shownPrefix(engine_.prefs()) + text->text + l.suffix, px, inner, l.align, ink,
-             l.icon, iconInk);
+    drawText((chosen ? kChosenMark : "") + l.shownPrefix(engine_.prefs()) + text->text + l.suffix,
+             px, inner, l.align, ink, l.icon, iconInk);
   } else if (l.icon != UiIcon::None && !framed) {
     const float size = text ? static_cast<float>(px) : side * 0.8f;
     drawIcon(l.icon, e.rect.x + (e.rect.w - size) / 2, e.rect.y + (e.rect.h - size) / 2, size,
@@ -686,7 +771,8 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
   const float W = static_cast<float>(width_), H = static_cast<float>(height_);
   float y = H - 200 * scale - lineH * static_cast<float>(lines.size());
   for (const auto& line : lines) {
-    const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale);
+    // A pixel to spare over the measured width, so the wrap at that width keeps it on one line.
+    const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale + 2);
     const UiRect box{(W - w) / 2, y, w, lineH};
     list_.rect(box.x, box.y, box.w, box.h, kCaptionBack);
     drawnCaptions_.push_back({line, box});
@@ -707,7 +793,37 @@ void UiSystem::drawNotice(const std::string& text, float scale) {
            UiColor{1, 1, 1, 1});
 }
 
-void UiSystem::drawTouchControls(float scale) {
+void UiSystem::drawCutscene(float scale) {
+  // The first active mark in scene order says what shows; each counts from when it came on.
+  std::map<const CutsceneView*, double> seen;
+  const CutsceneView* shown = nullptr;
+  const double now = engine_.time().time;
+  for (const CutsceneView* v : engine_.active<CutsceneView>()) {
+    const auto it = cutsceneStarts_.find(v);
+    seen[v] = it != cutsceneStarts_.end() ? it->second : now;
+    if (!shown) shown = v;
+  }
+  cutsceneStarts_ = std::move(seen);
+  if (!shown) return;
+  const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+  const float bar = std::round(H * kLetterboxShare);
+  list_.rect(0, 0, W, bar, kLetterbox);
+  list_.rect(0, H - bar, W, bar, kLetterbox);
+  if (!blank(shown->caption)) {
+    const int px = std::max(1, static_cast<int>(std::lround(38 * scale)));
+    drawText(shown->caption, px, UiRect{40 * scale, H - bar, W - 80 * scale, bar}, UiAlign::Center,
+             kCutsceneText);
+  }
+  if (shown->seconds > 0) {
+    // How far the cutscene has come: a thin bar along the top of the lower band.
+    const double t = std::clamp((now - cutsceneStarts_[shown]) / shown->seconds, 0.0, 1.0);
+    const float h = std::max(2.0f, 6 * scale), w = W * 0.4f, x = (W - w) / 2, y = H - bar;
+    list_.rect(x, y, w, h, kCutsceneBarBack);
+    list_.rect(x, y, w * static_cast<float>(t), h, kCutsceneBar);
+  }
+}
+
+void UiSystem::drawTouchControls(float scale, const UiHud& hud) {
   const TouchControls::Layout& l = touch_->layout();
   const auto box = [](const TouchControls::Rect& r) {
     return UiRect{r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
@@ -736,6 +852,30 @@ void UiSystem::drawTouchControls(float scale) {
   control(l.throttle, touch_->throttleHeld(), UiIcon::None, "Gas");
   control(l.brake, touch_->brakeHeld(), UiIcon::None, "Brake");
   control(l.handbrake, touch_->handbrakeHeld(), UiIcon::None, "Handbrake");
+  for (const TouchControls::ActionButton& button : l.buttons) {
+    const UiRect b = box(button.rect);
+    // An indicator's button is lit while its lamp is, so it shows what a press will switch off.
+    const bool lit = (button.action == InputAction::IndicatorLeft && hud.leftOn) ||
+                     (button.action == InputAction::IndicatorRight && hud.rightOn) ||
+                     (button.action == InputAction::Hazards && hud.leftOn && hud.rightOn);
+    list_.rect(b.x, b.y, b.w, b.h,
+               touch_->actionHeld(button.action) || lit ? kTouchHeld : kTouchIdle);
+    frame(b, std::max(1.0f, 2 * scale), kTouchEdge);
+    // The label's size: the touch controls' own, smaller where the button is narrow.
+    int px = std::max(1, static_cast<int>(std::lround(30 * scale)));
+    while (px > 6 && font_.measure(button.label, px) > 0.9f * b.w) --px;
+    const bool arrow =
+        button.action == InputAction::IndicatorLeft || button.action == InputAction::IndicatorRight;
+    if (!arrow) {
+      drawText(button.label, px, b, UiAlign::Center, kTouchText);
+      continue;
+    }
+    const float size = 0.45f * std::min(b.w, b.h);
+    drawIcon(button.action == InputAction::IndicatorLeft ? UiIcon::ArrowLeft : UiIcon::ArrowRight,
+             b.x + (b.w - size) / 2, b.y + 0.12f * b.h, size, kTouchText);
+    drawText(button.label, px, UiRect{b.x, b.y + 0.6f * b.h, b.w, 0.35f * b.h}, UiAlign::Center,
+             kTouchText);
+  }
 }
 
 const UiDrawList& UiSystem::build(int width, int height) {
@@ -756,12 +896,22 @@ void UiSystem::draw(int width, int height) {
   const UiScreen s = screen();
   if (hover_ && !s.find(hover_)) hover_ = nullptr;
   if (pressed_ && !s.find(pressed_)) pressed_ = nullptr;
+  std::erase_if(fingers_, [&s](const auto& f) { return f.second && !s.find(f.second); });
+  if (flashed_ && !s.find(flashed_)) flashed_ = nullptr;
   if (focus_ && !focusedIn(s)) focus_ = nullptr;
   const UiHud h = hud(s);
+  // A cutscene's letterbox lies beneath the banners and everything of the scene's own.
+  drawCutscene(s.scale());
   // Banners lie beneath the game's own panels, which stay readable over them.
   drawBanners(s.scale());
-  for (const auto& e : s.elements()) drawElement(s, e, h);
-  if (touch_ && touch_->shown() && driving(s)) drawTouchControls(s.scale());
+  drawn_.clear();
+  for (const auto& e : s.elements()) {
+    if (e.hidden) continue;
+    const std::size_t first = list_.quads.size();
+    drawElement(s, e, h);
+    drawn_.push_back({e.object, first, list_.quads.size()});
+  }
+  if (touch_ && touch_->shown() && driving(s) && !s.cutscene()) drawTouchControls(s.scale(), h);
   drawCaptions(h.captions, s.scale());
   if (const std::string n = engine_.prefs().notice(); !n.empty()) drawNotice(n, s.scale());
   if (adOpen_) drawAd(s.scale());

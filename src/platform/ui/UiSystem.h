@@ -16,6 +16,7 @@ namespace nh {
 
 class AudioSource;
 class Button;
+class CutsceneView;
 class Engine;
 class Route;
 class TouchControls;
@@ -29,7 +30,7 @@ enum class UiUse { Click, Press, Release };
 
 // What the driving view reads out of the engine this frame.
 struct UiHud {
-  std::string speed;    // "42 km/h" for the current truck; empty when there is none
+  std::string speed;    // "42 km/h" for the current truck, "R  5 km/h" backwards; empty: none
   bool leftOn = false;  // the current truck's left indicator (or the hazard lights) is on
   bool rightOn = false;
   // Degrees from the truck's heading to the route's next point, clockwise seen from above;
@@ -46,6 +47,12 @@ struct UiHud {
   // does not show.
   std::vector<Vec2> routeMap;
   std::vector<std::string> captions;  // the words of every voice prompt now playing
+};
+
+// An element as the last drawing drew it: its quads are [firstQuad, endQuad) of the draw list.
+struct UiDrawnElement {
+  const SceneObject* object = nullptr;
+  std::size_t firstQuad = 0, endQuad = 0;
 };
 
 // A caption line as the last drawing laid it: its words and the box drawn behind them (window
@@ -70,7 +77,6 @@ struct UiCaptionLine {
 // draws the same pictures at any speed.
 class UiSystem {
  public:
-  static constexpr double kAdCloseDelay = 2;  // seconds on the UI's clock before an ad can close
   // Metres along the route from which the next turn is announced under the arrow: at 50 km/h
   // about 9 s, time to slow down and signal.
   static constexpr float kTurnNotice = 120;
@@ -80,6 +86,8 @@ class UiSystem {
   static constexpr float kMapAhead = 0.4f;
   static constexpr float kMapStep = 4;
   static constexpr float kMapReach = 240;
+  static constexpr double kAdCloseDelay = 2;    // seconds on the UI's clock before an ad can close
+  static constexpr double kPressedLook = 0.35;  // seconds a clicked button keeps its pressed look
 
   explicit UiSystem(Engine& engine);
 
@@ -106,6 +114,11 @@ class UiSystem {
   void pointerMoved(float x, float y);
   void pointerDown(float x, float y);
   void pointerUp(float x, float y);
+  // The fingers of a touch screen, each its own pointer: several buttons can be held at once (the
+  // horn while a finger stays on a pedal). A finger lifted over the button it went down on clicks
+  // it, as the mouse does.
+  void fingerDown(long long id, float x, float y);
+  void fingerUp(long long id, float x, float y);
   void navigate(UiNav nav);
   // The move a key or gamepad button makes on a screen, by the window system's name (keys:
   // "Up", "Down", "Left", "Right", "Return", "Keypad Enter", "Escape", "AC Back"; game controller
@@ -140,11 +153,15 @@ class UiSystem {
   const SceneObject* focused() const { return focus_; }
   const SceneObject* hovered() const { return hover_; }
   const SceneObject* pressed() const { return pressed_; }
+  // The button clicked last, while it keeps its pressed look.
+  const SceneObject* flashed() const { return clock_ < flashUntil_ ? flashed_ : nullptr; }
   // The ad panel's close button, in window pixels.
   UiRect adCloseRect() const;
   // The last `build`'s list and the captions it drew (the window's own frame, for probes).
   const UiDrawList& drawList() const { return list_; }
   const std::vector<UiCaptionLine>& drawnCaptions() const { return drawnCaptions_; }
+  // The elements the last `build` drew, in draw order (those hidden beneath a panel left out).
+  const std::vector<UiDrawnElement>& drawnElements() const { return drawn_; }
 
  private:
   struct CaptionClock {
@@ -157,6 +174,10 @@ class UiSystem {
   UiHud hud(const UiScreen& screen);
   void draw(int width, int height);
   void use(Button& button, UiUse how);
+  // A press of the mouse or of a finger at (x, y): `slot` is what it holds until it lifts.
+  void pressAt(const SceneObject*& slot, float x, float y);
+  void releaseAt(const SceneObject* was, float x, float y);
+  bool isPressed(const SceneObject* o) const;
   const UiElement* focusedIn(const UiScreen& screen) const;
   void drawElement(const UiScreen& screen, const UiElement& e, const UiHud& hud);
   void drawText(const std::string& text, int px, const UiRect& box, UiAlign align, UiColor color,
@@ -166,7 +187,8 @@ class UiSystem {
   void drawAd(float scale);
   void drawCaptions(const std::vector<std::string>& lines, float scale);
   void drawNotice(const std::string& text, float scale);
-  void drawTouchControls(float scale);
+  void drawTouchControls(float scale, const UiHud& hud);
+  void drawCutscene(float scale);
   void frame(const UiRect& r, float thickness, UiColor color);
   std::optional<float> routeDegrees();
   std::string turnNotice() const;      // for the route and point routeDegrees() last looked at
@@ -179,8 +201,11 @@ class UiSystem {
   double clock_ = 0;  // seconds: real time, or the frame clock once following frames
   bool followFrames_ = false;
   const SceneObject* hover_ = nullptr;
-  const SceneObject* pressed_ = nullptr;
+  const SceneObject* pressed_ = nullptr;             // by the mouse
+  std::map<long long, const SceneObject*> fingers_;  // what each finger down holds
   const SceneObject* focus_ = nullptr;
+  const SceneObject* flashed_ = nullptr;  // clicked last; pressed-looking until flashUntil_
+  double flashUntil_ = 0;
   const Scene* scene_ = nullptr;  // the scene the pointers above belong to
   int adsSeen_ = 0;
   bool adOpen_ = false;
@@ -188,6 +213,8 @@ class UiSystem {
   double adOpenedAt_ = 0;
   std::map<const AudioSource*, CaptionClock> captionClocks_;
   std::vector<UiCaptionLine> drawnCaptions_;
+  std::vector<UiDrawnElement> drawn_;
+  std::map<const CutsceneView*, double> cutsceneStarts_;  // game time each mark came on
   const Route* route_ = nullptr;
   const TouchControls* touch_ = nullptr;
   std::function<void(const SceneObject&, UiUse)> listener_;

@@ -38,9 +38,9 @@ TEST(GlRendererShaders, EveryProgramCompilesAsGlsl330CoreAndAsOpenGlEs300) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   const auto sources = GlRenderer::shaderSources();
-  // Sky, UI, the upscale, the blob shadow and the lit and water variants for 0..8 lamps, with
-  // and without headlights.
-  EXPECT_EQ(sources.size(), 4u + 2u * 9u * 2u);
+  // Sky, UI, the upscale, the sign lettering, the blob shadow and the lit and water variants for
+  // 0..8 lamps, with and without headlights.
+  EXPECT_EQ(sources.size(), 5u + 2u * 9u * 2u);
   std::vector<fs::path> files;
   std::string index;  // which file is which, for the failure's message
   for (std::size_t i = 0; i < sources.size(); ++i) {

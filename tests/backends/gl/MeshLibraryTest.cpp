@@ -181,5 +181,35 @@ TEST_F(MeshNameLoadTest, UnknownMeshIsALoadError) {
   EXPECT_NE(bad.errors[0].find("unknown mesh \"trukc\""), std::string::npos) << bad.errors[0];
 }
 
+// The boards over the shops, the showroom and the depot carry their names as lettering on the
+// board's face, reading outwards (they were rows of pale squares).
+TEST(MeshLibraryTest, NameBoardsCarryTheirNamesAsLettering) {
+  struct Row {
+    const char* mesh;
+    std::string text;  // "" for any shop's name
+  };
+  const Row rows[] = {
+      {"showroom_hall", "TRUCK SHOWROOM"},
+      {"building_warehouse", "FREIGHT DEPOT"},
+      {"building_shop", ""},
+      {"building_shop_2", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mesh);
+    auto mesh = MeshLibrary::build(row.mesh);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->signs.size(), 1u);
+    const MeshSign& sign = mesh->signs[0];
+    if (!row.text.empty()) {
+      EXPECT_EQ(sign.text, row.text);
+    }
+    EXPECT_GE(sign.text.size(), 4u);
+    EXPECT_GT(sign.width, sign.height);
+    EXPECT_FLOAT_EQ(sign.outward.z, 1) << "the fronts face +Z";
+    EXPECT_GT(sign.center.z, 0) << "on the front";
+    EXPECT_LE(sign.center.z, mesh->boundsMax.z + 0.05f) << "off the front";
+  }
+}
+
 }  // namespace
 }  // namespace nh

@@ -58,7 +58,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 class SdlInputSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    source.setScreenSize(1920, 1080);
+    source.setWindowSize(1920, 1080, 1920, 1080);
     source.setHooks({[this] { return driving; }, [] { return true; },
                      [this](InputAction a, bool down) {
                        actions.push_back({a, down});
@@ -170,6 +170,58 @@ TEST_F(SdlInputSourceTest, FingersAndTheMouseWorkTheOnScreenControls) {
   frame();
   EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0);
   EXPECT_FALSE(input.pointerHeld());
+}
+
+// The window's points and the drawable's pixels differ by the screen's density: the controls are
+// laid out in pixels, the mouse comes in points and touches as shares of the window, and each
+// lands on the control drawn under it. A finger on an action button raises its action.
+TEST_F(SdlInputSourceTest, MouseAndTouchPositionsBecomeDrawablePixelsAtEveryDensity) {
+  struct Row {
+    int pointsW, pointsH, pixelsW, pixelsH;
+    const char* what;
+  };
+  const Row rows[] = {
+      {1280, 720, 1280, 720, "density 1"},
+      {1280, 720, 2560, 1440, "density 2"},
+      {1280, 720, 1920, 1080, "density 1.5"},
+      {800, 600, 1600, 1200, "4:3 at density 2"},
+  };
+  for (const Row& r : rows) {
+    SdlInputSource s;
+    std::vector<InputMapper::Edge> seen;
+    s.setHooks({[] { return true; }, [] { return true; },
+                [&seen](InputAction a, bool down) {
+                  seen.push_back({a, down});
+                }});
+    s.setWindowSize(r.pointsW, r.pointsH, r.pixelsW, r.pixelsH);
+    const TouchControls& t = s.mapper().touch();
+    ASSERT_FLOAT_EQ(t.screenWidth(), static_cast<float>(r.pixelsW)) << r.what;
+    ASSERT_FLOAT_EQ(t.screenHeight(), static_cast<float>(r.pixelsH)) << r.what;
+    const float density = static_cast<float>(r.pixelsW) / static_cast<float>(r.pointsW);
+    const Vec2 pedal = t.layout().throttle.centre();
+    // The mouse at the pedal, in window points.
+    s.handle(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(pedal.x / density),
+                   static_cast<int>(pedal.y / density)));
+    Input in;
+    s.poll(in, 0.1);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), 0.3f) << r.what << ": the mouse on the pedal";
+    EXPECT_NEAR(in.pointerPosition().x, pedal.x, density) << r.what;
+    EXPECT_NEAR(in.pointerPosition().y, pedal.y, density) << r.what;
+    s.handle(mouse(SDL_MOUSEBUTTONUP, static_cast<int>(pedal.x / density),
+                   static_cast<int>(pedal.y / density)));
+    // A finger on the right indicator's button, as a share of the window.
+    const Vec2 b = t.layout().buttons[2].rect.centre();
+    ASSERT_EQ(t.layout().buttons[2].action, A::IndicatorRight);
+    s.handle(finger(SDL_FINGERDOWN, 3, b.x / static_cast<float>(r.pixelsW),
+                    b.y / static_cast<float>(r.pixelsH)));
+    Input in2;
+    s.poll(in2, 0.1);
+    EXPECT_EQ(seen, (std::vector<InputMapper::Edge>{{A::IndicatorRight, true}})) << r.what;
+    ASSERT_FALSE(in2.touches().empty());
+    EXPECT_EQ(in2.touches().back().id, 3);
+    EXPECT_NEAR(in2.touches().back().position.x, b.x, 0.5f) << r.what;
+    EXPECT_NEAR(in2.touches().back().position.y, b.y, 0.5f) << r.what;
+  }
 }
 
 TEST_F(SdlInputSourceTest, AClickShorterThanAFrameStillPressesAndReleases) {

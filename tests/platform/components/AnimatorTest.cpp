@@ -130,4 +130,22 @@ TEST_F(AnimatorTest, PosesFollowGameTimeWhateverTheFrameRate) {
   }
 }
 
+// A track follows the tree as it changes: once its target has been destroyed and has left the
+// tree, the path names the next object of that name.
+TEST_F(AnimatorTest, TracksFollowTheTreeAsItChanges) {
+  run(R"({"objects": [{"name": "Gate", "components": [{"type": "Animator", "states": [
+      {"name": "Open", "clip": {"loop": true, "length": 2, "tracks": [
+        {"path": "Door", "property": "position", "keys": [[0, 0, 0, 0], [2, 0, 4, 0]]}]}}]}],
+      "children": [{"name": "Door"}, {"name": "Door"}]}]})");
+  SceneObject& gate = at("/Gate");
+  SceneObject* first = gate.child(0);
+  SceneObject* second = gate.child(1);
+  advance(0.5);
+  EXPECT_GT(first->localPosition().y, 0.5f);
+  EXPECT_EQ(second->localPosition().y, 0) << "the path names the first Door";
+  first->destroy();  // gone at the end of this step
+  advance(0.5);
+  EXPECT_GT(second->localPosition().y, 0.5f) << "the first Door left the tree: the second is it";
+}
+
 }  // namespace nh::enginetest

@@ -130,7 +130,9 @@ TEST_F(SceneLoaderTest, FaultsAreOneLineEachAndGiveNoScene) {
        "bad.json: unknown top-level key \"lights\" (a scene file has scene, comment, objects)"},
       {"scene name not a string", R"({"scene": 3, "objects": []})",
        "bad.json: \"scene\" must be a string"},
-      {"not JSON", R"({"objects": [)", "bad.json: not valid JSON"},
+      {"not JSON", R"({"objects": [)",
+       "bad.json: not valid JSON at the end of the file, byte 13 (line 1, column 14): "
+       "unexpected end of input; expected '[', '{', or a literal"},
       {"no object list", R"({"scene": "X"})", "bad.json: expected {\"objects\": [...]}"},
       {"object without a name", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})",
        "bad.json: /A: every object needs a non-empty \"name\""},
@@ -266,6 +268,33 @@ TEST_F(SceneLoaderTest, PhysicsValuesAreCheckedAtLoad) {
        with(R"({"type": "WaypointFollower", "waypoints": [null], "speed": -1})"),
        {"bad.json: /T/P: WaypointFollower.speed: must be 0 m/s or more",
         "bad.json: /T/P: WaypointFollower.waypoints: element 0: a waypoint cannot be null"}},
+      // Motion the physics world cannot follow: the body is lost at its first step.
+      {"a body thrown at 1e38 m/s",
+       with(R"({"type": "Rigidbody", "velocity": [1e38, 0, 0]})"),
+       {"bad.json: /T/P: Rigidbody.velocity: each axis must be from -1000 to 1000 m/s"}},
+      {"a body spinning at 1e38 radians per second",
+       with(R"({"type": "Rigidbody", "angularVelocity": [0, -1e38, 0]})"),
+       {"bad.json: /T/P: Rigidbody.angularVelocity: each axis must be from -100 to 100 radians "
+        "per second"}},
+      {"a centre of mass 1e38 m off",
+       with(R"({"type": "Rigidbody", "centerOfMass": [0, 0, 1e38]})"),
+       {"bad.json: /T/P: Rigidbody.centerOfMass: each axis must be from -100 to 100 m"}},
+      // Transforms out of range, on the truck's body itself.
+      {"a truck scaled to nothing",
+       R"({"objects": [{"name": "T", "scale": [0, 0, 0], "components": [{"type": "Rigidbody"}]}]})",
+       {"bad.json: /T: \"scale\": each axis must be above 0 and at most 10000"}},
+      {"a mirrored truck",
+       R"({"objects": [{"name": "T", "scale": [-1, 1, 1], "components": [{"type": "Rigidbody"}]}]})",
+       {"bad.json: /T: \"scale\": each axis must be above 0 and at most 10000"}},
+      {"a truck scaled by 1e38",
+       R"({"objects": [{"name": "T", "scale": [1, 1e38, 1], "components": [{"type": "Rigidbody"}]}]})",
+       {"bad.json: /T: \"scale\": each axis must be above 0 and at most 10000"}},
+      {"a truck placed 1e38 m away",
+       R"({"objects": [{"name": "T", "position": [0, 0, 1e38], "components": [{"type": "Rigidbody"}]}]})",
+       {"bad.json: /T: \"position\": each coordinate must be from -100000 to 100000 m"}},
+      {"a truck turned by 1e38 degrees",
+       R"({"objects": [{"name": "T", "rotation": [0, -1e38, 0], "components": [{"type": "Rigidbody"}]}]})",
+       {"bad.json: /T: \"rotation\": each angle must be from -3600 to 3600 degrees"}},
       {"a list that does not read is not counted again",
        with(R"({"type": "TerrainCollider", "columns": 2, "rows": 2, "heights": [0, 0, "x", 0]})"),
        {"bad.json: /T/P: TerrainCollider.heights: element 2: expected a number"}},
@@ -276,7 +305,9 @@ TEST_F(SceneLoaderTest, PhysicsValuesAreCheckedAtLoad) {
   }
   // The same values in range load.
   SceneLoader loader(*engine);
-  auto good = loader.loadText(with(R"({"type": "Rigidbody", "mass": 4000, "drag": 0},
+  auto good = loader.loadText(with(R"({"type": "Rigidbody", "mass": 4000, "drag": 0,
+               "velocity": [1000, -1000, 30], "angularVelocity": [100, 0, -100],
+               "centerOfMass": [0, 100, -100]},
               {"type": "MeshCollider", "vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0,1,2]},
               {"type": "TerrainCollider", "columns": 3, "rows": 2, "heights": [0,1,2,0,1,2]},
               {"type": "CapsuleCollider", "radius": 0.5, "height": 1},
@@ -287,6 +318,11 @@ TEST_F(SceneLoaderTest, PhysicsValuesAreCheckedAtLoad) {
               {"type": "CarMover", "lane": ["/T"], "maxSpeed": 0, "lookAhead": 0})"),
                               "good.json", "Good", -1);
   EXPECT_TRUE(good.scene) << (good.errors.empty() ? "" : good.errors.front());
+  auto placed = loader.loadText(R"({"objects": [{"name": "T", "position": [100000, -100000, 0],
+      "rotation": [3600, -3600, 0], "scale": [10000, 0.001, 1],
+      "components": [{"type": "Rigidbody"}]}]})",
+                                "placed.json", "Placed", -1);
+  EXPECT_TRUE(placed.scene) << (placed.errors.empty() ? "" : placed.errors.front());
 }
 
 // Objects nested deeper than the loader allows are refused, not followed down the stack.
@@ -348,7 +384,10 @@ TEST_F(SceneLoaderTest, SharedParsedFilesAreParsedOnce) {
   for (int i = 0; i < 2; ++i) {
     auto r = load(bad);
     EXPECT_FALSE(r.scene);
-    EXPECT_EQ(r.errors, std::vector<std::string>{bad + ": not valid JSON"});
+    EXPECT_EQ(r.errors, std::vector<std::string>{
+                            bad + ": not valid JSON at the end of the file, byte 13 (line 1, "
+                                  "column 14): unexpected end of input; expected '[', '{', or a "
+                                  "literal"});
   }
   write(bad, R"({"objects": []})");
   EXPECT_TRUE(load(bad).scene);

@@ -105,7 +105,9 @@ TEST_F(ScenePrefabs, FaultsAreErrorLinesAtTheInstance) {
        "/engine/prefabs/Future.json: scene format 2 is newer than this game reads (up to format "
        "1); update the game"},
       {R"({"prefab": "Broken", "name": "T"})",
-       "prefab \"Broken\": " NH_TEST_DATA_DIR "/engine/prefabs/Broken.json: not valid JSON"},
+       "prefab \"Broken\": " NH_TEST_DATA_DIR
+       "/engine/prefabs/Broken.json: not valid JSON at the end of the file, byte 25 (line 2, "
+       "column 1): unexpected end of input; expected '[', '{', or a literal"},
       {R"({"prefab": "ExtraKey", "name": "T"})",
        "prefab \"ExtraKey\": " NH_TEST_DATA_DIR
        "/engine/prefabs/ExtraKey.json: unknown top-level key \"scene\" (a prefab file has format, "

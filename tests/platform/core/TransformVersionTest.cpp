@@ -71,5 +71,60 @@ TEST_F(TransformVersion, ReparentingBumpsTheVersion) {
   EXPECT_EQ(loose->transformVersion(), before);
 }
 
+// The world pose an object keeps follows every change above it: each row moves something and the
+// lamp two levels down must stand where its locals, worked out afresh from the root, put it.
+TEST_F(TransformVersion, KeptWorldPoseFollowsEveryChangeAbove) {
+  SceneObject& cab = at("/Truck/Cab");
+  SceneObject* lamp = cab.addChild(std::make_unique<SceneObject>(*engine, "Lamp"));
+  lamp->setLocalPosition({0, 1, 2});
+  cab.setLocalPosition({0, 0.5f, 1});
+  // The pose from the locals alone, by the same rules as the engine's.
+  const std::function<std::pair<Vec3, Quat>(const SceneObject&, Vec3&)> fresh =
+      [&fresh](const SceneObject& o, Vec3& scale) -> std::pair<Vec3, Quat> {
+    if (!o.parent()) {
+      scale = o.localScale();
+      return {o.localPosition(), o.localRotation()};
+    }
+    Vec3 s;
+    const auto [p, q] = fresh(*o.parent(), s);
+    const Vec3 l = o.localPosition();
+    scale = {s.x * o.localScale().x, s.y * o.localScale().y, s.z * o.localScale().z};
+    return {p + q.rotate({l.x * s.x, l.y * s.y, l.z * s.z}), (q * o.localRotation()).normalized()};
+  };
+  struct Case {
+    const char* why;
+    std::function<void()> move;
+  } cases[] = {
+      // The write-back leaves the version alone, so the kept pose cannot go by the version.
+      {"the physics moves the root",
+       [&] {
+         at("/Truck").setPoseFromPhysics({3, 0, 1}, Quat::fromEuler(0, 40, 0));
+       }},
+      {"the physics moves the middle one",
+       [&] {
+         cab.setPoseFromPhysics({2, 2, 2}, Quat::fromEuler(10, 0, 0));
+       }},
+      {"the root is scaled",
+       [&] {
+         at("/Truck").setLocalScale({2, 1, 3});
+       }},
+      {"the middle one turns about its own axis", [&] { cab.rotateLocal(Vec3::right(), 30); }},
+      {"the lamp moves to another parent", [&] { lamp->setParent(&at("/Spawn")); }},
+      {"its new parent is placed", [&] { at("/Spawn").placeAt(at("/Truck")); }},
+      {"and back under the cab", [&] { lamp->setParent(&cab); }},
+      {"the lamp is a root", [&] { lamp->setParent(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    (void)lamp->position();  // a kept pose from before the move
+    c.move();
+    Vec3 scale;
+    const auto [p, q] = fresh(*lamp, scale);
+    EXPECT_EQ(lamp->position(), p);
+    EXPECT_EQ(lamp->rotation(), q);
+    EXPECT_EQ(cab.position(), fresh(cab, scale).first);
+  }
+}
+
 }  // namespace
 }  // namespace nh::enginetest

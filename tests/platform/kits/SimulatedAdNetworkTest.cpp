@@ -165,6 +165,40 @@ TEST_F(SimulatedAdNetworkTest, ShowOfAnAdThatIsNotLoadedDoesNothing) {
   }
 }
 
+// A paced network serves no interstitial within the pacing of the last one's close (or of its
+// show while it stays open): loaded ads answer not loaded and show nothing, and are served once the
+// pacing has passed. Without pacing every loaded ad is served at once.
+TEST_F(SimulatedAdNetworkTest, PacingHoldsInterstitialsBackAfterOneCloses) {
+  EXPECT_EQ(network.interstitialPacing(), 0);
+  network.setInterstitialPacing(60);
+  auto first = loadedInterstitial(1);
+  auto second = loadedInterstitial(2);
+  ASSERT_TRUE(first->isLoaded()) << "nothing shown yet: nothing to pace";
+  first->show();
+  ASSERT_EQ(network.interstitialShows(), 1);
+  now += 10;  // the player looks at it for 10 s
+  EXPECT_FALSE(second->isLoaded()) << "served while the first is still open";
+  network.interstitialClosed();
+  struct Row {
+    double after;  // seconds after the close
+    bool served;
+  };
+  for (const Row row : {Row{1, false}, Row{59.9, false}, Row{60, true}}) {
+    SCOPED_TRACE(row.after);
+    now = 10 + network.loadSeconds() * 2 + row.after;
+    EXPECT_EQ(second->isLoaded(), row.served);
+    second->show();
+    EXPECT_EQ(network.interstitialShows(), row.served ? 2 : 1);
+  }
+  // A load asked for within the pacing completes meanwhile, and waits for it to pass too.
+  auto third = loadedInterstitial(3);
+  network.interstitialClosed();
+  now += 30;
+  EXPECT_FALSE(third->isLoaded());
+  network.setInterstitialPacing(0);  // the console's way: every call filled again
+  EXPECT_TRUE(third->isLoaded());
+}
+
 TEST_F(SimulatedAdNetworkTest, EveryRequestIsLoggedWithItsWords) {
   int completions = 0;
   network.initialize([&] { ++completions; });

@@ -222,5 +222,37 @@ TEST_F(SettingsTest, DefaultPathFollowsTheConfigHome) {
   restore("XDG_CONFIG_HOME", oldConfigHome);
 }
 
+// The ad network's pacing in a player's window: 60 s unless the file says otherwise; read, saved
+// and range-checked as the other numbers are.
+TEST_F(SettingsTest, TheInterstitialPacingIsReadSavedAndChecked) {
+  EXPECT_EQ(Settings{}.interstitialPacing, 60);
+  struct Row {
+    const char* why;
+    std::string file;
+    bool reported;
+    float expected;
+  };
+  const Row rows[] = {
+      {"off", "[ads]\ninterstitial_pacing = 0\n", false, 0},                // every call filled
+      {"a fraction", "[ads]\ninterstitial_pacing = 12.5\n", false, 12.5f},  //
+      {"negative", "[ads]\ninterstitial_pacing = -1\n", true, 60},          // keeps the default
+      {"over an hour", "[ads]\ninterstitial_pacing = 3601\n", true, 60},    //
+      {"as text", "[ads]\ninterstitial_pacing = \"60\"\n", true, 60},       //
+      {"a typo", "[ads]\npacing = 5\n", true, 60},                          // named in the line
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    write(row.file);
+    EXPECT_EQ(load().interstitialPacing, row.expected);
+    EXPECT_EQ(messageLines(), row.reported ? 1 : 0) << messages_.str();
+  }
+  Settings s;
+  s.interstitialPacing = 90;
+  std::ostringstream saveMessages;
+  ASSERT_TRUE(s.save(path_, saveMessages)) << saveMessages.str();
+  EXPECT_EQ(load(), s);
+  EXPECT_EQ(messages_.str(), "");
+}
+
 }  // namespace
 }  // namespace nh

@@ -445,6 +445,21 @@ TEST_F(SqlitePreferenceStoreTest, CreatesMissingFoldersAndKeepsOneFile) {
   EXPECT_EQ(store->path(), path_);
 }
 
+// SQLite's own tables beside ours (the statistics a database browser's ANALYZE adds) are no
+// other program's: the store opens and saves as before.
+TEST_F(SqlitePreferenceStoreTest, SqlitesOwnTablesBesideOursAreNoForeignContent) {
+  makeStore(path_);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  auto store = open();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->mode(), SqlitePreferenceStore::Mode::saving) << messages_.str();
+  EXPECT_EQ(store->getInt("TotalCash"), 500);
+  EXPECT_EQ(messages_.str(), "");
+}
+
 TEST_F(SqlitePreferenceStoreTest, DefaultPathFollowsTheDataHome) {
   struct Row {
     const char* why;
@@ -702,6 +717,16 @@ TEST_F(SqlitePreferenceStoreTest, FailuresThatSayNothingAboutTheContentLeaveTheF
          return d / "prefs.db";
        },
        nothing, "another program's table"},
+      {"another program's database with no table of ours",
+       [](const fs::path& d) {
+         sqlite3* db = nullptr;
+         sqlite3_open((d / "prefs.db").c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE notes (body); INSERT INTO notes VALUES ('keep me');",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         return d / "prefs.db";
+       },
+       nothing, "another program's table \"notes\""},
       {"a folder that cannot be made: a file stands in its way",
        [](const fs::path& d) {
          writeFile(d / "blocker", "a file");
@@ -973,6 +998,69 @@ TEST_F(SqlitePreferenceStoreTest, AFullDiskIsNeverASilentLoss) {
   });
   EXPECT_EQ(child.exitStatus, 0) << child.messages;
   RecordProperty("disk", child.messages.substr(0, child.messages.find('\n')));
+}
+
+// On a full disk, storing what the file already holds changes nothing: no write is tried, no
+// failure is reported, nothing is counted as unsaved (entering the garage rewrites the selected
+// truck and the music switch every time).
+TEST_F(SqlitePreferenceStoreTest, RewritingASavedValueOnAFullDiskIsNoChange) {
+  struct Row {
+    const char* why;
+    std::function<void(SqlitePreferenceStore&)> change;
+    int reported;  // failed writes reported: only those of real changes
+    int unsaved;   // changes the session holds afterwards
+  };
+  const Row rows[] = {
+      // The commonest: an integer written back as it is.
+      {"the same integer", [](SqlitePreferenceStore& s) { s.setInt("Vehicle0", 1); }, 0, 0},
+      {"the same string", [](SqlitePreferenceStore& s) { s.setString("Name", "rig"); }, 0, 0},
+      // Deleting what the file does not hold.
+      {"deleting a key the file lacks", [](SqlitePreferenceStore& s) { s.deleteKey("None"); }, 0,
+       0},
+      // A failed change set back to the file's value is no longer a change.
+      {"a failed change set back",
+       [](SqlitePreferenceStore& s) {
+         s.setInt("TotalCash", 1);
+         s.setInt("TotalCash", 2000);
+       },
+       1, 0},
+      // Another failed change stays pending; the unchanged write does not report it again.
+      {"an unchanged write beside a pending change",
+       [](SqlitePreferenceStore& s) {
+         s.setInt("Music", 1);
+         s.setInt("Vehicle0", 1);
+       },
+       1, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ChildResult child = runInChild([&](std::ostream& out) {
+      FillableDisk disk(dir_ / "disk");
+      ChildChecks check{out};
+      std::ostringstream messages;
+      const fs::path at = dir_ / "disk" / "prefs.db";
+      fs::remove(at);
+      auto store = SqlitePreferenceStore::open(at, messages);
+      if (!store) return 2;
+      store->setInt("TotalCash", 2000);
+      store->setInt("Vehicle0", 1);
+      store->setString("Name", "rig");
+      std::vector<std::string> reported;
+      store->reportFailuresTo([&](const std::string& line) { reported.push_back(line); });
+
+      disk.fill();
+      row.change(*store);
+      check(static_cast<int>(reported.size()) == row.reported,
+            "reported " + std::to_string(reported.size()) + " failure(s)");
+      check(store->unsavedCount() == row.unsaved,
+            "unsaved: " + std::to_string(store->unsavedCount()));
+      check(store->notice().empty() == (row.unsaved == 0), "notice: " + store->notice());
+      check(store->close() == row.unsaved, "counted at close");
+      disk.free();
+      return check.status();
+    });
+    EXPECT_EQ(child.exitStatus, 0) << child.messages;
+  }
 }
 
 // Earlier casualties keep their contents even when a new one falls in the same second.

@@ -92,6 +92,25 @@ TEST_F(UiSystemTest, AHoldControlPressesOnDownAndReleasesWhereverThePointerGoesU
   EXPECT_EQ(steps(), Steps({"Game.Take 2"}));
 }
 
+// Fingers of a touch screen are pointers of their own: one holds the horn while another taps a
+// button, and each lifts only what it went down on; the mouse is another still.
+TEST_F(UiSystemTest, EachFingerHoldsAndClicksItsOwnButton) {
+  show(kMenu);
+  const auto [hx, hy] = centre("/Canvas/Horn");
+  const auto [px, py] = centre("/Canvas/Play");
+  steps();
+  ui->fingerDown(1, hx, hy);
+  EXPECT_EQ(steps(), Steps({"Game.Take 1"}));
+  ui->fingerDown(2, px, py);
+  ui->fingerUp(2, px, py);
+  EXPECT_EQ(count("/Game"), 1) << "the second finger's tap clicked Play";
+  EXPECT_EQ(steps(), Steps({})) << "and let go of nothing the first holds";
+  ui->pointerUp(hx, hy);  // the mouse, which held nothing
+  EXPECT_EQ(steps(), Steps({}));
+  ui->fingerUp(1, 10, 10);  // slid off the horn
+  EXPECT_EQ(steps(), Steps({"Game.Take 2"}));
+}
+
 TEST_F(UiSystemTest, AModalPanelTakesAllInputWhileItShows) {
   show(kMenu);
   at("/Canvas/Wait").setActive(true);
@@ -406,6 +425,7 @@ TEST_F(UiSystemTest, DisplayedBannersAreMarkedRectanglesAndHiddenOnesAreNot) {
   EXPECT_NEAR(r.corners[2].x - r.corners[0].x, 450, 0.5);
   EXPECT_NEAR(r.corners[2].y - r.corners[0].y, 375, 0.5);
   EXPECT_NEAR(r.corners[2].y, 1080, 0.5);
+  EXPECT_EQ(r.color.a, 1) << "the banner is see-through: an ad covers what lies under it";
   banner->hide();
   EXPECT_EQ(ui->build(1920, 1080).quads.size(), plain);
 }
