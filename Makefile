@@ -4,7 +4,7 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy web web-serve web-test
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy web web-serve web-test bench-web
 
 deps:
 	@./tools/install-deps.sh
@@ -84,6 +84,10 @@ web-serve: web
 # The page played in the system's headless Chromium through puppeteer-core (tests/web).
 web-test: web
 	cd tests/web && node --test
+
+# The web build's download size, load time to the main menu and frame times (docs/benchmarks.md).
+bench-web: web
+	node bench/web.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -1,96 +1,146 @@
-// The web build (build/web, `make web`) played in the system's headless Chromium by mouse, as a
-// person would: from a fresh browser the boot and its interstitial, the main menu's settings
-// (Sound off), Play to the garage, and the setting still off after the page is loaded again.
-// Buttons are found through the page's hooks into the game (main_web.cpp) and clicked with the
-// mouse where they are drawn.
+// The web build (build/web, `make web`) played in the system's headless Chromium as a person
+// plays it, on a phone held upright and turned (412x915 CSS pixels at density 2.6, by touch) and
+// on a desktop (1280x720, by mouse): from a fresh browser the boot and its interstitial closed,
+// Sound off in the main menu's settings, Play, the garage, City, level 1, and the truck driven
+// by touch for 10 s, a finger on the Gas and another on the wheel at once, past 10 km/h. On the
+// desktop, Sound off is still off after a reload, and a change is kept when the tab is closed
+// at once and the game opened again in a new one. Each screen on the way is photographed (build/web-test/) and its last
+// frame checked: every label inside its button, no button or label off the screen. Buttons are
+// found through the page's hooks into the game (main_web.cpp) and pressed where they are drawn.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {launch, serve} from './browser.mjs';
+import {game, kBoot, kStep, launch, look, serve, sleep} from './browser.mjs';
 
-// Seconds of real time; software WebGL on two cores is slow to start.
-const kBoot = 90;
-const kStep = 30;
+const phone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true};
+// Upright, the screens are not yet laid out for a tall screen (buttons overlap, the garage's
+// Back covers Select): the portrait run is reported as a to-do until they are, and fails
+// nothing.
+const views = [
+  {name: 'phone-portrait', viewport: phone, touch: true, todo: 'the screens laid out upright'},
+  {name: 'phone-landscape', viewport: {...phone, width: 915, height: 412, isLandscape: true},
+   touch: true},
+  {name: 'desktop', viewport: {width: 1280, height: 720}, touch: false, visits: true},
+];
 
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-
-function game(page) {
-  const call = (fn, arg) => page.evaluate((f, a) => (typeof Module !== 'undefined' && Module.nhGame
-      ? Module.ccall(f, 'string', ['number', 'string'], [Module.nhGame, a]) : ''), fn, arg);
-  const g = {
-    ask: async (line) => (await call('nh_web_console', line)).trim(),
-    rect: async (path) => {
-      const r = await call('nh_web_rect', path);
-      return r ? r.split(' ').map(Number) : null;
-    },
-    // Polls `check` until it gives something truthy; closes an interstitial when one can be.
-    until: async (what, seconds, check, {closeAds = true} = {}) => {
-      const end = Date.now() + seconds * 1000;
-      let last;
-      while (Date.now() < end) {
-        last = await check();
-        if (last) return last;
-        if (closeAds && await g.rect('ad-close')) await g.click('ad-close');
-        await sleep(250);
-      }
-      assert.fail(`${what}: not within ${seconds} s (last: ${JSON.stringify(last)})`);
-    },
-    click: async (path) => {
-      const [x, y, w, h] = await g.until(`${path} on screen`, kStep, () => g.rect(path),
-                                         {closeAds: path !== 'ad-close'});
-      await page.mouse.click(x + w / 2, y + h / 2);
-    },
-    scene: (name, seconds = kStep) =>
-      g.until(`scene ${name}`, seconds, async () => (await g.ask('get scene')) === name),
-    saves: () => page.evaluate(() => Module.nhSaves),
+// The truck driven by two fingers at once for `seconds`: one held on the Gas, one on the wheel
+// turned a quarter to the right and back. The fastest speed read on the way, in km/h.
+async function driveByTouch(page, g, seconds) {
+  const [gx, gy, gw, gh] = await g.rect('gas');
+  const [wx, wy, ww, wh] = await g.rect('wheel');
+  const cx = wx + ww / 2, cy = wy + wh / 2, r = 0.6 * ww / 2;
+  const at = (deg) => {
+    const a = (deg - 90) * Math.PI / 180;
+    return [cx + r * Math.cos(a), cy + r * Math.sin(a)];
   };
-  return g;
+  const gas = await page.touchscreen.touchStart(gx + gw / 2, gy + gh / 2);
+  const wheel = await page.touchscreen.touchStart(...at(0));
+  // The steering read while both fingers were down, the Gas held: the most to the right.
+  let fastest = 0, steered = 0;
+  const end = Date.now() + seconds * 1000;
+  for (let i = 0; Date.now() < end; ++i) {
+    // A gentle weave: the wheel's finger swept 30 degrees right (in two moves), then back.
+    const phase = i % 8;
+    await wheel.move(...at(phase < 4 ? Math.min(30, 15 * (phase + 1)) : 0));
+    fastest = Math.max(fastest, Number(await g.ask('get speed')));
+    const t = await g.touch();
+    if (t.gas && t.wheel) steered = Math.max(steered, t.steer);
+    await sleep(250);
+  }
+  await wheel.end();
+  await gas.end();
+  return {fastest, steered};
 }
 
-test('the page boots, closes its ad, plays to the garage and keeps Sound off across a reload',
-     {timeout: 600000}, async () => {
-  const server = await serve();
-  const chrome = await launch();
-  const errors = [];
-  try {
-    const page = await chrome.browser.newPage();
-    await page.setViewport({width: 1280, height: 720});
-    page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(server.url);
-    const g = game(page);
+for (const view of views) {
+  test(`${view.name}: boot, ad, Sound off, Play to level 1, driven by touch; the setting kept`,
+       {timeout: 900000, todo: view.todo}, async () => {
+    const server = await serve();
+    const chrome = await launch();
+    const errors = [];
+    const faults = [];
+    const shot = async (page, g, screen) => faults.push(...await look(page, g, `${view.name}-${screen}`));
+    try {
+      let page = await chrome.browser.newPage();
+      await page.setViewport(view.viewport);
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(server.url);
+      let g = game(page, {touch: view.touch});
 
-    // The boot: the loading screens, and the interstitial a device with memory to spare gets.
-    await g.until('the interstitial', kBoot, () => g.rect('ad-close'), {closeAds: false});
-    await g.click('ad-close');
-    await g.until('the interstitial closed', kStep, async () => !(await g.rect('ad-close')),
-                  {closeAds: false});
-    // The click was the page's first gesture: the sound device runs from it on.
-    await g.until('sound running', kStep, () => page.evaluate(
-        () => Module.SDL2 && Module.SDL2.audioContext &&
-              Module.SDL2.audioContext.state === 'running'));
-    await g.scene('MainMenu', kBoot);
-    assert.equal(await g.ask('get pref Music'), '0');  // a new player hears the game
+      // The boot: the loading screens, and the interstitial a device with memory to spare gets.
+      await g.until('the interstitial', kBoot, () => g.rect('ad-close'), {closeAds: false});
+      await shot(page, g, 'ad');
+      await g.press('ad-close');
+      await g.until('the interstitial closed', kStep, async () => !(await g.rect('ad-close')),
+                    {closeAds: false});
+      // That was the page's first gesture: the sound device runs from it on.
+      await g.until('sound running', kStep, () => page.evaluate(
+          () => Module.SDL2 && Module.SDL2.audioContext &&
+                Module.SDL2.audioContext.state === 'running'));
+      await g.scene('MainMenu', kBoot);
+      assert.equal(await g.ask('get pref Music'), '0');  // a new player hears the game
+      await shot(page, g, 'main-menu');
 
-    // Sound off in the main menu's settings: saved, and written to the browser's storage.
-    await g.click('/Canvas/MainPanel/Settings');
-    const before = await g.saves();
-    await g.click('/Canvas/SettingsPanel/MusicOff');
-    await g.until('Music saved as 1', kStep, async () => (await g.ask('get pref Music')) === '1');
-    await g.until('the store written to IndexedDB', kStep, async () => (await g.saves()) > before);
-    assert.equal(await g.ask('get listener-volume'), '0');
-    await g.click('/Canvas/SettingsPanel/Back');
+      // Sound off in the main menu's settings: saved, and written to the browser's storage.
+      await g.press('/Canvas/MainPanel/Settings');
+      await g.until('the settings', kStep, () => g.rect('/Canvas/SettingsPanel/MusicOff'));
+      await shot(page, g, 'settings');
+      const before = await g.saves();
+      await g.press('/Canvas/SettingsPanel/MusicOff');
+      await g.until('Music saved as 1', kStep, async () => (await g.ask('get pref Music')) === '1');
+      await g.until('the store written to IndexedDB', kStep, async () => (await g.saves()) > before);
+      assert.equal(await g.ask('get listener-volume'), '0');
+      await g.press('/Canvas/SettingsPanel/Back');
 
-    // Play leads to the garage.
-    await g.click('/Canvas/MainPanel/Play');
-    await g.scene('Garage');
+      // Play, the garage's first truck, City, level 1.
+      await g.press('/Canvas/MainPanel/Play');
+      await g.scene('Garage');
+      await shot(page, g, 'garage');
+      await g.press('/Canvas/Select');
+      await g.scene('Modes_Selection');
+      await shot(page, g, 'modes');
+      await g.press('/Canvas/City');
+      await g.scene('Level_Selection');
+      await shot(page, g, 'levels');
+      await g.press('/Canvas/LevelPanel/Level1');
+      await g.scene('scene_night', kBoot);
+      // The level's intro plays, then the driving controls are the player's.
+      await g.until('the driving controls', kBoot, () => g.rect('gas'));
+      await shot(page, g, 'driving');
+      const drive = await driveByTouch(page, g, 10);
+      assert.ok(drive.fastest > 10, `the truck reached only ${drive.fastest} km/h`);
+      // 30 degrees of the wheel's lock, while the other finger held the Gas.
+      assert.ok(drive.steered > 0.15, `the wheel steered ${drive.steered} with the Gas held`);
+      await shot(page, g, 'driven');
 
-    // A new visit: the page again, the game from its boot, the setting read back.
-    await page.reload();
-    await g.scene('MainMenu', kBoot);
-    assert.equal(await g.ask('get pref Music'), '1');
-    assert.equal(await g.ask('get listener-volume'), '0');
-    assert.deepEqual(errors, []);
-  } finally {
-    await chrome.close();
-    server.close();
-  }
-});
+      // The visits after, the same on any screen: on the desktop's run only, to keep it short.
+      if (!view.visits) {
+        assert.deepEqual(errors, []);
+        assert.deepEqual(faults, []);
+        return;
+      }
+      // A new visit: the page again, the game from its boot, the setting read back.
+      await page.reload();
+      await g.scene('MainMenu', kBoot);
+      assert.equal(await g.ask('get pref Music'), '1');
+      assert.equal(await g.ask('get listener-volume'), '0');
+
+      // Sound on again, and the tab closed the moment the game has it: a new tab has it too.
+      await g.press('/Canvas/MainPanel/Settings');
+      await g.press('/Canvas/SettingsPanel/MusicOn');
+      await g.until('Music saved as 0', kStep, async () => (await g.ask('get pref Music')) === '0');
+      await page.close();
+      page = await chrome.browser.newPage();
+      await page.setViewport(view.viewport);
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(server.url);
+      g = game(page, {touch: view.touch});
+      await g.scene('MainMenu', kBoot);
+      assert.equal(await g.ask('get pref Music'), '0');
+      assert.deepEqual(errors, []);
+      assert.deepEqual(faults, []);
+    } finally {
+      await chrome.close();
+      await server.close();
+    }
+  });
+}

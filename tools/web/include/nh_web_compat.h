@@ -77,7 +77,8 @@ to_chars_result shortest(char* first, char* last, T v) {
     }
     char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-    std::string scientific = sign + mant.substr(0, 1) + (mant.size() > 1 ? "." + mant.substr(1) : "") + e;
+    std::string scientific =
+        sign + mant.substr(0, 1) + (mant.size() > 1 ? "." + mant.substr(1) : "") + e;
     const std::string& best = scientific.size() < fixed.size() ? scientific : fixed;
     std::snprintf(text, sizeof text, "%s", best.c_str());
   }
@@ -95,8 +96,8 @@ from_chars_result parse(const char* first, const char* last, T& v) {
   const std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
   const bool digitOrDot =
       start < s.size() && (std::isdigit(static_cast<unsigned char>(s[start])) || s[start] == '.');
-  const bool word = start < s.size() && (s[start] == 'i' || s[start] == 'I' || s[start] == 'n' ||
-                                         s[start] == 'N');
+  const bool word = start < s.size() &&
+                    (s[start] == 'i' || s[start] == 'I' || s[start] == 'n' || s[start] == 'N');
   if (!digitOrDot && !word) return {first, errc::invalid_argument};
   if (s.size() > start + 1 && s[start] == '0' && (s[start + 1] == 'x' || s[start + 1] == 'X')) {
     v = 0;
@@ -140,6 +141,18 @@ struct AnyOf {
     return std::any_of(std::begin(r), std::end(r), std::ref(pred));
   }
 };
+struct AllOf {
+  template <class R, class P>
+  constexpr bool operator()(R&& r, P pred) const {
+    return std::all_of(std::begin(r), std::end(r), std::ref(pred));
+  }
+};
+struct NoneOf {
+  template <class R, class P>
+  constexpr bool operator()(R&& r, P pred) const {
+    return std::none_of(std::begin(r), std::end(r), std::ref(pred));
+  }
+};
 struct Find {
   template <class R, class V>
   constexpr auto operator()(R&& r, const V& value) const {
@@ -154,6 +167,8 @@ struct Equal {
 };
 }  // namespace nh_web
 inline constexpr nh_web::AnyOf any_of{};
+inline constexpr nh_web::AllOf all_of{};
+inline constexpr nh_web::NoneOf none_of{};
 inline constexpr nh_web::Find find{};
 inline constexpr nh_web::Equal equal{};
 }  // namespace ranges
