@@ -1,6 +1,6 @@
 # Thin wrapper over CMake presets. `make run` plays in a window (without a display: the headless
-# demo), `make test` runs every test (the window tests under their own Xvfb) and compiles the fuzz
-# targets.
+# demo), `make test` runs every test (the window tests under their own Xvfb, the web build's in
+# headless Chromium) and compiles the fuzz targets.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
@@ -27,6 +27,7 @@ test:
 	cmake --build --preset fuzz -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) runtime-checks
+	@$(MAKE) web-test
 
 # The optimised binary under valgrind's memcheck, repeated runs of the examples under changing
 # heap fill patterns, and 200 level starts of each driving mode (tests/runtime/).

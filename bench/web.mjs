@@ -25,7 +25,8 @@ for (const f of ['index.html', 'nighthaul.js', 'nighthaul.wasm', 'nighthaul.data
 }
 console.log(`  ${'total'.padEnd(22)} ${kb(raw).padStart(9)} ${kb(packed).padStart(9)}`);
 
-// The load, in fresh browsers (nothing cached): milliseconds from the navigation's start.
+// The load, in fresh browsers (nothing cached): milliseconds from the navigation's start. The
+// boot's interstitial is closed by a click as soon as it can be (the main menu follows it).
 const server = await serve();
 const loads = Number(process.env.LOADS || 3);
 const runs = [];
@@ -36,7 +37,7 @@ for (let i = 0; i < loads; ++i) {
     await page.setViewport({width: 1280, height: 720});
     await page.goto(server.url);
     await game(page).until('the main menu', 120, () => page.evaluate(
-        () => performance.getEntriesByName('nh-scene-MainMenu').length > 0), {closeAds: false});
+        () => performance.getEntriesByName('nh-scene-MainMenu').length > 0));
     runs.push(await page.evaluate(() => {
       const at = {};
       const nav = performance.getEntriesByType('navigation')[0];

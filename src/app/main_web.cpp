@@ -70,6 +70,7 @@ struct WebGame {
   std::uint64_t saved = 0;               // the saved folder's stamp when last written to IndexedDB
   std::string scene;                     // the active scene's name at the last frame
   bool drawn = false;                    // the first frame is on the page
+  bool ad = false;                       // an interstitial showed at the last frame
   bool over = false;
 };
 
@@ -91,6 +92,10 @@ void frame(void* arg) {
   if (!game.drawn) {
     game.drawn = true;
     mark("nh-first-frame");
+  }
+  if (const bool ad = game.app->ui().framesPaused(); ad != game.ad) {
+    game.ad = ad;
+    mark(ad ? "nh-ad-shown" : "nh-ad-closed");
   }
   if (const nh::Scene* s = game.engine->activeScene(); s && s->name() != game.scene) {
     game.scene = s->name();
