@@ -1,12 +1,13 @@
 // The web build (build/web, `make web`) played in the system's headless Chromium as a person
 // plays it, on a phone held upright and turned (412x915 CSS pixels at density 2.6, by touch) and
 // on a desktop (1280x720, by mouse): from a fresh browser the boot and its interstitial closed,
-// Sound off in the main menu's settings, Play, the garage, City, level 1, and the truck driven
-// by touch for 10 s, a finger on the Gas and another on the wheel at once, past 10 km/h. On the
-// desktop, Sound off is still off after a reload, and a change is kept when the tab is closed
-// at once and the game opened again in a new one. Each screen on the way is photographed (build/web-test/) and its last
-// frame checked: every label inside its button, no button or label off the screen. Buttons are
-// found through the page's hooks into the game (main_web.cpp) and pressed where they are drawn.
+// Sound off in the main menu's settings, Play, the garage, City, level 1 (its intro skipped), and
+// the truck driven by touch for 10 s, a finger on the Gas and another on the wheel at once, past
+// 10 km/h. On the desktop, Sound off is still off after a reload, and a change is kept when the
+// tab is closed at once and the game opened again in a new one. Each screen on the way is
+// photographed (build/web-test/) and its last frame checked: every label inside its button, no
+// button or label off the screen. Buttons are found through the page's hooks into the game
+// (main_web.cpp) and pressed where they are drawn.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 import {game, kBoot, kStep, launch, look, serve, sleep} from './browser.mjs';
@@ -52,7 +53,8 @@ async function driveByTouch(page, g, seconds) {
 }
 
 for (const view of views) {
-  test(`${view.name}: boot, ad, Sound off, Play to level 1, driven by touch; the setting kept`,
+  test(`${view.name}: boot, ad, Sound off, Play to level 1, driven by touch` +
+       (view.visits ? '; the setting kept across a reload and a closed tab' : ''),
        {timeout: 900000, todo: view.todo}, async () => {
     const server = await serve();
     const chrome = await launch();
@@ -103,8 +105,14 @@ for (const view of views) {
       await shot(page, g, 'levels');
       await g.press('/Canvas/LevelPanel/Level1');
       await g.scene('scene_night', kBoot);
-      // The level's intro plays, then the driving controls are the player's.
-      await g.until('the driving controls', kBoot, () => g.rect('gas'));
+      // The level's intro, skipped as soon as it offers to be (its camera flight is a long wait
+      // on software GL); then the driving controls are the player's.
+      const skip = '/Level1/IntroOverlay/SkipButton';
+      await g.until('the driving controls', 2 * kBoot, async () => {
+        const gas = await g.rect('gas');
+        if (!gas && await g.rect(skip)) await g.press(skip);
+        return gas;
+      });
       await shot(page, g, 'driving');
       const drive = await driveByTouch(page, g, 10);
       assert.ok(drive.fastest > 10, `the truck reached only ${drive.fastest} km/h`);
