@@ -36,7 +36,7 @@ runtime-checks: deps
 	cmake --build --preset memcheck -j $(JOBS) --target nighthaul
 	cd build/memcheck && ctest --output-on-failure -j $(JOBS)
 
-# docs/playing.md, measured by playing the scenes (PlayingGuide.MatchesTheScenes checks it).
+# docs/playing.md, measured by playing the scenes (the tests PlayingGuide/PlayingGuidePart.* check it).
 guide: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target nh_playing_guide

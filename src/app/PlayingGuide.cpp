@@ -259,7 +259,8 @@ class Writer {
         "<!-- Written by nh_playing_guide from the scenes and the behaviours' tables; do not "
         "edit.");
     line(
-        "     Regenerate with `make guide`; the test PlayingGuide.MatchesTheScenes checks it. -->");
+        "     Regenerate with `make guide`; the tests PlayingGuide/PlayingGuidePart.* check it. "
+        "-->");
     line();
     line("What a player meets on every screen, in the console's words ([console.md](console.md)):");
     line("the buttons to press (their paths), the waits in game time between a press and the next");

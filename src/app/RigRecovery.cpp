@@ -13,6 +13,7 @@
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/kits/VehicleController.h"
 
 namespace nh {
 
@@ -34,13 +35,17 @@ float turnAt(const std::vector<Vec3>& way, std::size_t i) {
 
 }  // namespace
 
-std::optional<std::size_t> RigRecovery::pointFor(const std::vector<Vec3>& way, Vec3 at) {
+std::optional<std::size_t> RigRecovery::pointFor(const std::vector<Vec3>& way, Vec3 at,
+                                                 std::optional<std::size_t> next) {
   if (way.empty()) return std::nullopt;
   if (way.size() == 1) return 0;
+  // The legs driven so far: the one from the last point passed to the next, and those before it.
+  const std::size_t lastLeg =
+      next ? std::min(*next > 0 ? *next - 1 : 0, way.size() - 2) : way.size() - 2;
   // The leg nearest on the ground, and how far along it the rig stands.
   std::size_t leg = 0;
   float best = std::numeric_limits<float>::max(), along = 0;
-  for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+  for (std::size_t i = 0; i <= lastLeg; ++i) {
     const Vec3 a = flat(way[i]), d = flat(way[i + 1]) - a;
     const float len2 = Vec3::dot(d, d);
     const float t = len2 > 0 ? std::clamp(Vec3::dot(flat(at) - a, d) / len2, 0.0f, 1.0f) : 0;
@@ -69,7 +74,13 @@ std::string RigRecovery::recover(Engine& engine) {
   Quat rotation;
   if (const Route* route = Route::firstActive(*scene, engine.prefs())) {
     const std::vector<Vec3>& way = route->points;
-    const std::size_t k = *pointFor(way, truck->position());
+    // The points this truck passed, when it has been following this route.
+    std::optional<std::size_t> next;
+    if (const auto* kit = truck->get<VehicleController>();
+        kit && kit->routeProgress().route() == route) {
+      next = kit->routeProgress().next();
+    }
+    const std::size_t k = *pointFor(way, truck->position(), next);
     // Along the way, pitched with its slope; a way of one point keeps the truck's heading.
     const Vec3 ahead = way.size() > 1 ? way[k + 1] - way[k] : flat(truck->forward());
     position = way[k] + Vec3{0, kLift, 0};

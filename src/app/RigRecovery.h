@@ -30,8 +30,11 @@ class RigRecovery {
 
   // The index of the point of `way` a rig standing at `at` goes back to: the start of the leg
   // nearest to it on the ground (the end, when it is past that), stepped back over sharp corners,
-  // never the last point. Nothing for an empty way.
-  static std::optional<std::size_t> pointFor(const std::vector<Vec3>& way, Vec3 at);
+  // never the last point. `next`, the first point the rig has not yet passed (RouteProgress),
+  // keeps it to the legs it has driven: a rig that missed a turn and drove on goes back to the
+  // turn, not on to a later leg that happens to lie nearer. Nothing for an empty way.
+  static std::optional<std::size_t> pointFor(const std::vector<Vec3>& way, Vec3 at,
+                                             std::optional<std::size_t> next = std::nullopt);
 
   // Puts the rig back: "" when done, else why it could not be (no truck, no way to go back to).
   static std::string recover(Engine& engine);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "TestHelpers.h"
 #include "app/AssetsDir.h"
 
 namespace nh {
@@ -18,12 +19,11 @@ class AssetsDirTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "nh-assets-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    unsetenv("NIGHTHAUL_ASSETS");
+    unsetenv("NIGHTHAUL_ASSETS");  // a case may set it; `assetsEnv_` puts back the caller's
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(root_, ec);
-    unsetenv("NIGHTHAUL_ASSETS");
   }
   // An assets folder (with its build list) at `dir` under the root.
   fs::path assetsAt(const fs::path& dir) {
@@ -36,6 +36,7 @@ class AssetsDirTest : public ::testing::Test {
     std::ofstream(root_ / file) << "";
     return root_ / file;
   }
+  const test::ScopedEnv assetsEnv_{"NIGHTHAUL_ASSETS", std::nullopt};
   fs::path root_;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestHelpers.h"
 #include "app/Console.h"
 #include "app/ConsoleProbes.h"
 #include "platform/components/AudioSource.h"
@@ -1047,20 +1049,20 @@ TEST(NighthaulBinary, HintsAtTheCommandsOnlyOnATerminal) {
   EXPECT_EQ(piped, "piped\n");
 }
 
-// A short pointer to where two outputs part: the first differing line of each.
-std::string firstDifference(const std::string& want, const std::string& got) {
-  std::istringstream w(want), g(got);
-  std::string wl, gl;
-  for (int line = 1;; ++line) {
-    const bool hasW = static_cast<bool>(std::getline(w, wl));
-    const bool hasG = static_cast<bool>(std::getline(g, gl));
-    if (!hasW && !hasG) return "outputs differ only in the final newline";
-    if (!hasW || !hasG || wl != gl) {
-      return "first difference at line " + std::to_string(line) +
-             ":\n  expected: " + (hasW ? wl : "<end of output>") +
-             "\n  got:      " + (hasG ? gl : "<end of output>");
-    }
+const std::filesystem::path kExamples = NH_SOURCE_DIR "/examples";
+
+// The example scripts' file names, in order; each is a test of its own so they run side by side.
+std::vector<std::string> exampleScripts() {
+  std::vector<std::string> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path().filename().string());
   }
+  std::sort(scripts.begin(), scripts.end());
+  return scripts;
+}
+
+TEST(NighthaulBinary, ExampleScriptsAreThere) {
+  ASSERT_FALSE(exampleScripts().empty());
 }
 
 // Every example script runs without an error line: test-scene.txt against the console's test
@@ -1070,39 +1072,42 @@ std::string firstDifference(const std::string& want, const std::string& got) {
 // not depend on the machine. After a deliberate change, regenerate the file from the build:
 //   nighthaul --headless --script examples/NAME.txt --prefs FRESH.db --memory-mb 6144
 //     > examples/NAME.out
-TEST(NighthaulBinary, ExampleScriptsRunCleanly) {
-  const std::filesystem::path folder = NH_SOURCE_DIR "/examples";
-  std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
-  }
-  std::sort(scripts.begin(), scripts.end());
-  ASSERT_FALSE(scripts.empty());
-  for (const auto& script : scripts) {
-    const std::string name = script.filename().string();
-    SCOPED_TRACE(name);
-    TempDir dir;
-    ASSERT_FALSE(dir.path().empty());
-    // The console's own scenes serve the engine-only scripts.
-    const bool console = name == "test-scene.txt" || name == "physics.txt";
-    const std::string& assets = console ? kConsoleAssets : kGameAssets;
-    RunResult r = runBinary({"--headless", "--script", script.string(), "--prefs",
-                             (dir.path() / "prefs.db").string(), "--memory-mb", "6144"},
-                            assets);
-    EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
-    EXPECT_EQ(r.status, 0) << r.out;
-    auto expected = script;
-    expected.replace_extension(".out");
-    if (!std::filesystem::exists(expected)) continue;
-    std::ifstream in(expected, std::ios::binary);
-    const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_TRUE(r.out == want) << expected.filename().string() << " does not match the output; "
-                               << firstDifference(want, r.out) << "\n(compare with: diff examples/"
-                               << expected.filename().string()
-                               << " <(nighthaul --headless --script examples/" << name
-                               << " --prefs FRESH.db --memory-mb 6144))";
-  }
+class ExampleScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ExampleScript, RunsCleanly) {
+  const std::string& name = GetParam();
+  const std::filesystem::path script = kExamples / name;
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  // The console's own scenes serve the engine-only scripts.
+  const bool console = name == "test-scene.txt" || name == "physics.txt";
+  const std::string& assets = console ? kConsoleAssets : kGameAssets;
+  RunResult r = runBinary({"--headless", "--script", script.string(), "--prefs",
+                           (dir.path() / "prefs.db").string(), "--memory-mb", "6144"},
+                          assets);
+  EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  auto expected = script;
+  expected.replace_extension(".out");
+  if (!std::filesystem::exists(expected)) return;
+  std::ifstream in(expected, std::ios::binary);
+  const std::string want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(r.out == want) << expected.filename().string() << " does not match the output; "
+                             << test::firstDifference(want, r.out)
+                             << "\n(compare with: diff examples/" << expected.filename().string()
+                             << " <(nighthaul --headless --script examples/" << name
+                             << " --prefs FRESH.db --memory-mb 6144))";
 }
+
+// Named after the script: "city-level3.txt" runs as Examples/ExampleScript.RunsCleanly/city_level3.
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleScript, ::testing::ValuesIn(exampleScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = std::filesystem::path(info.param).stem().string();
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 // The network handed to the engine in its config is the one the console is given: its words act
 // on it, the engine reads the same object, and the engine's log takes its events.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestHelpers.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
@@ -26,16 +27,15 @@ SDL_Event key(SDL_Keycode k, bool down) {
 class PlayerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     char pattern[] = "/tmp/nh-session-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
-    unsetenv("SDL_AUDIODRIVER");
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  const test::ScopedEnv audioDriver_{"SDL_AUDIODRIVER", "dummy"};
   fs::path dir_;
 };
 

@@ -102,6 +102,15 @@ class RigRecoveryTest : public GameFixture {
            p->Panels[GameManagerParking::kFailedPanel]->activeInHierarchy();
   }
 
+  // Takes the truck along the route's points up to and including `k`, a physics step at each,
+  // so it has passed them as a driver would have (a recover goes back only along legs driven).
+  void passPointsUpTo(const std::vector<Vec3>& way, std::size_t k) {
+    for (std::size_t i = 0; i <= k; ++i) {
+      truck().setPosition(way[i] + Vec3{0, 0.5f, 0});
+      advance(0.02);
+    }
+  }
+
   // The first point from the middle of the way on where it runs straight on (so the expected
   // place is that point itself).
   static std::size_t straightPointFromTheMiddle(const std::vector<Vec3>& way) {
@@ -142,6 +151,7 @@ TEST_F(RigRecoveryTest, AWedgedRigGoesBackOnItsRouteFacingAlongItCoupledAndAtRes
     const std::vector<Vec3> way = route().points;
     const std::size_t k = straightPointFromTheMiddle(way);
     ASSERT_GT(k, 0u) << "a straight stretch in the middle of the route";
+    passPointsUpTo(way, k);
     const Vec3 along = way[k + 1] - way[k];
     const Vec3 side = Vec3{along.z, 0, -along.x}.normalized();
     // Past point k, off to the side, across the way.
@@ -175,6 +185,38 @@ TEST_F(RigRecoveryTest, AWedgedRigGoesBackOnItsRouteFacingAlongItCoupledAndAtRes
   }
 }
 
+// City level 1 driven straight on past its first turn (a right turn at a junction), to where a
+// later leg of the route lies nearer than the missed one: the recover goes back to the point before
+// the missed turn, facing it, not on to a later leg.
+TEST_F(RigRecoveryTest, ARigThatMissedATurnGoesBackToTheTurn) {
+  say("set pref Modes 1");
+  say("set static LevelSelection.LevelNo 0");
+  say("load scene_night");
+  ASSERT_TRUE(waitForControls(60));
+  const std::vector<Vec3> way = route().points;
+  std::size_t turn = 1;
+  while (turn + 1 < way.size() &&
+         angleBetween(way[turn] - way[turn - 1], way[turn + 1] - way[turn]) < 45) {
+    ++turn;
+  }
+  ASSERT_LT(turn + 1, way.size()) << "the route turns";
+  const Vec3 straight = (way[turn] - way[turn - 1]).normalized();
+  // Along the way to the turn, then straight on through the junction for 200 m.
+  passPointsUpTo(way, turn);
+  for (float d = 10; d <= 200; d += 10) {
+    truck().setPosition(way[turn] + straight * d + Vec3{0, 0.5f, 0});
+    advance(0.02);
+  }
+  ASSERT_FALSE(levelEnded());
+  ASSERT_GT(*RigRecovery::pointFor(way, truck().position()), turn)
+      << "a later leg lies nearer than the missed one";
+
+  say("recover");
+  advance(1.5);
+  EXPECT_LT(flatDistance(truck().position(), way[turn - 1]), 1.5f) << "before the missed turn";
+  EXPECT_LT(angleBetween(truck().forward(), straight), 5) << "facing the turn";
+}
+
 // Stuck just short of the finish: the recover goes back along the route, not onto the volume that
 // ends the level, and nothing ends it; driven there, the finish is where it was.
 TEST_F(RigRecoveryTest, ARecoverNextToTheFinishNeitherFinishesNorFails) {
@@ -185,6 +227,7 @@ TEST_F(RigRecoveryTest, ARecoverNextToTheFinishNeitherFinishesNorFails) {
   advance(0.5);
   const std::vector<Vec3> way = route().points;
   const std::size_t n = way.size();
+  passPointsUpTo(way, n - 3);
   // Past the route's last point, through the finish (put there, so nothing has seen it yet).
   const Vec3 near = way[n - 1] + (way[n - 1] - way[n - 2]).normalized() * 2 + Vec3{0, 0.5f, 0};
   truck().setPosition(near);
@@ -233,7 +276,7 @@ TEST_F(RigRecoveryTest, NoPointARecoverChoosesLiesInAFinishOrFailVolume) {
       const std::vector<Vec3> way = r->points;
       std::vector<std::size_t> chosen;
       for (std::size_t i = 0; i < way.size(); ++i) {
-        const std::size_t k = *RigRecovery::pointFor(way, way[i]);
+        const std::size_t k = *RigRecovery::pointFor(way, way[i], i + 1);
         if (chosen.empty() || chosen.back() != k) chosen.push_back(k);
       }
       for (std::size_t k : chosen) {

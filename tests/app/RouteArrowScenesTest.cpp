@@ -16,6 +16,8 @@
 #include "missions/GameManager.h"
 #include "platform/components/Button.h"
 #include "platform/components/Route.h"
+#include "platform/components/RouteProgress.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
@@ -146,6 +148,8 @@ TEST_F(RouteArrowScenesTest, EveryCityCornerIsAnnouncedBy60MetresBeforeIt) {
         const Vec3 dir = (p[k - 1] - p[k]).normalized();
         const Vec3 place = p[k] + dir * left + Vec3::up() * 0.5f;
         engine->physics().teleport(truck, place, Quat::lookRotation(p[k] - p[k - 1]));
+        // Put there rather than driven: the truck's count of points passed starts afresh.
+        truck.get<VehicleController>()->routeProgress() = RouteProgress{};
         UiSystem ui(*engine);
         ui.resize(1280, 720);
         const UiHud hud = ui.hud();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestHelpers.h"
 #include "WindowPlayFixture.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
@@ -119,7 +120,7 @@ TEST_F(WindowAppPlayTest, HeldKeysDriveTheTruckOnceTheDrivingControlsShow) {
 // The window's own keys act while an interstitial holds the game's frames: F11 goes full screen
 // and the settings file says so, F12 saves a screenshot in the player's data folder.
 TEST_F(WindowAppPlayTest, FullscreenAndScreenshotKeysWorkWhileAnInterstitialShows) {
-  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+  const test::ScopedEnv dataHome("XDG_DATA_HOME", (dir_ / "data").string());
   console("boot");
   console("advance 2");
   console("call AdManager ShowInterstitial");
@@ -140,7 +141,6 @@ TEST_F(WindowAppPlayTest, FullscreenAndScreenshotKeysWorkWhileAnInterstitialShow
     pngs += f.path().extension() == ".png";
   }
   EXPECT_EQ(pngs, 1);
-  unsetenv("XDG_DATA_HOME");
 }
 
 // The player's window settings are followed while playing: a window the player resizes keeps its

@@ -42,12 +42,12 @@ class WindowAppSoundTest : public window_play::WindowPlayFixture {
   void SetUp() override {
     mix_ =
         std::filesystem::temp_directory_path() / ("nh-mix-" + std::to_string(::getpid()) + ".raw");
-    setenv("SDL_DISKAUDIOFILE", mix_.c_str(), 1);
+    mixFile_.emplace("SDL_DISKAUDIOFILE", mix_.string());
     WindowPlayFixture::SetUp();
   }
   void TearDown() override {
     WindowPlayFixture::TearDown();
-    unsetenv("SDL_DISKAUDIOFILE");
+    mixFile_.reset();
     std::error_code ec;
     std::filesystem::remove(mix_, ec);
   }
@@ -118,6 +118,7 @@ class WindowAppSoundTest : public window_play::WindowPlayFixture {
   }
 
   std::filesystem::path mix_;
+  std::optional<test::ScopedEnv> mixFile_;  // where SDL's disk driver writes the mix
 };
 
 // A clip's samples as the mixer plays them: decoded and converted to the open device's format

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "TestHelpers.h"
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
@@ -37,7 +38,7 @@ class WindowPlayFixture : public ::testing::Test {
   void SetUp() override {
     // SDL's sound driver for the session: "dummy" plays nothing, "disk" writes the mix to
     // SDL_DISKAUDIOFILE.
-    setenv("SDL_AUDIODRIVER", audioDriver_.c_str(), 1);
+    audioDriverEnv_.emplace("SDL_AUDIODRIVER", audioDriver_);
     char pattern[] = "/tmp/nh-window-play-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -68,7 +69,7 @@ class WindowPlayFixture : public ::testing::Test {
     app_.reset();
     engine_.reset();
     session_.reset();
-    unsetenv("SDL_AUDIODRIVER");
+    audioDriverEnv_.reset();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -192,6 +193,7 @@ class WindowPlayFixture : public ::testing::Test {
   int width_ = kWidth, height_ = kHeight;  // the window's, set before SetUp
   bool record_ = false;                    // --record into recording(), set before SetUp
   std::string audioDriver_ = "dummy";
+  std::optional<test::ScopedEnv> audioDriverEnv_;  // set for the session, from SetUp
   fs::path dir_;
   std::ostringstream messages_;
   std::unique_ptr<PlayerSession> session_;

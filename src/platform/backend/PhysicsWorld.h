@@ -49,7 +49,9 @@ struct CastHit {
 //     into Rigidbody::velocity.
 //
 // Drag: after the forces of a step a body's linear velocity is multiplied by
-// 1 / (1 + drag x seconds), see Rigidbody::dampedVelocity; every backend uses that function.
+// 1 / (1 + drag x seconds), the law of Rigidbody::dampedVelocity; every backend keeps to it (the
+// shared physics cases hold them to it), whether it calls that function or applies the factor in
+// its own write-back.
 class PhysicsWorld : public EngineSystem {
  public:
   // One physics step of `seconds` of game time (the engine's fixed step, 0.02 s).

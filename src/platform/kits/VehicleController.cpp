@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/components/Rigidbody.h"
+#include "platform/components/Route.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/kits/TruckModel.h"
 
 namespace nh {
@@ -82,6 +84,9 @@ void VehicleController::physicsStep() {
   if (engine().vehicles().current() == this) {
     const Input& in = engine().input();
     drive_ = driveFor(in.axis("Vertical"), in.axis("Horizontal"), in.axis("Handbrake"));
+    if (Scene* scene = object()->scene()) {
+      routeProgress_.follow(Route::firstActive(*scene, engine().prefs()), object()->position());
+    }
   } else {
     drive_ = driveFor(0, 0, 0);
   }

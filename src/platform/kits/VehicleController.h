@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/components/RouteProgress.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
 
@@ -53,6 +54,11 @@ class VehicleController : public Behaviour {
   const VehicleTelemetry& telemetry() const { return telemetry_; }
   void setTelemetry(const VehicleTelemetry& t) { telemetry_ = t; }
 
+  // How far this truck has come along its level's route; followed every physics step while it is
+  // the kit's current controller.
+  RouteProgress& routeProgress() { return routeProgress_; }
+  const RouteProgress& routeProgress() const { return routeProgress_; }
+
   void physicsStep() override;
 
   void wake() override;
@@ -69,6 +75,7 @@ class VehicleController : public Behaviour {
   Rigidbody* body_ = nullptr;
   VehicleDrive drive_;
   VehicleTelemetry telemetry_;
+  RouteProgress routeProgress_;
   std::optional<float> speedOverride_;
   Indicator indicator_ = Indicator::Off;
   bool engineRunning_ = true;

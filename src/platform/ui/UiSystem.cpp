@@ -412,15 +412,10 @@ std::optional<float> UiSystem::routeDegrees() {
   if (!truck || !truck->object() || !scene) return std::nullopt;
   const Route* route = Route::firstActive(*scene, engine_.prefs());
   const Vec3 at = truck->object()->position();
-  if (route != route_) {
-    route_ = route;
-    routeNext_ = route ? route->startIndex(at) : 0;
-  }
+  // The truck's own count of the points it passed, which a recover goes back along too.
+  route_ = route;
+  routeNext_ = truck->routeProgress().follow(route, at);
   if (!route) return std::nullopt;
-  const auto flat = [&](const Vec3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
-  while (routeNext_ < route->points.size() && flat(route->points[routeNext_]) <= route->reach) {
-    ++routeNext_;
-  }
   if (routeNext_ >= route->points.size()) return std::nullopt;
   const Vec3 to = route->points[routeNext_];
   const Vec3 f = truck->object()->forward();

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "TestHelpers.h"
 #include "app/GameSetup.h"
 #include "backends/audio/SdlMixerAudio.h"
 #include "platform/components/AudioSource.h"
@@ -53,7 +54,7 @@ TEST(SceneClipsTest, EveryClipTheScenesNameIsAPlayableFile) {
     EXPECT_TRUE(clips.contains(expected)) << expected;
   }
 
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::ScopedEnv audioDriver("SDL_AUDIODRIVER", "dummy");
   std::ostringstream messages;
   SdlMixerAudio audio(NH_SOURCE_DIR "/assets/audio", messages);
   ASSERT_TRUE(audio.hasDevice()) << messages.str();
@@ -71,13 +72,12 @@ TEST(SceneClipsTest, EveryClipTheScenesNameIsAPlayableFile) {
     audio.stop(s);
   }
   EXPECT_EQ(messages.str(), "");
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 // The music loops hold their level from the first quarter to the last: none thins out to a
 // single quiet part for a stretch (a track whose parts end before the loop does).
 TEST(SceneClipsTest, MusicLoopsKeepTheirLevelToTheEnd) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::ScopedEnv audioDriver("SDL_AUDIODRIVER", "dummy");
   std::ostringstream messages;
   SdlMixerAudio audio(NH_SOURCE_DIR "/assets/audio", messages);  // opens the mixer
   ASSERT_TRUE(audio.hasDevice()) << messages.str();
@@ -102,7 +102,6 @@ TEST(SceneClipsTest, MusicLoopsKeepTheirLevelToTheEnd) {
     EXPECT_GT(*low, 0.7 * *high) << "quarters' RMS " << rms[0] << " " << rms[1] << " " << rms[2]
                                  << " " << rms[3];
   }
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

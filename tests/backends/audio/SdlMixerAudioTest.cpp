@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "TestHelpers.h"
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/audio/SoundPlacement.h"
 #include "backends/bullet/BulletPhysics.h"
@@ -39,12 +40,12 @@ constexpr std::string_view kScene = R"({"objects": [
 class SdlMixerAudioTest : public enginetest::EngineFixture {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);  // a real mixer with no sound card
-    moreClasses = registerUiClasses;        // the captions
+    moreClasses = registerUiClasses;  // the captions
     restart();
     run(kScene);
   }
-  void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+  // A real mixer with no sound card; a case may choose another driver.
+  const test::ScopedEnv audioDriver_{"SDL_AUDIODRIVER", "dummy"};
 
   std::unique_ptr<SdlMixerAudio> open() {
     auto audio = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "TestHelpers.h"
 #include "platform/services/Settings.h"
 
 namespace nh {
@@ -199,27 +200,12 @@ TEST_F(SettingsTest, DefaultPathFollowsTheConfigHome) {
       {"empty counts as unset", "", "/home/p/.config/nighthaul/settings.toml"},
       {"relative is ignored", "rel/conf", "/home/p/.config/nighthaul/settings.toml"},
   };
-  auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* v = getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) {
-      setenv(name, v->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  };
-  const auto oldHome = saved("HOME");
-  const auto oldConfigHome = saved("XDG_CONFIG_HOME");
-  setenv("HOME", "/home/p", 1);
+  test::ScopedEnv home("HOME", "/home/p");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    restore("XDG_CONFIG_HOME", row.configHome);
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", row.configHome);
     EXPECT_EQ(Settings::defaultPath(), fs::path(row.expected));
   }
-  restore("HOME", oldHome);
-  restore("XDG_CONFIG_HOME", oldConfigHome);
 }
 
 // The ad network's pacing in a player's window: 60 s unless the file says otherwise; read, saved

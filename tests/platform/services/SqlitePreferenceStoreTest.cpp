@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 
+#include "TestHelpers.h"
 #include "platform/PreferenceStoreCases.h"
 #include "platform/services/SqlitePreferenceStore.h"
 
@@ -473,27 +474,12 @@ TEST_F(SqlitePreferenceStoreTest, DefaultPathFollowsTheDataHome) {
       // A relative data home is invalid and ignored.
       {"relative data home", "rel/data", "/home/p/.local/share/nighthaul/prefs.db"},
   };
-  auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* v = getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) {
-      setenv(name, v->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  };
-  const auto oldHome = saved("HOME");
-  const auto oldDataHome = saved("XDG_DATA_HOME");
-  setenv("HOME", "/home/p", 1);
+  test::ScopedEnv home("HOME", "/home/p");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    restore("XDG_DATA_HOME", row.dataHome);
+    test::ScopedEnv dataHome("XDG_DATA_HOME", row.dataHome);
     EXPECT_EQ(SqlitePreferenceStore::defaultPath(), fs::path(row.expected));
   }
-  restore("HOME", oldHome);
-  restore("XDG_DATA_HOME", oldDataHome);
 }
 
 // A game killed with SIGKILL right after storing keeps what it stored: nothing waits for a

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "TestHelpers.h"
 #include "platform/services/UserFolders.h"
 
 namespace nh {
@@ -13,22 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the test's span (unset when `value` is empty), then puts it
-// back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 // With no XDG folder, an empty or missing HOME falls back to the home of the user's entry in the
 // password database; a HOME that is set wins over it.
