@@ -3,7 +3,8 @@
 // on a desktop (1280x720, by mouse): from a fresh browser the boot and its interstitial closed,
 // Sound off in the main menu's settings, Play, the garage, City, level 1 (its intro skipped), and
 // the truck driven by touch for 10 s, a finger on the Gas and another on the wheel at once, past
-// 10 km/h. On the desktop, Sound off is still off after a reload, and a change is kept when the
+// 10 km/h; the phone turned upright and back while driving, the drawing following the page at its
+// density. On the desktop, Sound off is still off after a reload, and a change is kept when the
 // tab is closed at once and the game opened again in a new one. Each screen on the way is
 // photographed (build/web-test/) and its last frame checked: every label inside its button, no
 // button or label off the screen. Buttons are found through the page's hooks into the game
@@ -19,7 +20,7 @@ const phone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, 
 const views = [
   {name: 'phone-portrait', viewport: phone, touch: true, todo: 'the screens laid out upright'},
   {name: 'phone-landscape', viewport: {...phone, width: 915, height: 412, isLandscape: true},
-   touch: true},
+   touch: true, turn: phone},
   {name: 'desktop', viewport: {width: 1280, height: 720}, touch: false, visits: true},
 ];
 
@@ -119,6 +120,23 @@ for (const view of views) {
       // 30 degrees of the wheel's lock, while the other finger held the Gas.
       assert.ok(drive.steered > 0.15, `the wheel steered ${drive.steered} with the Gas held`);
       await shot(page, g, 'driven');
+
+      // The phone turned while driving, and back: the drawing follows the page's size at its
+      // density at once, and the controls stay on the screen.
+      if (view.turn) {
+        const pixels = (v) => [Math.round(v.width * v.deviceScaleFactor),
+                               Math.round(v.height * v.deviceScaleFactor)];
+        for (const v of [view.turn, view.viewport]) {
+          await page.setViewport(v);
+          await g.until(`the drawing at ${pixels(v)}`, kStep, async () => {
+            const l = await g.layout();
+            return l.width === pixels(v)[0] && l.height === pixels(v)[1];
+          });
+          const [x, y, w, h] = await g.rect('gas');
+          assert.ok(x >= 0 && y >= 0 && x + w <= v.width && y + h <= v.height,
+                    `the Gas at ${[x, y, w, h]} off the ${v.width}x${v.height} page`);
+        }
+      }
 
       // The visits after, the same on any screen: on the desktop's run only, to keep it short.
       if (!view.visits) {
