@@ -25,17 +25,21 @@
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/PlayerSettings.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
 namespace nh {
 namespace {
 
-// 4:3 at two sizes, 16:9 at two, 21:9.
+// 4:3 at two sizes, 16:9 at two, 21:9; a phone (412 x 915 points, 1071 x 2379 pixels at 2.6 to
+// the point) on its side and upright; 9:16 upright and a tablet upright (3:4).
 struct Window {
   int width, height;
 };
-constexpr Window kWindows[] = {{1024, 768}, {1440, 1080}, {1280, 720}, {1920, 1080}, {2520, 1080}};
+constexpr Window kWindows[] = {{1024, 768},  {1440, 1080}, {1280, 720},  {1920, 1080},
+                               {2520, 1080}, {915, 412},   {2379, 1071}, {412, 915},
+                               {1071, 2379}, {720, 1280},  {768, 1024}};
 
 constexpr float kMinFontSize = 30;  // reference pixels: 20 window pixels at 720 rows
 
@@ -62,7 +66,7 @@ class UiScenesTest : public GameFixture {
     // A chosen option's words come after a check mark.
     const std::string mark = e.layout->shownChosen(engine->prefs()) ? "\u2713 " : "";
     const std::string shown = mark + e.layout->prefix + text->text + e.layout->suffix;
-    const int px = static_cast<int>(std::lround(e.layout->fontSize.px * scale));
+    const int px = static_cast<int>(std::lround(e.fontPx * scale));
     const float pad = 0.25f * static_cast<float>(px);
     const float icon = e.layout->icon == UiIcon::None ? 0 : 1.3f * static_cast<float>(px);
     const float width = e.rect.w - 2 * pad - icon;
@@ -77,6 +81,14 @@ class UiScenesTest : public GameFixture {
       return "\"" + shown + "\" needs " + std::to_string(lines.size()) + " lines, more than fit";
     }
     return {};
+  }
+
+  // Shares area beyond the float error of a scale: elements whose edges meet in reference pixels
+  // only touch at any window size.
+  static bool overlap(const UiRect& a, const UiRect& b) {
+    constexpr float kError = 0.01f;  // window pixels
+    return std::min(a.right(), b.right()) - std::max(a.x, b.x) > kError &&
+           std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y) > kError;
   }
 
   // Every element inside the window, texts that fit, and no two elements of one layer (between
@@ -105,7 +117,7 @@ class UiScenesTest : public GameFixture {
           const UiElement& b = s.elements()[j];
           if (layer[i] != layer[j] || !draws(a) || !draws(b)) continue;
           if (s.isAncestor(static_cast<int>(i), static_cast<int>(j))) continue;
-          EXPECT_FALSE(a.rect.overlaps(b.rect))
+          EXPECT_FALSE(overlap(a.rect, b.rect))
               << where << a.object->path() << " overlaps " << b.object->path();
         }
       }
@@ -752,7 +764,8 @@ TEST_F(UiScenesTest, TheSpeedometerMarksReversingWithR) {
   }
 }
 
-// The buttons over a drive read and look the same in the mission and the parking scene.
+// The buttons over a drive read and look the same in the mission and the parking scene, wide
+// and upright.
 TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
   struct Pair {
     const char* mission;
@@ -773,6 +786,12 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
     Color color;
     UiFontSize fontSize;
     UiIcon icon;
+    // Upright: where the PortraitLayout puts it (none: the wide place).
+    bool upright = false;
+    UiAnchor uprightAnchor;
+    UiVec2 uprightOffset;
+    UiSize uprightSize;
+    float uprightFont = 0;
   };
   const auto looks = [&](const char* scene, auto path) {
     if (std::string_view(scene) == "scene_night") prefs().setInt(keys::Modes, keys::kModeCity);
@@ -782,8 +801,15 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
       const SceneObject& o = at(path(p));
       const auto* text = o.get<Text>();
       const RectLayout& l = *o.get<RectLayout>();
-      out.push_back(
-          {text ? text->text : "", l.anchor, l.offset, l.size, l.color, l.fontSize, l.icon});
+      Look look{text ? text->text : "", l.anchor, l.offset, l.size, l.color, l.fontSize, l.icon};
+      if (const auto* u = o.get<PortraitLayout>()) {
+        look.upright = true;
+        look.uprightAnchor = u->anchor;
+        look.uprightOffset = u->offset;
+        look.uprightSize = u->size;
+        look.uprightFont = u->fontSize;
+      }
+      out.push_back(look);
     }
     return out;
   };
@@ -795,6 +821,10 @@ TEST_F(UiScenesTest, TheDrivingButtonsAreAlikeInEveryDrivingScene) {
     EXPECT_TRUE(a.anchor == b.anchor && a.offset == b.offset && a.size == b.size &&
                 a.color == b.color && a.fontSize == b.fontSize && a.icon == b.icon)
         << pairs[i].parking << " is laid out unlike " << pairs[i].mission;
+    EXPECT_TRUE(a.upright == b.upright && a.uprightAnchor == b.uprightAnchor &&
+                a.uprightOffset == b.uprightOffset && a.uprightSize == b.uprightSize &&
+                a.uprightFont == b.uprightFont)
+        << pairs[i].parking << " is laid out upright unlike " << pairs[i].mission;
   }
 }
 

@@ -106,5 +106,48 @@ TEST_F(WindowAppTouchTest, TheRecoverButtonPutsAStuckRigBackOnItsRoute) {
   EXPECT_EQ(console("get indicator"), "both\n");
 }
 
+// A phone held upright (9:16, as large as the test's screen allows): the controls are laid out
+// upright from the first frame, and one thumb turns the wheel while the other holds the gas; the
+// truck drives off and turns with the wheel.
+class WindowAppTouchUprightTest : public WindowAppTouchTest {
+ protected:
+  WindowAppTouchUprightTest() {
+    width_ = 396;
+    height_ = 704;
+  }
+};
+
+TEST_F(WindowAppTouchUprightTest, OneThumbSteersWhileTheOtherHoldsTheGas) {
+  toCityLevelOne();
+  if (HasFatalFailure()) return;
+  const auto& l = touch().layout();
+  const float h = static_cast<float>(app_->window().height());
+  ASSERT_GT(h, static_cast<float>(app_->window().width())) << "the window is upright";
+  EXPECT_GT(l.wheel.centre.y - l.wheel.radius, 0.6f * h) << "the wheel is low, for the thumb";
+  EXPECT_GT(l.throttle.min.y, 0.6f * h) << "the gas is low, for the thumb";
+  SceneObject& truck = *selectedTruck(*engine_);
+  const Vec3 ahead = truck.rotation().rotate(Vec3::forward());
+  const Vec2 top = l.wheel.centre + Vec2{0, -0.8f * l.wheel.radius};
+  const Vec2 right = l.wheel.centre + Vec2{0.8f * l.wheel.radius, 0};
+  fingerAt(SDL_FINGERDOWN, 1, l.throttle.centre());
+  fingerAt(SDL_FINGERDOWN, 2, top);
+  play(2);
+  fingerAt(SDL_FINGERMOTION, 2, right);  // a quarter turn clockwise
+  play(2);
+  EXPECT_TRUE(touch().throttleHeld() && touch().wheelHeld()) << "both thumbs hold their control";
+  EXPECT_GT(touch().steer(), 0.5f) << "the wheel turned right";
+  play(10, 5);
+  EXPECT_GT(speedKmh(), 3) << "held on the gas, the truck moves while it steers";
+  const Vec3 now = truck.rotation().rotate(Vec3::forward());
+  const float turned = std::acos(std::clamp(ahead.x * now.x + ahead.z * now.z, -1.0f, 1.0f) /
+                                 std::hypot(ahead.x, ahead.z) / std::hypot(now.x, now.z));
+  // Degrees in the quarter second since the gas took: straight on, it stays under half a degree.
+  EXPECT_GT(turned * 180 / 3.14159265f, 2) << "the truck turned with the wheel";
+  fingerAt(SDL_FINGERUP, 2, right);
+  fingerAt(SDL_FINGERUP, 1, l.throttle.centre());
+  play(1);
+  EXPECT_FALSE(touch().wheelHeld() || touch().throttleHeld());
+}
+
 }  // namespace
 }  // namespace nh

@@ -7,6 +7,11 @@ voice prompts.
 Sizes and offsets are pixels of a 1920x1080 reference screen scaled by the window height; every
 screen keeps what matters within the middle 1440 pixels, so it fits from 4:3 to 21:9.
 
+A window taller than wide (a phone held upright) lays out on a reference screen of at least
+1080x1920 instead: each screen is laid out again for it (PortraitLayout components, the
+`*_upright` functions below), everything within 1080 pixels across and 1920 down, the driving
+controls low within reach of the thumbs.
+
 The scene generators call apply(file_name, objects) on the objects they build. The two boot
 screens are written by hand; running this file lays them out in place:
 python3 tools/scenes/ui_layout.py
@@ -420,6 +425,8 @@ VOICES = {
 # indicators, the hazard lights, the camera view and recovering the rig lie within 320 pixels of
 # the sides: 400 to 545 from the top at the left, 205 to 450 at the right. The driving screens
 # keep their own controls and notices out of all of them (the notices within the middle 800).
+# Upright they all lie low, within 770 pixels of the bottom: the wheel and pedals as above, the
+# action buttons over them (see _driving_upright).
 
 def driving_hud(parent):
     """Speedometer and indicator lamps at the bottom centre, shown with the driving controls."""
@@ -582,6 +589,239 @@ def scene_parking():
     return lay
 
 
+# --- the screens held upright -------------------------------------------------------------------
+# A reference screen 1080 wide and at least 1920 high; the top banner as above. Each function gives
+# the PortraitLayout of the elements whose place changes; the others keep their RectLayout's.
+
+def tall(anchor=(0.5, 0.5), offset=(0, 0), size=(0, 0), font=0):
+    return {"type": "PortraitLayout", "anchor": list(anchor), "offset": list(offset),
+            "size": list(size), "fontSize": font}
+
+
+def boot_screen_upright():
+    return {
+        "/Canvas/Title": tall((0.5, 0.5), (0, -90), (1000, 160)),
+        "/Canvas/Subtitle": tall((0.5, 0.5), (0, 40), (1000, 70)),
+    }
+
+
+def loading_screen_upright():
+    return {
+        "/Canvas/Title": tall((0.5, 0.5), (0, -120), (1000, 160)),
+        "/Canvas/Tip": tall((0.5, 0.5), (0, 60), (960, 170)),
+    }
+
+
+def main_menu_upright():
+    # The top bar in two rows: the coins, then the three small buttons.
+    lay = {
+        "/Canvas/TopBar": tall((0.5, 0), (0, TOP), (0, 230)),
+        "/Canvas/TopBar/Coins": tall((0, 0), (40, 15), (600, 90)),
+        "/Canvas/TopBar/RateUs": tall((0, 1), (40, -20), (260, 84)),
+        "/Canvas/TopBar/MoreGames": tall((0.5, 1), (0, -20), (300, 84)),
+        "/Canvas/TopBar/Privacy": tall((1, 1), (-40, -20), (300, 84)),
+        # One column: Play, then the three modes, then settings and exit side by side.
+        "/Canvas/MainPanel": tall((0.5, 0.5), (0, 130), (1000, 1040)),
+        "/Canvas/MainPanel/Title": tall((0.5, 0), (0, 0), (700, 140)),
+        "/Canvas/MainPanel/Play": tall((0.5, 0), (0, 170), (600, 150)),
+        "/Canvas/MainPanel/QuickStart": tall((0.5, 0), (0, 350), (1000, 60)),
+        "/Canvas/MainPanel/OffroadMode": tall((0.5, 0), (0, 440), (600, 110)),
+        "/Canvas/MainPanel/CityMode": tall((0.5, 0), (0, 570), (600, 110)),
+        "/Canvas/MainPanel/ParkingMode": tall((0.5, 0), (0, 700), (600, 110)),
+        "/Canvas/MainPanel/Settings": tall((0.5, 0), (-170, 900), (320, 110)),
+        "/Canvas/MainPanel/Exit": tall((0.5, 0), (170, 900), (320, 110)),
+        "/Canvas/SettingsPanel": tall((0.5, 0.5), (0, 130), (1000, 700)),
+        "/Canvas/SettingsPanel/Title": tall((0.5, 0), (0, 0), (900, 140)),
+        "/Canvas/SettingsPanel/SoundLabel": tall((0.5, 0), (0, 160), (900, 60)),
+        "/Canvas/SettingsPanel/ControlLabel": tall((0.5, 0), (0, 370), (900, 60)),
+    }
+    # The lamps flank the title, level with its middle: 70 under the top of the panel (which is
+    # 130 under the window's middle, 1040 high).
+    for name, x in (("Red0", -470), ("Green0", -400), ("Red1", 400), ("Green1", 470)):
+        lay["/Lights/" + name] = tall((0.5, 0.5), (x, 130 - 1040 // 2 + 70), (60, 60))
+    lay.update(settings_screen_upright())
+    return lay
+
+
+def settings_screen_upright():
+    """Each row's name over its options, four options to a row; the key bindings in one
+    column."""
+    sc = "/Canvas/SettingsScreen"
+    lay = {sc + "/Title": tall((0.5, 0), (0, TOP + 10), (1000, 110))}
+    rows = [("Quality", ["QualityAuto", "QualityLow", "QualityMedium", "QualityHigh"]),
+            ("Window", ["Window0", "Window1", "Window2"]),
+            ("Vsync", ["VsyncOn", "VsyncOff"])]
+    y = 220
+    for name, options in rows:
+        lay[sc + "/" + name + "Label"] = tall((0.5, 0), (0, y), (1000, 70))
+        for i, o in enumerate(options):
+            x = (i - (len(options) - 1) / 2) * 255
+            lay[sc + "/" + o] = tall((0.5, 0), (x, y + 75), (245, 90))
+        y += 195
+    for name in ("Scale", "Volume"):
+        lay[sc + "/" + name + "Label"] = tall((0.5, 0), (0, y), (1000, 70))
+        lay[sc + "/" + name + "Down"] = tall((0.5, 0), (-200, y + 75), (130, 90))
+        lay[sc + "/" + name + "Value"] = tall((0.5, 0), (0, y + 75), (250, 90))
+        lay[sc + "/" + name + "Up"] = tall((0.5, 0), (200, y + 75), (130, 90))
+        y += 195
+    lay[sc + "/Note"] = tall((0.5, 0), (0, y), (1000, 130))
+    y += 150
+    lay[sc + "/Keys"] = tall((0.5, 0), (-210, y), (380, 100))
+    lay[sc + "/Reset"] = tall((0.5, 0), (210, y), (380, 100))
+
+    ks = "/Canvas/KeysScreen"
+    lay[ks + "/Title"] = tall((0.5, 0), (0, TOP + 5), (1000, 90))
+    lay[ks + "/Status"] = tall((0.5, 0), (0, TOP + 95), (1000, 100))
+    for i in range(15):
+        y = TOP + 205 + i * 88
+        lay[ks + "/Action%d" % i] = tall((0.5, 0), (-240, y), (300, 80))
+        lay[ks + "/Keys%d" % i] = tall((0.5, 0), (80, y), (300, 80))
+        lay[ks + "/Change%d" % i] = tall((0.5, 0), (330, y), (170, 80))
+
+    rc = "/Canvas/ResetConfirm"
+    lay[rc] = tall((0.5, 0.5), (0, 0), (1000, 600))
+    lay[rc + "/Question"] = tall((0.5, 0.5), (0, -190), (900, 100))
+    lay[rc + "/Detail"] = tall((0.5, 0.5), (0, -35), (900, 190))
+    lay[rc + "/Yes"] = tall((0.5, 0.5), (-180, 170), (300, 110))
+    lay[rc + "/No"] = tall((0.5, 0.5), (180, 170), (300, 110))
+    lay["/Canvas/GarageWaitPanel/Message"] = tall((0.5, 0.5), (0, -60), (860, 100))
+    return lay
+
+
+def mode_selection_upright():
+    return {
+        "/Canvas/Offroad": tall((0.5, 0.5), (0, -420), (640, 140)),
+        "/Canvas/City": tall((0.5, 0.5), (0, -250), (640, 140)),
+        "/Canvas/Parking": tall((0.5, 0.5), (0, -80), (640, 140)),
+        "/Canvas/SchoolDrive": tall((0.5, 0.5), (0, 120), (640, 140)),
+        "/Canvas/SchoolLessons": tall((0.5, 0.5), (0, 290), (640, 140)),
+    }
+
+
+def level_selection_upright(word, levels):
+    lay = {
+        "/Canvas/Title": tall((0.5, 0), (0, TOP + 30), (1000, 130), font=80),
+        "/Canvas/Hint": tall((0.5, 0), (0, TOP + 160), (1000, 60)),
+    }
+    columns = 3
+    rows = (levels + columns - 1) // columns
+    for n in range(levels):
+        row, col = divmod(n, columns)
+        # A short last row is centred.
+        in_row = min(columns, levels - row * columns)
+        x = (col - (in_row - 1) / 2) * 320
+        y = (row - (rows - 1) / 2) * 230 + 60
+        lay["/Canvas/LevelPanel/%s%d" % (word, n + 1)] = tall((0.5, 0.5), (x, y), (280, 190))
+    return lay
+
+
+def garage_upright():
+    lay = {
+        "/Canvas/Title": tall((0.5, 0), (0, TOP + 10), (460, 110)),
+        "/Canvas/Coins": tall((0, 0), (40, TOP + 130), (500, 90)),
+        "/Canvas/Previous": tall((0, 0.5), (30, -60), (140, 180)),
+        "/Canvas/Next": tall((1, 0.5), (-30, -60), (140, 180)),
+        "/Canvas/Price": tall((0.5, 1), (0, -300), (700, 70)),
+        "/Canvas/Buy": tall((0.5, 1), (0, -170), (480, 115)),
+        "/Canvas/Select": tall((0.5, 1), (0, -170), (480, 115)),
+    }
+    for i in range(len(TRUCKS)):
+        lay["/Turntable/Truck%d/Plate" % i] = tall((0.5, 1), (0, -400), (1000, 190))
+    return lay
+
+
+def _driving_upright(parent, pause, music_on, music_off, horn):
+    """The HUD and buttons over a drive held upright: the level number, the route arrow and
+    pause along the top, music under pause; the speedometer and the lamps over the middle of the
+    touch controls, the horn beside their recover button."""
+    return {
+        parent + "/" + pause: tall((1, 0), (-30, TOP + 10), (220, 100)),
+        parent + "/" + music_on: tall((1, 0), (-30, TOP + 120), (240, 90), font=38),
+        parent + "/" + music_off: tall((1, 0), (-30, TOP + 120), (240, 90), font=38),
+        parent + "/" + horn: tall((1, 1), (-30, -620), (140, 130)),
+        parent + "/Speedometer": tall((0.5, 1), (0, -540), (300, 110)),
+        parent + "/LeftLamp": tall((0.5, 1), (-60, -665), (100, 100)),
+        parent + "/RightLamp": tall((0.5, 1), (60, -665), (100, 100)),
+    }
+
+
+def _end_panel_upright(prefix, names, lines=()):
+    """An end or pause panel upright: the title, its lines, the buttons one under another."""
+    lay = {prefix: tall((0.5, 0.5), (0, 0), (1000, 960)),
+           prefix + "/Title": tall((0.5, 0.5), (0, -360), (900, 130))}
+    for name, y, h in lines:
+        lay[prefix + "/" + name] = tall((0.5, 0.5), (0, y), (900, h))
+    for i, name in enumerate(names):
+        y = 120 + i * 130 if len(names) == 3 else 180 + i * 130
+        lay[prefix + "/" + name] = tall((0.5, 0.5), (0, y), (600, 110))
+    return lay
+
+
+def scene_night_upright():
+    ui = "/Canvas/DrivingControls"
+    notice = 1000  # reference pixels across: the notices, under the map and the signs
+    lay = {
+        ui + "/LevelNumber": tall((0, 0), (30, TOP + 10), (300, 100)),
+        "/Canvas/EngineStartButton": tall((0.5, 1), (0, -200), (520, 150)),
+        # Right, under music: the map of the route holds the left.
+        "/Canvas/RewardSign": tall((1, 0), (-30, TOP + 220), (280, 90)),
+        "/Canvas/PenaltySign": tall((1, 0), (-30, TOP + 320), (280, 90)),
+        "/Canvas/SpeedLimitWarning": tall((0.5, 0), (0, TOP + 430), (notice, 60)),
+        "/Canvas/LeftIndicatorHint": tall((0.5, 0), (0, TOP + 500), (notice, 60)),
+        "/Canvas/RightIndicatorHint": tall((0.5, 0), (0, TOP + 500), (notice, 60)),
+        "/Canvas/WrongLaneWarning": tall((0.5, 0), (0, TOP + 570), (notice, 60)),
+        "/Canvas/DeliveryCompleteImage": tall((0.5, 0), (0, TOP + 640), (notice, 65)),
+        "/Canvas/OffroadNextStageNotice": tall((0.5, 0), (0, TOP + 715), (notice, 60)),
+    }
+    for m in range(len(LESSONS)):
+        lay["/Canvas/Instructions/Lesson%dInstructions" % (m + 1)] = tall(
+            (0.5, 1), (0, -420), (1000, 360))
+    lay.update(_driving_upright(ui, "PauseButton", "MusicOnButton", "MusicOffButton",
+                                "HornButton"))
+    p = "/Canvas/Panels"
+    lay.update(_end_panel_upright(p + "/LevelComplete", ["NextButton", "ReplayButton",
+                                                        "HomeButton"], [("Reward", -200, 80)]))
+    lay.update(_end_panel_upright(p + "/Pause", ["ResumeButton", "ReplayButton", "HomeButton"]))
+    lay[p + "/WaitOverlay"] = tall((0.5, 0.5), (0, 0), (1000, 960))
+    lay[p + "/WaitOverlay/Title"] = tall((0.5, 0.5), (0, -40), (900, 120))
+    lay[p + "/Loading/Title"] = tall((0.5, 0.5), (0, -60), (900, 120))
+    lay.update(_end_panel_upright(p + "/LevelFailed", ["ReplayButton", "HomeButton"],
+                                  [("Hint", -200, 110), ("Reason", -60, 110)]))
+    lay.update(_end_panel_upright(p + "/LessonComplete", ["NextButton", "ReplayButton",
+                                                         "HomeButton"]))
+    return lay
+
+
+def scene_parking_upright():
+    ui = "/Canvas/ParkingUI"
+    lay = _driving_upright(ui, "Pause", "MusicOn", "MusicOff", "Horn")
+    lay["/Canvas/Wait"] = tall((0.5, 0.5), (0, 0), (1000, 960))
+    lay["/Canvas/Wait/Label"] = tall((0.5, 0.5), (0, -40), (900, 120))
+    lay["/Canvas/Loading/Label"] = tall((0.5, 0.5), (0, 0), (900, 120))
+    lay["/Canvas/FinishPanel"] = tall((0.5, 0.5), (0, -250), (800, 150))
+    lay["/Canvas/FailurePicture"] = tall((0.5, 0.5), (0, -250), (300, 300))
+    lay.update(_end_panel_upright("/Canvas/LevelComplete", ["Next", "Replay", "Home"],
+                                  [("Reward", -200, 80)]))
+    lay.update(_end_panel_upright("/Canvas/LevelFailed", ["Replay", "Home"],
+                                  [("Reason", -130, 110)]))
+    lay.update(_end_panel_upright("/Canvas/Pause", ["Resume", "Replay", "Home"]))
+    return lay
+
+
+UPRIGHT = {
+    "loadingscene1.json": boot_screen_upright,
+    "loadingscene.json": loading_screen_upright,
+    "MainMenu.json": main_menu_upright,
+    "Modes_Selection.json": mode_selection_upright,
+    "Level_Selection.json": lambda: level_selection_upright("Level", 10),
+    "Level_Selection_School.json": lambda: level_selection_upright("Lesson", 5),
+    "Level_Selection_Parking.json": lambda: level_selection_upright("Level", 5),
+    "Garage.json": garage_upright,
+    "scene_night.json": scene_night_upright,
+    "scenenightParking.json": scene_parking_upright,
+}
+
+
 SCENES = {
     "loadingscene1.json": boot_screen,
     "loadingscene.json": loading_screen,
@@ -595,7 +835,7 @@ SCENES = {
     "scenenightParking.json": scene_parking,
 }
 
-ADDED_TYPES = ("RectLayout", "Caption")
+ADDED_TYPES = ("RectLayout", "PortraitLayout", "Caption")
 
 
 def _find(objects, path):
@@ -611,6 +851,7 @@ def _find(objects, path):
 def apply(file_name, objects):
     """Lays out the scene `file_name` (a file name under assets/scenes) built as `objects`, the
     list of root objects; running it again gives the same result."""
+    upright = UPRIGHT[file_name]()
     for path, entry in SCENES[file_name]().items():
         if entry.new:
             parent_path, name = path.rsplit("/", 1)
@@ -628,9 +869,13 @@ def apply(file_name, objects):
             comps.append({"type": "Text", "text": entry.text})
         if entry.layout is not None:
             comps.append(dict(entry.layout))
+        if path in upright:
+            comps.append(upright.pop(path))
         if entry.caption is not None:
             comps.append({"type": "Caption", "text": entry.caption, "seconds": entry.seconds})
         o["components"] = comps
+    if upright:
+        raise KeyError("ui_layout: upright layouts for elements with none: " + ", ".join(upright))
     return objects
 
 

@@ -23,6 +23,15 @@ namespace nh {
 
 namespace {
 
+// On a window taller than wide the lens opens upwards and downwards until it shows as much
+// across as it shows up and down on a square one: the road and the truck keep their width, with
+// more sky and road in view. Degrees.
+float uprightFovY(float fovY, float aspect) {
+  if (aspect >= 1 || aspect <= 0) return fovY;
+  const float half = std::tan(fovY * std::numbers::pi_v<float> / 360.0f) / aspect;
+  return std::atan(half) * 360.0f / std::numbers::pi_v<float>;
+}
+
 constexpr int kMaxPointLights = 8;
 constexpr unsigned kHeadlightBit = 1u << kMaxPointLights;  // in a batch's light mask
 
@@ -1085,6 +1094,7 @@ void GlRenderer::draw(const RenderView& view) {
   pose_ = cameras_.update(engine, dt);
   const float far = std::max(kNearClip * 2, pose_.farClip * q.drawDistance);
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  pose_.fovY = uprightFovY(pose_.fovY, aspect);
   const Mat4 viewProj = Mat4::perspective(pose_.fovY, aspect, kNearClip, far) *
                         Mat4::view(pose_.position, pose_.rotation);
   const auto planes = frustumPlanes(viewProj);

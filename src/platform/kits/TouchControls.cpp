@@ -31,9 +31,12 @@ void TouchControls::setSteering(Steering s) {
 void TouchControls::relayout() {
   // Reference pixels to screen pixels: by the height, or by the width on a screen narrower than
   // 4:3. Offsets from the top go by the height alone, as the scenes' top bars do, so the buttons
-  // there stay under the pause button on any screen.
+  // there stay under the pause button on any screen. An upright screen is at least 1080 x 1920
+  // reference pixels, as the scenes' upright layouts are.
+  const bool upright = height_ > width_;
   const float byHeight = height_ / kReferenceHeight;
-  const float k = std::min(byHeight, width_ / kReferenceWidth);
+  const float k = upright ? std::min(width_ / kUprightWidth, height_ / kUprightHeight)
+                          : std::min(byHeight, width_ / kReferenceWidth);
   auto fromBottomLeft = [&](float x, float y, float w, float h) {
     return Rect{{x * k, height_ - (y + h) * k}, {(x + w) * k, height_ - y * k}};
   };
@@ -52,6 +55,19 @@ void TouchControls::relayout() {
   layout_.throttle = fromBottomRight(60, 80, 170, 300);
   layout_.brake = fromBottomRight(270, 80, 200, 200);
   layout_.handbrake = fromBottomRight(270, 320, 200, 120);
+  if (upright) {
+    // Held upright, the thumbs reach no higher than a little over the steering and the pedals:
+    // the left indicator and the view above the steering, the right indicator, the hazard lights
+    // and the recover button above the pedals, the horn beside the recover button.
+    layout_.buttons = {{
+        {InputAction::IndicatorLeft, fromBottomLeft(30, 560, 140, 130), "Indicator"},
+        {InputAction::CameraView, fromBottomLeft(180, 560, 130, 130), "View"},
+        {InputAction::IndicatorRight, fromBottomRight(30, 480, 140, 130), "Indicator"},
+        {InputAction::Hazards, fromBottomRight(180, 480, 130, 130), "Hazard"},
+        {InputAction::Recover, fromBottomRight(180, 620, 130, 130), "Recover"},
+    }};
+    return;
+  }
   // Above the wheel, under the level number and the reward signs; under the pause and music
   // buttons, above the horn. Within 320 reference pixels of the sides, clear of the notices in
   // the middle 800 of a 4:3 screen.

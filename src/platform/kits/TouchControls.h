@@ -19,7 +19,10 @@ namespace nh {
 // height (by its width instead when it is narrower than 4:3, so everything stays on it): steering
 // at the bottom left, pedals and handbrake at the bottom right, the left indicator and the camera
 // view above the steering, the right indicator, the hazard lights and the recover button under
-// the scene's pause button. The scenes keep their own controls clear of all of them.
+// the scene's pause button. The scenes keep their own controls clear of all of them. On an
+// upright screen (taller than wide) the reference is at least 1080 x 1920 pixels, and
+// every button lies low, within the thumbs' reach: the action buttons over the steering and the
+// pedals.
 class TouchControls {
  public:
   enum class Steering { Wheel, Buttons };
@@ -53,6 +56,8 @@ class TouchControls {
   // The reference screen the positions are given on (pixels): its height, and the narrowest
   // width (4:3) at which they keep their height's scale.
   static constexpr float kReferenceHeight = 1080, kReferenceWidth = 1440;
+  // The least reference screen of an upright screen (pixels).
+  static constexpr float kUprightWidth = 1080, kUprightHeight = 1920;
 
   TouchControls() { relayout(); }
 

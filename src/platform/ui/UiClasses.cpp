@@ -4,12 +4,14 @@
 #include "platform/ui/Caption.h"
 #include "platform/ui/CutsceneView.h"
 #include "platform/ui/FailCause.h"
+#include "platform/ui/PortraitLayout.h"
 #include "platform/ui/RectLayout.h"
 
 namespace nh {
 
 void registerUiClasses(Registry& registry) {
   registry.add<RectLayout>("RectLayout");
+  registry.add<PortraitLayout>("PortraitLayout");
   registry.add<Caption>("Caption");
   registry.add<CutsceneView>("CutsceneView");
   registry.add<FailCause>("FailCause");

@@ -7,13 +7,15 @@
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/CutsceneView.h"
+#include "platform/ui/PortraitLayout.h"
 
 namespace nh {
 
 UiScreen::UiScreen(Engine& engine, int width, int height)
     : width_(width > 0 ? width : 1),
       height_(height > 0 ? height : 1),
-      scale_(static_cast<float>(height_) / kReferenceHeight) {
+      upright_(upright(width_, height_)),
+      scale_(scaleFor(width_, height_)) {
   const UiRect window{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   // The engine's hook-kept list of enabled layouts on active objects is in scene order, so each
   // element comes after the laid-out ancestor it is placed in; no walk of the tree.
@@ -63,6 +65,12 @@ UiScreen::UiScreen(Engine& engine, int width, int height)
   }
 }
 
+float UiScreen::scaleFor(int width, int height) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  if (!upright(width, height)) return h / kReferenceHeight;
+  return std::min(w / PortraitLayout::kReferenceWidth, h / PortraitLayout::kReferenceHeight);
+}
+
 void UiScreen::raiseModalPanels() {
   // Each modal panel, with everything inside it, goes above every element outside all modal
   // panels, whatever the scene's order of siblings: a panel that shows is on top of what it
@@ -96,14 +104,25 @@ void UiScreen::raiseModalPanels() {
 
 void UiScreen::place(SceneObject& object, const RectLayout& layout, const UiRect& parentRect,
                      int parent) {
-  const float w = layout.size.w > 0 ? layout.size.w * scale_ : parentRect.w;
-  const float h = layout.size.h > 0 ? layout.size.h * scale_ : parentRect.h;
+  UiAnchor anchor = layout.anchor;
+  UiVec2 offset = layout.offset;
+  UiSize size = layout.size;
+  float fontPx = layout.fontSize.px;
+  if (const auto* tall = upright_ ? object.get<PortraitLayout>() : nullptr;
+      tall && tall->enabled()) {
+    anchor = tall->anchor;
+    offset = tall->offset;
+    size = tall->size;
+    fontPx = tall->fontPx(layout);
+  }
+  const float w = size.w > 0 ? size.w * scale_ : parentRect.w;
+  const float h = size.h > 0 ? size.h * scale_ : parentRect.h;
   UiRect rect;
-  rect.x = parentRect.x + layout.anchor.x * (parentRect.w - w) + layout.offset.x * scale_;
-  rect.y = parentRect.y + layout.anchor.y * (parentRect.h - h) + layout.offset.y * scale_;
+  rect.x = parentRect.x + anchor.x * (parentRect.w - w) + offset.x * scale_;
+  rect.y = parentRect.y + anchor.y * (parentRect.h - h) + offset.y * scale_;
   rect.w = w;
   rect.h = h;
-  elements_.push_back({&object, &layout, rect, parent, false});
+  elements_.push_back({&object, &layout, rect, fontPx, parent, false});
 }
 
 const UiElement* UiScreen::find(const SceneObject* object) const {

@@ -33,6 +33,7 @@ struct UiElement {
   SceneObject* object = nullptr;
   const RectLayout* layout = nullptr;
   UiRect rect;
+  float fontPx = 0;   // reference pixels: the layout's font size for this window's shape
   int parent = -1;    // the nearest laid-out ancestor's position in the list, or -1
   bool live = false;  // takes input: not beneath a modal panel
   // Not drawn: beneath the topmost modal panel, where that panel lies (partly or wholly).
@@ -46,6 +47,10 @@ struct UiElement {
 // subtree. The topmost modal element (the last modal one drawn) and everything drawn after it are
 // live; everything before it is beneath it and takes no input, and is not drawn where the panel
 // lies (`hidden`).
+//
+// A window taller than wide is upright: its reference screen is at least 1080 x 1920 pixels
+// instead of 1080 high (PortraitLayout), and an element with a PortraitLayout takes its place and
+// font size from it.
 class UiScreen {
  public:
   static constexpr float kReferenceHeight = 1080;
@@ -56,6 +61,11 @@ class UiScreen {
   int height() const { return height_; }
   // Window pixels per reference pixel.
   float scale() const { return scale_; }
+  // Taller than wide: laid out by the PortraitLayouts.
+  bool upright() const { return upright_; }
+  static bool upright(int width, int height) { return height > width; }
+  // Window pixels per reference pixel for a window of this size.
+  static float scaleFor(int width, int height);
   // A cutscene shows (an active CutsceneView): the HUD is left out.
   bool cutscene() const { return cutscene_; }
   const std::vector<UiElement>& elements() const { return elements_; }
@@ -76,6 +86,7 @@ class UiScreen {
   void raiseModalPanels();
 
   int width_, height_;
+  bool upright_;
   float scale_;
   bool cutscene_ = false;
   std::vector<UiElement> elements_;

@@ -399,7 +399,7 @@ int UiSystem::adSecondsLeft() const {
 }
 
 UiRect UiSystem::adCloseRect() const {
-  const float s = static_cast<float>(height_) / UiScreen::kReferenceHeight;
+  const float s = UiScreen::scaleFor(width_, height_);
   return {static_cast<float>(width_) - 300 * s, 40 * s, 260 * s, 100 * s};
 }
 
@@ -621,7 +621,7 @@ void UiSystem::drawElement(const UiScreen& s, const UiElement& e, const UiHud& h
   if (chosen) frame(e.rect, std::max(2.0f, 3 * s.scale()), kChosenRing);
   if (usable && focus_ == e.object) frame(e.rect, std::max(2.0f, 4 * s.scale()), kFocusRing);
 
-  const int px = std::max(1, static_cast<int>(std::lround(l.fontSize.px * s.scale())));
+  const int px = std::max(1, static_cast<int>(std::lround(e.fontPx * s.scale())));
   const float pad = 0.25f * static_cast<float>(px);
   const UiRect inner{e.rect.x + pad, e.rect.y, std::max(0.0f, e.rect.w - 2 * pad), e.rect.h};
   const float side = std::min(e.rect.w, e.rect.h);
@@ -764,7 +764,9 @@ void UiSystem::drawCaptions(const std::vector<std::string>& lines, float scale) 
   const int px = std::max(1, static_cast<int>(std::lround(44 * scale)));
   const float lineH = font_.lineHeight(px);
   const float W = static_cast<float>(width_), H = static_cast<float>(height_);
-  float y = H - 200 * scale - lineH * static_cast<float>(lines.size());
+  // Above the touch controls: beside them in a wide window, over their tops in an upright one.
+  const float above = UiScreen::upright(width_, height_) ? 800 : 200;  // reference pixels
+  float y = H - above * scale - lineH * static_cast<float>(lines.size());
   for (const auto& line : lines) {
     // A pixel to spare over the measured width, so the wrap at that width keeps it on one line.
     const float w = std::min(W - 40 * scale, font_.measure(line, px) + 40 * scale + 2);

@@ -61,6 +61,11 @@ TEST(TouchControlsTest, EveryControlIsOnScreenApartAndReachableAtEveryWindowSize
       {320, 240, "the smallest window the settings allow"},
       {800, 800, "square, narrower than 4:3"},
       {480, 900, "a tall narrow window"},
+      {1071, 2379, "a phone upright (412 x 915 points at 2.6 pixels each)"},
+      {2379, 1071, "the phone on its side"},
+      {412, 915, "the phone's points upright"},
+      {720, 1280, "9:16 upright"},
+      {768, 1024, "a tablet upright"},
       {16384, 240, "the widest the settings allow"},
   };
   for (const Size& s : sizes) {
@@ -110,6 +115,30 @@ TEST(TouchControlsTest, EveryControlIsOnScreenApartAndReachableAtEveryWindowSize
             << where << ": " << KeyBindings::actionName(b.action);
         EXPECT_EQ(released, (std::vector<InputMapper::Edge>{{b.action, false}}))
             << where << ": " << KeyBindings::actionName(b.action);
+      }
+    }
+  }
+}
+
+// Held upright, a phone is held by its lower half: every control lies in the lowest 40% of the
+// screen, the steering at the left, the pedals at the right, so the thumbs reach them all.
+TEST(TouchControlsTest, UprightEveryControlIsInReachOfTheThumbs) {
+  for (const Vec2 size : {Vec2{1071, 2379}, Vec2{412, 915}, Vec2{720, 1280}, Vec2{768, 1024}}) {
+    for (auto steering : {TouchControls::Steering::Wheel, TouchControls::Steering::Buttons}) {
+      TouchControls t;
+      t.setScreenSize(size.x, size.y);
+      t.setSteering(steering);
+      const std::string where = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+      for (const Placed& p : placed(t)) {
+        EXPECT_GE(p.box.min.y, 0.6f * size.y) << where << ": " << p.name << " is out of reach";
+      }
+      const auto& l = t.layout();
+      const float steeringRight = steering == TouchControls::Steering::Wheel
+                                      ? l.wheel.centre.x + l.wheel.radius
+                                      : l.right.max.x;
+      EXPECT_LE(steeringRight, size.x / 2) << where << ": the steering is not at the left";
+      for (const Rect& pedal : {l.throttle, l.brake, l.handbrake}) {
+        EXPECT_GE(pedal.min.x, size.x / 2) << where << ": a pedal is not at the right";
       }
     }
   }

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "platform/ui/Caption.h"
-#include "platform/ui/RectLayout.h"
 #include "platform/components/Route.h"
+#include "platform/ui/Caption.h"
+#include "platform/ui/PortraitLayout.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/UiFixture.h"
 
 namespace nh::uitest {
@@ -66,6 +67,35 @@ TEST_F(RectLayoutTest, RefusesValuesOutsideTheirRangeOrForm) {
   }
 }
 
+// A PortraitLayout reads its place as a RectLayout does; its font size may be 0 (the
+// RectLayout's), never negative or past the largest.
+TEST_F(RectLayoutTest, APortraitLayoutReadsItsPlaceAndRefusesABadFontSize) {
+  run(R"({"objects": [{"name": "Box", "components": [{"type": "RectLayout"},
+      {"type": "PortraitLayout", "anchor": [0, 1], "offset": [12, -8], "size": [300, 0]}]}]})");
+  const auto& p = *at("/Box").get<PortraitLayout>();
+  EXPECT_EQ(p.anchor, (UiAnchor{0, 1}));
+  EXPECT_EQ(p.offset, (UiVec2{12, -8}));
+  EXPECT_EQ(p.size, (UiSize{300, 0}));
+  EXPECT_EQ(p.fontPx(*at("/Box").get<RectLayout>()), 40) << "0: the RectLayout's";
+  struct Case {
+    const char* fields;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("fontSize": -1)", "PortraitLayout.fontSize: must be 0 (the RectLayout's) or above"},
+      {R"("fontSize": 401)", "PortraitLayout.fontSize: must be 0"},
+      {R"("anchor": [2, 0])", "PortraitLayout.anchor: an anchor is two fractions from 0 to 1"},
+      {R"("size": [10, -1])", "PortraitLayout.size: a size is two numbers of 0"},
+  };
+  for (const auto& c : cases) {
+    const auto errors = loadErrors(R"({"objects": [{"name": "Box", "components": [
+        {"type": "RectLayout"}, {"type": "PortraitLayout", )" +
+                                   std::string(c.fields) + "}]}]}");
+    ASSERT_EQ(errors.size(), 1u) << c.fields;
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+  }
+}
+
 // A preference picks the prefix from the list; what the list does not cover keeps the plain one.
 TEST_F(RectLayoutTest, APreferencePicksThePrefixFromItsList) {
   run(sceneWith(R"("prefix": "Level ", "prefixPref": "Mode", "prefixes": ["", "Stage ", ""])"));
@@ -75,11 +105,10 @@ TEST_F(RectLayoutTest, APreferencePicksThePrefixFromItsList) {
     const char* shown;
   };
   const Case cases[] = {
-      {1, "Stage "},  // the list's own entry
-      {0, "Level "},  // an empty entry
-      {2, "Level "},
-      {3, "Level "},   // past the list's end
-      {-1, "Level "},  // below its start
+      {1, "Stage "},                  // the list's own entry
+      {0, "Level "},                  // an empty entry
+      {2, "Level "},  {3, "Level "},  // past the list's end
+      {-1, "Level "},                 // below its start
   };
   for (const Case& c : cases) {
     engine->prefs().setInt("Mode", c.mode);

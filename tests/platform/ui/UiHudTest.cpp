@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/components/AudioSource.h"
+#include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/ui/Caption.h"
 #include "platform/ui/UiFixture.h"
@@ -176,6 +178,32 @@ TEST_F(UiHudTest, CaptionsShowWhileTheirPromptPlaysForTheLengthOfTheLine) {
   EXPECT_EQ(ui->hud().captions, Lines{"Turn left"});
   left.stop();
   EXPECT_EQ(ui->hud().captions, Lines{});
+}
+
+// A caption is drawn clear of the touch controls, wide or upright (where they reach higher).
+TEST_F(UiHudTest, CaptionsAreDrawnClearOfTheTouchControls) {
+  for (const auto& [w, h] : {std::pair{1920, 1080}, {1280, 720}, {1080, 1920}, {1071, 2379}}) {
+    show(kDrive, w, h);
+    TouchControls touch;
+    touch.setScreenSize(static_cast<float>(w), static_cast<float>(h));
+    ui->setTouchControls(&touch);
+    at("/Voices/TurnLeft").get<AudioSource>()->play();
+    at("/Voices/Go").get<AudioSource>()->play();
+    ui->build(w, h);
+    const auto& l = touch.layout();
+    std::vector<TouchControls::Rect> held = {l.throttle, l.brake, l.handbrake};
+    for (const auto& b : l.buttons) held.push_back(b.rect);
+    const Vec2 r{l.wheel.radius, l.wheel.radius};
+    held.push_back({l.wheel.centre - r, l.wheel.centre + r});
+    ASSERT_EQ(ui->drawnCaptions().size(), 2u) << w << "x" << h;
+    for (const UiCaptionLine& line : ui->drawnCaptions()) {
+      for (const auto& c : held) {
+        const UiRect box{c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y};
+        EXPECT_FALSE(line.box.overlaps(box)) << w << "x" << h << ": \"" << line.text << "\"";
+      }
+    }
+    ui->setTouchControls(nullptr);
+  }
 }
 
 // Captions follow their objects: one switched on later still shows in scene order, one switched

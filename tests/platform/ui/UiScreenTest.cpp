@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/ui/UiFixture.h"
 
 namespace nh::uitest {
@@ -51,6 +53,64 @@ TEST_F(UiScreenTest, PlacesElementsByAnchorOffsetAndSizeScaledByWindowHeight) {
     EXPECT_NEAR(e->rect.y, c.expected.y, 0.01) << c.path << " at " << c.width << "x" << c.height;
     EXPECT_NEAR(e->rect.w, c.expected.w, 0.01) << c.path;
     EXPECT_NEAR(e->rect.h, c.expected.h, 0.01) << c.path;
+  }
+}
+
+constexpr const char* kUpright = R"({"objects": [
+  {"name": "Canvas", "children": [
+    {"name": "Panel", "components": [
+      {"type": "RectLayout", "size": [800, 600]},
+      {"type": "PortraitLayout", "anchor": [0.5, 0], "offset": [0, 100], "size": [1000, 1200], "fontSize": 60}],
+     "children": [
+      {"name": "TopLeft", "components": [{"type": "RectLayout", "anchor": [0, 0], "offset": [10, 20], "size": [100, 50], "fontSize": 44}]}]},
+    {"name": "Corner", "components": [{"type": "RectLayout", "anchor": [1, 0], "offset": [-20, 20], "size": [200, 100]}]},
+    {"name": "Off", "components": [
+      {"type": "RectLayout", "size": [300, 300]},
+      {"type": "PortraitLayout", "enabled": false, "size": [900, 900]}]}]}]})";
+
+// A window taller than wide lays out by the PortraitLayouts, on a reference screen 1080 wide (at
+// least 1920 high: a squarer window scales by its height); the other elements keep their
+// RectLayout's places there, and a wide or square window ignores the PortraitLayouts.
+TEST_F(UiScreenTest, AnUprightWindowPlacesElementsByTheirPortraitLayouts) {
+  struct Case {
+    int width, height;
+    const char* path;
+    UiRect expected;
+    float fontPx;
+  };
+  const Case cases[] = {
+      // 9:16 at the reference size
+      {1080, 1920, "/Canvas/Panel", {40, 100, 1000, 1200}, 60},
+      {1080, 1920, "/Canvas/Panel/TopLeft", {50, 120, 100, 50}, 44},  // in the upright panel
+      {1080, 1920, "/Canvas/Corner", {860, 20, 200, 100}, 40},
+      // a phone, narrower than 9:16: by the width, the extra height left at the bottom
+      {540, 1200, "/Canvas/Panel", {20, 50, 500, 600}, 60},
+      {540, 1200, "/Canvas/Corner", {430, 10, 100, 50}, 40},
+      // 3:4, squarer than 9:16: by the height, room at the sides
+      {1440, 1920, "/Canvas/Panel", {220, 100, 1000, 1200}, 60},
+      // a disabled PortraitLayout is not used
+      {1080, 1920, "/Canvas/Off", {390, 810, 300, 300}, 40},
+      // wide and square windows: the RectLayouts alone
+      {1920, 1080, "/Canvas/Panel", {560, 240, 800, 600}, 40},
+      {1000,
+       1000,
+       "/Canvas/Panel",
+       {500 - 800 / 1.08f / 2, 500 - 600 / 1.08f / 2, 800 / 1.08f, 600 / 1.08f},
+       40},
+  };
+  run(kUpright);
+  for (const auto& c : cases) {
+    const UiScreen s(*engine, c.width, c.height);
+    const std::string where =
+        std::string(c.path) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(s.upright(), c.height > c.width) << where;
+    const UiElement* e = s.find(&at(c.path));
+    ASSERT_NE(e, nullptr) << where;
+    EXPECT_NEAR(e->rect.x, c.expected.x, 0.01) << where;
+    EXPECT_NEAR(e->rect.y, c.expected.y, 0.01) << where;
+    EXPECT_NEAR(e->rect.w, c.expected.w, 0.01) << where;
+    EXPECT_NEAR(e->rect.h, c.expected.h, 0.01) << where;
+    EXPECT_FLOAT_EQ(e->fontPx, c.fontPx) << where;
   }
 }
 
