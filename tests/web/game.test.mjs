@@ -14,11 +14,8 @@ import {test} from 'node:test';
 import {game, kBoot, kStep, launch, look, serve, sleep} from './browser.mjs';
 
 const phone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true};
-// Upright, the screens are not yet laid out for a tall screen (buttons overlap, the garage's
-// Back covers Select): the portrait run is reported as a to-do until they are, and fails
-// nothing.
 const views = [
-  {name: 'phone-portrait', viewport: phone, touch: true, todo: 'the screens laid out upright'},
+  {name: 'phone-portrait', viewport: phone, touch: true},
   {name: 'phone-landscape', viewport: {...phone, width: 915, height: 412, isLandscape: true},
    touch: true, turn: phone},
   {name: 'desktop', viewport: {width: 1280, height: 720}, touch: false, visits: true},
@@ -56,7 +53,7 @@ async function driveByTouch(page, g, seconds) {
 for (const view of views) {
   test(`${view.name}: boot, ad, Sound off, Play to level 1, driven by touch` +
        (view.visits ? '; the setting kept across a reload and a closed tab' : ''),
-       {timeout: 900000, todo: view.todo}, async () => {
+       {timeout: 900000}, async () => {
     const server = await serve();
     const chrome = await launch();
     const errors = [];
