@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoader.h"
@@ -32,7 +33,7 @@ std::string animatedScene(int count) {
 }
 
 void BM_AnimatedFrame(benchmark::State& state) {
-  Engine engine{EngineConfig{}};
+  Engine engine{headlessConfig()};
   SceneLoader loader(engine);
   auto result =
       loader.loadText(animatedScene(static_cast<int>(state.range(0))), "bench.json", "Bench", -1);

@@ -3,6 +3,7 @@
 // behaviours).
 #include <benchmark/benchmark.h>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -36,7 +37,7 @@ void buildScene(Engine& engine, int objects, int behaviours) {
 }
 
 void BM_Frame(benchmark::State& state) {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.registerClasses = [](Registry& r) { r.add<IdleBehaviour>("IdleBehaviour"); };
   Engine engine(std::move(config));
   buildScene(engine, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

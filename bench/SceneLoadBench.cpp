@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Camera.h"
 #include "platform/core/Engine.h"
@@ -114,7 +115,7 @@ std::string missionSizedScene() {
 }
 
 EngineConfig benchConfig() {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.registerClasses = [](Registry& r) { r.add<BenchManager>("BenchManager"); };
   return config;
 }

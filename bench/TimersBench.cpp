@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -32,7 +33,7 @@ struct World {
 
 World makeWorld() {
   World w;
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.registerClasses = [](Registry& r) { r.add<Ticker>("Ticker"); };
   w.engine = std::make_unique<Engine>(std::move(config));
   auto scene = w.engine->makeScene("Bench");

@@ -14,13 +14,15 @@
 
 #include "app/Console.h"
 #include "app/ConsoleProbes.h"
+#include "app/ConsoleWords.h"
 #include "app/GameSetup.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Collider.h"
-#include "platform/services/Device.h"
+#include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
-#include "platform/components/Text.h"
+#include "platform/kits/SimulatedAdNetwork.h"
+#include "platform/services/Device.h"
 
 namespace nh {
 namespace {
@@ -29,23 +31,15 @@ constexpr double kMaxSecondsPerLine = 10;  // of frames at 60 per second, whatev
 constexpr long long kMaxFramesPerLine = 600;
 constexpr long long kMaxFramesPerInput = 3000;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v';
-}
-
-// The line's words as the console splits them, near enough: a word in quotes loses its quotes.
-// Anything the harness reads differently from the console only makes a line look unsafe.
+// The line's words as the console splits them; none for a line it cannot split (it runs no
+// frames: the console rejects it).
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && isSpace(line[i])) ++i;
-    if (i >= line.size()) break;
-    const std::size_t begin = i;
-    while (i < line.size() && !isSpace(line[i])) ++i;
-    std::string_view w = line.substr(begin, i - begin);
-    if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
-    out.push_back(w);
+  try {
+    const ConsoleWords w(ConsoleWords::stripComment(line));
+    for (std::size_t i = 0; i < w.size(); ++i) out.push_back(w[i]);
+  } catch (const console::CommandError&) {
+    out.clear();
   }
   return out;
 }

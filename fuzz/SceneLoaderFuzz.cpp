@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
@@ -74,7 +75,7 @@ class FuzzBehaviour : public Behaviour {
 
 Engine& engine() {
   static Engine* e = [] {
-    EngineConfig config;
+    EngineConfig config = headlessConfig();
     config.registerClasses = [](Registry& r) { r.add<FuzzBehaviour>("Fuzz"); };
     auto* made = new Engine(std::move(config));  // lives for the whole run
     made->events().setEchoErrors(false);

@@ -3,6 +3,7 @@
 #include "ads/AdsClasses.h"
 #include "audio/AudioClasses.h"
 #include "backends/bullet/BulletPhysics.h"
+#include "backends/headless/HeadlessConfig.h"
 #include "behaviours/BehavioursClasses.h"
 #include "frontend/FrontendClasses.h"
 #include "frontend/Garage.h"
@@ -12,6 +13,7 @@
 #include "parking/ParkingClasses.h"
 #include "platform/core/SceneAccess.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/ui/UiClasses.h"
 #include "state/StateClasses.h"
 
@@ -29,7 +31,7 @@ void registerGameClasses(Registry& registry) {
 }
 
 EngineConfig gameEngineConfig(const std::string& assetsDir, bool headless) {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.headless = headless;
   config.scenesDir = assetsDir + "/scenes";
   config.registerClasses = registerGameClasses;

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "app/DrivingControls.h"
-#include "app/LateAudio.h"
 #include "app/SessionRecorder.h"
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/sdl/SdlInputSource.h"
@@ -16,35 +15,11 @@
 
 namespace nh {
 
-PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream& messages)
+PlayerSession::PlayerSession(Options options, std::ostream& messages)
     : messages_(messages),
       options_(std::move(options)),
       settings_(options_.settingsPath, messages_) {
-  config.settings = &settings_;
   settings_.addListener([this](const Settings& s) { apply(s); });
-  auto input = std::make_unique<SdlInputSource>(settings_.values().keys);
-  input_ = input.get();
-  config.input = std::move(input);
-  const auto clips = std::filesystem::path(options_.assetsDir) / "audio";
-  if (options_.audioInBackground) {
-    // The engine draws its first frames with a stand-in; the device joins when it is open. The
-    // thread's lines wait in a buffer of their own, which outlives whichever end goes first.
-    auto said = std::make_shared<std::ostringstream>();
-    auto opening = std::async(std::launch::async, [said, clips]() -> std::unique_ptr<AudioOutput> {
-      return std::make_unique<SdlMixerAudio>(clips, *said);
-    });
-    config.audio = std::make_unique<LateAudio>(std::move(opening), [this, said](AudioOutput& out) {
-      messages_ << said->str();
-      audio_ = static_cast<SdlMixerAudio*>(&out);
-      audio_->setMasterVolume(settings_.values().masterVolume);
-      audio_->setPaused(soundHeld_);
-    });
-  } else {
-    auto audio = std::make_unique<SdlMixerAudio>(clips, messages_);
-    audio->setMasterVolume(settings_.values().masterVolume);
-    audio_ = audio.get();
-    config.audio = std::move(audio);
-  }
   if (options_.record) {
     recordFile_.open(*options_.record, std::ios::trunc);
     if (recordFile_) {
@@ -57,6 +32,17 @@ PlayerSession::PlayerSession(EngineConfig& config, Options options, std::ostream
 }
 
 PlayerSession::~PlayerSession() = default;
+
+void PlayerSession::useInput(SdlInputSource& input) {
+  input_ = &input;
+}
+
+void PlayerSession::soundOpened(SdlMixerAudio& audio, const std::string& said) {
+  messages_ << said;
+  audio_ = &audio;
+  audio_->setMasterVolume(settings_.values().masterVolume);
+  audio_->setPaused(soundHeld_);
+}
 
 void PlayerSession::attach(Engine& engine, WindowActions actions) {
   actions_ = std::move(actions);
@@ -125,7 +111,7 @@ void PlayerSession::adClosed() {
 
 void PlayerSession::apply(const Settings& settings) {
   if (audio_) audio_->setMasterVolume(settings.masterVolume);
-  input_->setBindings(settings.keys);
+  if (input_) input_->setBindings(settings.keys);
   if (engine_ && options_.paceAds) {
     engine_->adNetwork().setInterstitialPacing(settings.interstitialPacing);
   }

@@ -23,12 +23,12 @@ class SdlInputSource;
 class SdlMixerAudio;
 class SessionRecorder;
 class TouchControls;
-struct EngineConfig;
 
 // The player's side of a run in a window: their settings file, the sound output, the controls
-// (keyboard, gamepad, touch) and, with --record, the session's recording. Made before the engine
-// (it gives the engine its input and audio backends) and attached once the engine exists; the
-// window loop hands it every SDL event and tells it of every frame that ran.
+// (keyboard, gamepad, touch) and, with --record, the session's recording. Made before the engine:
+// the game's root (GameRoot) makes the engine's input and sound for it, hands them over and gives
+// the engine its settings; attached once the engine exists. The window loop hands it every SDL
+// event and tells it of every frame that ran.
 class PlayerSession {
  public:
   struct Options {
@@ -51,14 +51,21 @@ class PlayerSession {
     std::function<void()> back;
   };
 
-  // Reads the settings (a missing or bad file: one message, defaults) and puts the input and
-  // audio backends and the settings into `config` (the session keeps the settings; it must outlive
-  // the engine). A recording file that cannot be written is reported and the
+  // Reads the settings (a missing or bad file: one message, defaults; the session keeps them and
+  // must outlive the engine). A recording file that cannot be written is reported and the
   // session runs unrecorded.
-  PlayerSession(EngineConfig& config, Options options, std::ostream& messages);
+  PlayerSession(Options options, std::ostream& messages);
   ~PlayerSession();
   PlayerSession(const PlayerSession&) = delete;
   PlayerSession& operator=(const PlayerSession&) = delete;
+
+  const Options& options() const { return options_; }
+  std::ostream& messages() { return messages_; }
+  // The input made for the session (owned by the engine), before the engine's first frame.
+  void useInput(SdlInputSource& input);
+  // The sound device, when it is open (owned by the engine); `said` is what it printed while
+  // opening on a thread of its own.
+  void soundOpened(SdlMixerAudio& audio, const std::string& said = {});
 
   // Once the engine exists, before its first scene: the driving controls, and the recording's
   // head (the recorded session starts with `boot`).
@@ -104,7 +111,7 @@ class PlayerSession {
   Options options_;
   PlayerSettings settings_;
   Engine* engine_ = nullptr;
-  SdlInputSource* input_ = nullptr;  // owned by the engine
+  SdlInputSource* input_ = nullptr;  // owned by the engine; given before the engine is made
   SdlMixerAudio* audio_ = nullptr;   // owned by the engine; null until the device is open
   std::unique_ptr<DrivingControls> controls_;
   std::ofstream recordFile_;

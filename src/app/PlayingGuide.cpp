@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ConsoleRefs.h"
 #include "app/GameSetup.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
@@ -74,9 +75,8 @@ class Run {
   }
   std::string scene() { return engine_.scenes().activeName(); }
 
-  SceneObject* find(std::string_view path) const {
-    return engine_.activeScene() ? engine_.activeScene()->find(path) : nullptr;
-  }
+  // An object by its path, found as the console's REFs find it.
+  SceneObject* find(std::string_view path) { return ConsoleRefs(engine_).findObject(path); }
 
   // Runs frames until `done` holds (checked before the first frame and after each one), for at
   // most `seconds`; the frames run, or nullopt when it never held.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/Console.h"
+#include "app/GameRoot.h"
 #include "app/GameSetup.h"
 #include "app/LaunchBenchmark.h"
 #include "app/PlayerSession.h"
@@ -21,6 +22,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/Device.h"
 #include "platform/services/PlayerSettings.h"
@@ -74,44 +76,44 @@ std::filesystem::path screenshotFolder() {
 
 }  // namespace
 
-WindowApp::WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine), window_(std::move(window)), ui_(std::make_unique<UiSystem>(engine)) {}
+WindowApp::WindowApp(Engine& engine, SdlWindow& window, GlRenderer& gl,
+                     const std::string& assetsDir)
+    : engine_(engine), window_(&window), gl_(&gl), ui_(std::make_unique<UiSystem>(engine)) {
+  if (auto problem = ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
+    std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
+  }
+  // The signs in the world are lettered in the same font (their boards show without it).
+  gl_->loadSignFont(UiFont::defaultPath(assetsDir));
+  ui_->resize(window_->width(), window_->height());
+}
 
 WindowApp::~WindowApp() {
   if (settingsListener_) engine_.settings().removeListener(settingsListener_);
-  engine_.setRenderer(nullptr);  // the GL objects go before the context; headless again
-  window_.reset();
+  // The GL objects of a window of the app's own go before its context.
+  if (replaced_) engine_.setRenderer(std::move(replaced_));
+  ownWindow_.reset();
 }
 
 Renderer& WindowApp::renderer() {
   return engine_.renderer();
 }
 
+std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, SdlWindow& window, GlRenderer& gl,
+                                           const std::string& assetsDir) {
+  return std::unique_ptr<WindowApp>(new WindowApp(engine, window, gl, assetsDir));
+}
+
 std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, const SdlWindow::Options& options,
                                            const std::string& assetsDir, std::string& error) {
   auto window = SdlWindow::open(options, error);
   if (!window) return nullptr;
-  return open(engine, std::move(window), assetsDir, error);
-}
-
-std::unique_ptr<WindowApp> WindowApp::open(Engine& engine, std::unique_ptr<SdlWindow> window,
-                                           const std::string& assetsDir, std::string& error) {
-  auto gl = std::make_unique<GlRenderer>();
-#ifdef __EMSCRIPTEN__
-  const auto dialect = GlProgram::Dialect::Es300;  // WebGL 2
-#else
-  const auto dialect = GlProgram::Dialect::Core33;
-#endif
-  if (!gl->init(dialect, error)) return nullptr;
-  std::unique_ptr<WindowApp> app(new WindowApp(engine, std::move(window)));
-  app->gl_ = gl.get();
-  engine.setRenderer(std::move(gl));
-  if (auto problem = app->ui_->loadFont(UiFont::defaultPath(assetsDir)); !problem.empty()) {
-    std::cerr << "nighthaul: " << problem << "; the screens show no text\n";
-  }
-  // The signs in the world are lettered in the same font (their boards show without it).
-  app->gl_->loadSignFont(UiFont::defaultPath(assetsDir));
-  app->ui_->resize(app->window_->width(), app->window_->height());
+  auto gl = GameRoot::windowRenderer(error);
+  if (!gl) return nullptr;
+  GlRenderer& drawing = *gl;
+  std::unique_ptr<Renderer> replaced = engine.setRenderer(std::move(gl));
+  std::unique_ptr<WindowApp> app(new WindowApp(engine, *window, drawing, assetsDir));
+  app->ownWindow_ = std::move(window);
+  app->replaced_ = std::move(replaced);
   return app;
 }
 

@@ -25,14 +25,16 @@ class WindowApp {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Nothing, with the reason in `error`, when no window or GL context can be had. The window's
-  // OpenGL renderer becomes the engine's renderer until the window closes; the loop reaches it
-  // through the engine's Renderer interface only. The UI's font comes from `assetsDir` (or the
-  // Debian fonts package).
+  // The game's window, made with the engine by GameRoot: `gl` is the engine's renderer, drawing
+  // into `window` from the engine's first frame; both outlive the app. The loop reaches the
+  // renderer through the engine's Renderer interface only. The UI's font comes from `assetsDir`
+  // (or the Debian fonts package).
+  static std::unique_ptr<WindowApp> open(Engine& engine, SdlWindow& window, GlRenderer& gl,
+                                         const std::string& assetsDir);
+  // A window of its own for an engine that exists already (tests, tools): its OpenGL renderer
+  // takes the engine's pictures over until the app closes, and the renderer it replaced then
+  // gets them back. Nothing, with the reason in `error`, when no window or GL context can be had.
   static std::unique_ptr<WindowApp> open(Engine& engine, const SdlWindow::Options& options,
-                                         const std::string& assetsDir, std::string& error);
-  // The same with a window opened before the engine was made.
-  static std::unique_ptr<WindowApp> open(Engine& engine, std::unique_ptr<SdlWindow> window,
                                          const std::string& assetsDir, std::string& error);
   ~WindowApp();
 
@@ -76,7 +78,7 @@ class WindowApp {
   SdlWindow& window() { return *window_; }
 
  private:
-  WindowApp(Engine& engine, std::unique_ptr<SdlWindow> window);
+  WindowApp(Engine& engine, SdlWindow& window, GlRenderer& gl, const std::string& assetsDir);
   // False when the window was closed.
   bool pumpEvents();
   // The UI and the touch controls laid out for the drawable's size now.
@@ -87,8 +89,10 @@ class WindowApp {
   void keepSettings(Clock::time_point now);
 
   Engine& engine_;
-  GlRenderer* gl_ = nullptr;  // the engine's renderer while the window is open
-  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SdlWindow> ownWindow_;  // a window of the app's own (the second open)
+  std::unique_ptr<Renderer> replaced_;    // the engine's renderer before the app's own window
+  SdlWindow* window_;
+  GlRenderer* gl_;  // the engine's renderer while the window is open
   std::unique_ptr<UiSystem> ui_;
   PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame

@@ -16,7 +16,7 @@
 
 #include "app/AssetsDir.h"
 #include "app/Console.h"
-#include "app/GameSetup.h"
+#include "app/GameRoot.h"
 #include "app/LaunchBenchmark.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
@@ -208,15 +208,6 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   const bool playing = !options.headless && !options.benchmark;
-  nh::EngineConfig config = nh::gameEngineConfig(assetsDir, !playing);
-  config.echoErrors = false;  // the console prints every error line once, on standard output
-  config.prefs = std::move(store);
-  // The engine owns the network; the console's `set ads` words reach it through this reference.
-  auto ads = std::make_unique<nh::SimulatedAdNetwork>();
-  nh::SimulatedAdNetwork& adNetwork = *ads;
-  config.ads = std::move(ads);
-  // Playing in a window: the player's settings, sound and controls (they give the engine its
-  // input and audio backends).
   // A window: the game itself, the benchmark, or the offscreen window of a rendered headless run.
   // Its video system starts first, so the sound device can open on a thread of its own while the
   // window and its GL context are made (the two slowest parts of the launch).
@@ -239,13 +230,12 @@ int main(int argc, char** argv) {
     sessionOptions.audioInBackground = video;
     // A script's run keeps every ad call filled, so it plays the same as on the console.
     sessionOptions.paceAds = !options.script;
-    session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
+    session = std::make_unique<nh::PlayerSession>(sessionOptions, std::cerr);
   }
   // A headless run keeps its settings for the run, unless it was given a file to use.
   std::unique_ptr<nh::PlayerSettings> headlessSettings;
   if (!session && options.settings) {
     headlessSettings = std::make_unique<nh::PlayerSettings>(*options.settings, std::cerr);
-    config.settings = headlessSettings.get();
   }
   // The player's settings give the window; --size and --fullscreen override them for this run.
   nh::SdlWindow::Options windowOptions;
@@ -268,7 +258,22 @@ int main(int argc, char** argv) {
   std::unique_ptr<nh::SdlWindow> window;
   if (video) window = nh::SdlWindow::open(windowOptions, problem);
   if (window && !window->notice().empty()) std::cerr << "nighthaul: " << window->notice() << '\n';
-  nh::Engine engine(std::move(config));
+  // Every backend, then the engine on them: the game's physics, the session's input and sound,
+  // the window's renderer (or the headless ones where there is none).
+  nh::GameRoot::Parts parts;
+  parts.assetsDir = assetsDir;
+  parts.headless = !playing;
+  parts.echoErrors = false;  // the console prints every error line once, on standard output
+  parts.prefs = std::move(store);
+  // The engine shares the network; the console's `set ads` words reach it through this one.
+  auto ads = std::make_shared<nh::SimulatedAdNetwork>();
+  nh::SimulatedAdNetwork& adNetwork = *ads;
+  parts.ads = std::move(ads);
+  parts.settings = headlessSettings.get();
+  parts.session = session.get();
+  parts.window = std::move(window);
+  nh::GameRoot root(std::move(parts), problem);
+  nh::Engine& engine = root.engine();
   if (options.memoryMB) engine.device().setMemoryOverrideMB(*options.memoryMB);
 
   // A write that fails is an error line at the command that made it.
@@ -288,7 +293,9 @@ int main(int argc, char** argv) {
   std::istream& commands = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   if (options.headless && !options.render) return finish(console.run(commands, std::cout));
 
-  auto app = window ? nh::WindowApp::open(engine, std::move(window), assetsDir, problem) : nullptr;
+  auto app = root.window()
+                 ? nh::WindowApp::open(engine, *root.window(), *root.renderer(), assetsDir)
+                 : nullptr;
   if (!app) {
     if (options.record) {
       session.reset();

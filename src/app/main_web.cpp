@@ -20,7 +20,7 @@
 
 #include "app/Console.h"
 #include "app/DrivingControls.h"
-#include "app/GameSetup.h"
+#include "app/GameRoot.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
 #include "platform/components/Button.h"
@@ -63,7 +63,8 @@ std::uint64_t folderStamp(const fs::path& dir) {
 // Everything a page's run holds; it lives as long as the page.
 struct WebGame {
   std::unique_ptr<nh::PlayerSession> session;
-  std::unique_ptr<nh::Engine> engine;
+  std::unique_ptr<nh::GameRoot> root;  // the window, its renderer and the engine on them
+  nh::Engine* engine = nullptr;
   std::unique_ptr<nh::WindowApp> app;
   std::unique_ptr<nh::Console> console;  // the page's tests ask it what the game shows
   std::string reply;                     // the last answer to them
@@ -281,12 +282,6 @@ int main() {
     return 1;
   }
   auto game = std::make_unique<WebGame>();
-  nh::EngineConfig config = nh::gameEngineConfig(kAssetsDir, benchmark != 0);
-  config.echoErrors = false;
-  config.prefs = std::move(store);
-  auto ads = std::make_unique<nh::SimulatedAdNetwork>();
-  nh::SimulatedAdNetwork& adNetwork = *ads;
-  config.ads = std::move(ads);
   std::string problem;
   if (!nh::SdlWindow::initVideo(false, problem)) {
     tell("no canvas to draw on (" + problem + ")");
@@ -297,7 +292,7 @@ int main() {
     sessionOptions.assetsDir = kAssetsDir;
     sessionOptions.settingsPath = fs::path(kSaveDir) / "settings.toml";
     sessionOptions.audioInBackground = false;  // the page has one thread; the device opens here
-    game->session = std::make_unique<nh::PlayerSession>(config, sessionOptions, std::cerr);
+    game->session = std::make_unique<nh::PlayerSession>(sessionOptions, std::cerr);
   }
   // The canvas's size is the page's (index.html); the settings' window size does not apply.
   nh::SdlWindow::Options windowOptions;
@@ -307,17 +302,30 @@ int main() {
     tell("no WebGL 2 context (" + problem + ")");
     return 3;
   }
-  game->engine = std::make_unique<nh::Engine>(std::move(config));
+  // Every backend, then the engine on them, as the desktop game is put together.
+  nh::GameRoot::Parts parts;
+  parts.assetsDir = kAssetsDir;
+  parts.headless = benchmark != 0;
+  parts.echoErrors = false;
+  parts.prefs = std::move(store);
+  auto ads = std::make_shared<nh::SimulatedAdNetwork>();
+  nh::SimulatedAdNetwork& adNetwork = *ads;
+  parts.ads = std::move(ads);
+  parts.session = game->session.get();
+  parts.window = std::move(window);
+  game->root = std::make_unique<nh::GameRoot>(std::move(parts), problem);
+  if (!game->root->window()) {
+    tell("the renderer cannot start (" + problem + ")");
+    return 3;
+  }
+  game->engine = &game->root->engine();
   // The browser's figure for the device's memory (GB, rounded and capped by the browser; Chrome's
   // only): what the page can tell of the phone it runs on. Elsewhere the engine's own figure.
   const int memoryMB =
       EM_ASM_INT({ return navigator.deviceMemory ? navigator.deviceMemory * 1024 : 0; });
   if (memoryMB > 0) game->engine->device().setMemoryOverrideMB(memoryMB);
-  game->app = nh::WindowApp::open(*game->engine, std::move(window), kAssetsDir, problem);
-  if (!game->app) {
-    tell("the renderer cannot start (" + problem + ")");
-    return 3;
-  }
+  game->app = nh::WindowApp::open(*game->engine, *game->root->window(), *game->root->renderer(),
+                                  kAssetsDir);
   nh::WindowApp& app = *game->app;
   if (benchmark) {
     // All its frames in this one call, as the desktop's: the page shows the line when done.

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneAccess.h"
 #include "platform/core/SceneManager.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/Device.h"
 #include "platform/services/PreferenceStore.h"
 #include "state/PrefKeys.h"

@@ -5,6 +5,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneAccess.h"
+#include "platform/kits/VehicleKit.h"
 #include "state/Drag.h"
 #include "state/Services.h"
 

@@ -5,6 +5,7 @@
 
 #include "app/Console.h"
 #include "app/GameSetup.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Text.h"
@@ -121,7 +122,7 @@ class ConsoleZone : public Behaviour {
 
 // An engine configuration on the console's test scenes with the behaviours above.
 inline EngineConfig consoleTestScenesConfig() {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.scenesDir = NH_TEST_DATA_DIR "/console/scenes";
   config.registerClasses = [](Registry& r) {
     r.add<ConsoleProbe>("ConsoleProbe");

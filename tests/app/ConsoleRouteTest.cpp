@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/Console.h"
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {
@@ -36,7 +38,7 @@ fs::path writeScenes() {
 
 std::string run(const std::string& script) {
   const fs::path dir = writeScenes();
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.scenesDir = dir.string();
   Engine engine{std::move(config)};
   engine.events().setEchoErrors(false);
@@ -63,7 +65,7 @@ TEST(ConsoleRouteTest, PrintsTheFirstActiveRouteOnTheGroundOrNone) {
 // prints the earliest, not the one switched on first or last.
 TEST(ConsoleRouteTest, AnEarlierRouteSwitchedOnLaterComesFirst) {
   const fs::path dir = writeScenes();
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.scenesDir = dir.string();
   Engine engine{std::move(config)};
   engine.events().setEchoErrors(false);

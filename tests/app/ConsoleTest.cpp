@@ -25,6 +25,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/Device.h"
 #include "platform/services/SqlitePreferenceStore.h"
 

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 //
 // Inside the engine the core, its components, kits, services and backend interfaces use one
 // another (the engine makes the kits' components and owns their Input, the services read key
-// bindings), but none of them sees the UI, which is a library of its own on top of them; only the
-// core sees a backend, the headless defaults it builds. The game sits on both (its screens lay out
-// their buttons with the UI's components).
+// bindings), but none of them sees the UI, which is a library of its own on top of them, nor any
+// backend: the engine is given its backends by the game's root (app/GameRoot.h). The game sits on
+// both (its screens lay out their buttons with the UI's components).
 const std::set<std::string> kEngine = {"platform/backend", "platform/components", "platform/core",
                                        "platform/kits", "platform/services"};
 
@@ -41,7 +41,7 @@ std::set<std::string> platformAnd(std::set<std::string> more) {
 
 const std::map<std::string, std::set<std::string>>& allowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = {
-      {"platform/core", engineAnd({"backends/headless"})},
+      {"platform/core", kEngine},
       {"platform/backend", {"platform/backend", "platform/components", "platform/core"}},
       {"platform/components",
        {"platform/backend", "platform/components", "platform/core", "platform/services"}},
@@ -121,9 +121,11 @@ TEST(LayoutTest, TellsTheEngineAndBackendFoldersApart) {
     bool allowed;
   };
   const Row rows[] = {
-      {"platform/core/Engine.cpp", "backends/headless/HeadlessPhysics.h", true},  // its defaults
+      // The engine is given its backends; the game's setup and root make them.
+      {"platform/core/Engine.cpp", "backends/headless/HeadlessPhysics.h", false},
       {"platform/core/Engine.cpp", "platform/ui/UiSystem.h", false},  // the UI sits above it
-      {"platform/kits/Input.cpp", "backends/headless/HeadlessInput.h", false},  // only the core
+      {"platform/kits/Input.cpp", "backends/headless/HeadlessInput.h", false},
+      {"app/GameSetup.cpp", "backends/headless/HeadlessConfig.h", true},
       {"platform/components/Route.cpp", "platform/kits/Input.h", false},
       {"backends/gl/GlRenderer.cpp", "platform/ui/UiDrawList.h", true},
       {"backends/bullet/BulletPhysics.cpp", "backends/headless/HeadlessPhysics.h", false},

@@ -7,9 +7,11 @@
 
 #include "TestHelpers.h"
 #include "app/Console.h"
+#include "app/GameRoot.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {
@@ -46,8 +48,9 @@ TEST_F(PlayerSessionTest, SettingsBindTheKeysAndTheSessionIsRecorded) {
                                         << "[sound]\nmaster_volume = 0.5\n";
   std::ostringstream messages;
   EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
-  PlayerSession session(config, {NH_SOURCE_DIR "/assets", dir_ / "settings.toml", dir_ / "rec.txt"},
+  PlayerSession session({NH_SOURCE_DIR "/assets", dir_ / "settings.toml", dir_ / "rec.txt"},
                         messages);
+  GameRoot::addSession(config, session);
   EXPECT_EQ(session.settings().masterVolume, 0.5f);
   Engine engine(std::move(config));
   engine.events().setEchoErrors(false);
@@ -89,10 +92,10 @@ TEST_F(PlayerSessionTest, SettingsBindTheKeysAndTheSessionIsRecorded) {
 TEST_F(PlayerSessionTest, ARecordingThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
   std::ostringstream messages;
   EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
-  PlayerSession session(config,
-                        {NH_SOURCE_DIR "/assets", dir_ / "none" / "settings.toml",
+  PlayerSession session({NH_SOURCE_DIR "/assets", dir_ / "none" / "settings.toml",
                          dir_ / "no-such-folder" / "rec.txt"},
                         messages);
+  GameRoot::addSession(config, session);
   EXPECT_FALSE(session.recording());
   EXPECT_THAT(messages.str(), HasSubstr("cannot write the recording"));
   EXPECT_THAT(messages.str(), HasSubstr("no settings file"));
@@ -112,7 +115,8 @@ TEST_F(PlayerSessionTest, TheSettingsWatchSeesARewriteThatKeepsSizeAndTime) {
   std::ofstream(file) << "[window]\nwidth = 1600\n";
   std::ostringstream messages;
   EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
-  PlayerSession session(config, {NH_SOURCE_DIR "/assets", file}, messages);
+  PlayerSession session({NH_SOURCE_DIR "/assets", file}, messages);
+  GameRoot::addSession(config, session);
   ASSERT_EQ(session.settings().windowWidth, 1600);
   EXPECT_FALSE(session.reloadIfChanged()) << "nothing changed yet";
 
@@ -150,7 +154,8 @@ TEST_F(PlayerSessionTest, APlayersWindowPacesTheAdsAsTheSettingsSay) {
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
     PlayerSession::Options options{NH_SOURCE_DIR "/assets", file};
     options.paceAds = paced;
-    PlayerSession session(config, options, messages);
+    PlayerSession session(options, messages);
+    GameRoot::addSession(config, session);
     Engine engine(std::move(config));
     session.attach(engine, {});
     EXPECT_EQ(engine.adNetwork().interstitialPacing(), paced ? 45 : 0);

@@ -8,6 +8,7 @@
 #include "app/SessionRecorder.h"
 #include "platform/components/Button.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/services/Device.h"
 #include "state/PrefKeys.h"
 

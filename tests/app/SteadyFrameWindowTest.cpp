@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "app/Console.h"
 #include "app/WindowApp.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/Console.h"
 #include "app/GameSetup.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/Input.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {

@@ -16,6 +16,7 @@
 #include "app/WindowApp.h"
 #include "backends/gl/GlRenderer.h"
 #include "frontend/Garage.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {

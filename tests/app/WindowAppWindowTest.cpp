@@ -20,6 +20,7 @@
 #include "backends/headless/HeadlessRenderer.h"
 #include "platform/components/Collider.h"
 #include "platform/components/MeshRenderer.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 
 namespace nh {
 namespace {

@@ -17,10 +17,12 @@
 
 #include "TestHelpers.h"
 #include "app/Console.h"
+#include "app/GameRoot.h"
 #include "app/GameSetup.h"
 #include "app/PlayerSession.h"
 #include "app/WindowApp.h"
 #include "platform/core/Engine.h"
+#include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
 #include "platform/services/MemoryPreferenceStore.h"
 #include "platform/services/Settings.h"
@@ -45,10 +47,10 @@ class WindowPlayFixture : public ::testing::Test {
     EngineConfig config = gameEngineConfig(NH_SOURCE_DIR "/assets", false);
     config.prefs = std::make_unique<MemoryPreferenceStore>();
     session_ = std::make_unique<PlayerSession>(
-        config,
         PlayerSession::Options{NH_SOURCE_DIR "/assets", dir_ / "settings.toml",
                                record_ ? std::optional<fs::path>(recording()) : std::nullopt},
         messages_);
+    GameRoot::addSession(config, *session_);
     engine_ = std::make_unique<Engine>(std::move(config));
     engine_->events().setEchoErrors(false);
     SdlWindow::Options o;

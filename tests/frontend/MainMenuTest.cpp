@@ -4,6 +4,7 @@
 #include "FrontendFixture.h"
 #include "frontend/MainMenu.h"
 #include "platform/components/Text.h"
+#include "platform/kits/VehicleKit.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

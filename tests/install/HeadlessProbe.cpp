@@ -3,13 +3,14 @@
 // library.
 #include <memory>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 
 int main() {
-  nh::Engine engine(nh::EngineConfig{});
+  nh::Engine engine(nh::headlessConfig());
   nh::SceneObject* truck = engine.createObject("Truck");
   truck->addComponent(engine.registry().create("Rigidbody"));
   truck->addComponent(engine.registry().create("BoxCollider"));

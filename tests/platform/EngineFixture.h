@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/Probe.h"
 #include "platform/components/Collider.h"
 #include "platform/core/Engine.h"
@@ -25,7 +26,7 @@ class EngineFixture : public ::testing::Test {
   // A fresh engine (the hooks stay as planted): for each case of a table.
   void restart() {
     engine.reset();
-    EngineConfig config;
+    EngineConfig config = headlessConfig();
     config.scenesDir = NH_TEST_DATA_DIR "/engine";
     config.registerClasses = [this](Registry& r) {
       // Probes made by the loader get the test's hooks before their first step.

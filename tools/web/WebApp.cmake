@@ -7,7 +7,7 @@ set(NH_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
 add_executable(nighthaul src/app/main_web.cpp)
 # EM_ASM's arguments are $0, $1...
 target_compile_options(nighthaul PRIVATE ${NH_WARNINGS} -Wno-dollar-in-identifier-extension)
-target_link_libraries(nighthaul PRIVATE nh_window nh_player)
+target_link_libraries(nighthaul PRIVATE nh_app)
 set_target_properties(nighthaul PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${NH_WEB_OUT}" SUFFIX ".js")
 target_link_options(nighthaul PRIVATE
   -fexceptions

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "backends/bullet/GroundAwareVehicle.h"
+#include "backends/bullet/StaticBatch.h"
 #include "backends/bullet/WheelRaycaster.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
@@ -41,6 +42,7 @@ constexpr int kKinematicMask = kDynamic | kSensor;
 constexpr int kSensorMask = kDynamic | kKinematic;
 constexpr int kWheelRayMask = kStatic | kDynamic | kKinematic;
 
+constexpr float kGroundFriction = 0.9f;   // of every static collider
 constexpr float kAngularDamping = 0.05f;  // per second: a small constant of every body
 constexpr float kMaxSpeed = 150;          // m/s: anything faster is a fault being resolved
 constexpr float kMaxSpin = 20;            // radians per second
@@ -265,13 +267,14 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 BulletPhysics::BulletPhysics()
     : config_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<StaticBatch::Dispatcher>(config_.get())),
       volumeFilter_(std::make_unique<OwnVolumeFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       ghostCallback_(std::make_unique<btGhostPairCallback>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+                                                       solver_.get(), config_.get())),
+      batch_(std::make_unique<StaticBatch>(*world_, kStatic, kStaticMask, kGroundFriction)) {
   world_->setGravity(btVector3(0, -kGravity, 0));
   broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostCallback_.get());
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(volumeFilter_.get());
@@ -352,6 +355,7 @@ void BulletPhysics::componentDestroyed(Component& c) {
   } else if (auto* col = dynamic_cast<Collider*>(&c)) {
     if (auto it = bodyByKey_.find(col); it != bodyByKey_.end()) removeBody(*it->second);
     removeGhost(*col);
+    batch_->remove(*col);
     for (auto& b : bodies_) {
       if (std::erase(b->colliders, col) > 0 && b->rb) markDirty(b->rb);
     }
@@ -392,12 +396,14 @@ void BulletPhysics::sceneEnded(Scene& scene) {
     if (b->owner->scene() == &scene) bodies.push_back(b.get());
   }
   for (auto* b : bodies) removeBody(*b);
+  batch_->sceneEnded(scene);
   std::erase_if(pairs_, [&](const Pair& p) { return inScene(p.volume); });
 }
 
 // --- building --------------------------------------------------------------------------------
 
 void BulletPhysics::rebuild() {
+  batch_->settle();
   if (dirty_.empty()) return;
   std::vector<Component*> work;
   work.swap(dirty_);
@@ -421,6 +427,7 @@ void BulletPhysics::rebuild() {
       dirty_.push_back(c);
     }
   }
+  batch_->settle();
 }
 
 void BulletPhysics::rebuildBody(Rigidbody& rb) {
@@ -598,6 +605,7 @@ void BulletPhysics::buildVehicle(Body& b) {
 void BulletPhysics::rebuildCollider(Collider& c) {
   if (auto it = bodyByKey_.find(&c); it != bodyByKey_.end()) removeBody(*it->second);
   removeGhost(c);
+  batch_->remove(c);
   if (!live(c)) return;
   SceneObject& o = *c.object();
   Rigidbody* rb = nearestBody(o);
@@ -625,13 +633,17 @@ void BulletPhysics::rebuildCollider(Collider& c) {
     ghosts_.push_back(std::move(g));
     return;
   }
+  if (StaticBatch::takes(c)) {
+    batch_->add(c, std::move(s.shape), at);
+    return;
+  }
   auto b = std::make_unique<Body>();
   b->staticCollider = &c;
   b->owner = &o;
   b->order = nextOrder_++;
   b->compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
-  info.m_friction = 0.9f;
+  info.m_friction = kGroundFriction;
   b->body = std::make_unique<btRigidBody>(info);
   b->body->setWorldTransform(at);
   b->body->setUserPointer(b.get());
@@ -1145,7 +1157,7 @@ std::optional<CastHit> BulletPhysics::castStatic(Vec3 from, Vec3 to, float radiu
   const float length = distance(from, to);
   if (!(length > 0) || !(radius > 0) || !finite(from) || !finite(to)) return std::nullopt;
   const btVector3 a = bt(from), b = bt(to);
-  btCollisionWorld::ClosestConvexResultCallback hit(a, b);
+  StaticBatch::Sweep hit(a, b);
   // As a dynamic body sees the world, but only its static group: no bodies, no volumes.
   hit.m_collisionFilterGroup = kDynamic;
   hit.m_collisionFilterMask = kStatic;
@@ -1157,7 +1169,8 @@ std::optional<CastHit> BulletPhysics::castStatic(Vec3 from, Vec3 to, float radiu
   CastHit out;
   out.distance = static_cast<float>(hit.m_closestHitFraction) * length;
   out.normal = nhv(hit.m_hitNormalWorld.normalized());
-  out.collider = body ? body->staticCollider : nullptr;
+  out.collider =
+      body ? body->staticCollider : StaticBatch::colliderOf(*hit.m_hitCollisionObject, hit.part);
   if (!out.collider && body && !body->colliders.empty()) out.collider = body->colliders.front();
   return out;
 }

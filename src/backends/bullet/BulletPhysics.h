@@ -22,6 +22,7 @@ class btTransform;
 namespace nh {
 
 class ConfigurableJoint;
+class StaticBatch;
 
 // The game's physics world on Bullet: bodies and colliders from the scene's components, raycast
 // vehicles for trucks and trailers, the trailer's kingpin joint, kinematic bodies moved by their
@@ -117,6 +118,7 @@ class BulletPhysics : public PhysicsWorld {
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btGhostPairCallback> ghostCallback_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<StaticBatch> batch_;  // the static boxes
 
   std::vector<std::unique_ptr<Body>> bodies_;              // in creation order
   std::unordered_map<const Component*, Body*> bodyByKey_;  // Rigidbody or static Collider

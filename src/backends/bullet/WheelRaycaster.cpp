@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "backends/bullet/StaticBatch.h"
+
 namespace nh {
 
 namespace {
@@ -46,6 +48,14 @@ bool rayBox(const btVector3& from, const btVector3& to, const btTransform& at,
   return true;
 }
 
+// Calls `f` with the index of each leaf found in a bounding-box tree.
+template <class F>
+struct Leaves : btDbvt::ICollide {
+  explicit Leaves(F g) : f(g) {}
+  void Process(const btDbvtNode* leaf) override { f(leaf->dataAsInt); }
+  F f;
+};
+
 // Closest hit of a wheel ray. Boxes (the ground, a lift platform) are hit exactly here: Bullet's
 // iterative ray test on a box hundreds of metres wide lands centimetres off the face, which shows
 // as a truck bouncing at rest.
@@ -81,6 +91,23 @@ struct WheelRayResult : btCollisionWorld::ClosestRayResultCallback {
     }
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
     const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (StaticBatch::isBatch(o) && compound->getDynamicAabbTree()) {
+      // Hundreds of boxes: only those whose bounds come near the ray (its own bounds and a
+      // centimetre round, local to the batch).
+      const btTransform inv = at.inverse();
+      const btVector3 a = inv(m_rayFromWorld), b = inv(m_rayToWorld);
+      const btVector3 round(0.01f, 0.01f, 0.01f);
+      btVector3 lo = a, hi = a;
+      lo.setMin(b);
+      hi.setMax(b);
+      Leaves near([&](int i) {
+        test(*static_cast<const btBoxShape*>(compound->getChildShape(i)),
+             at * compound->getChildTransform(i));
+      });
+      const btDbvt& tree = *compound->getDynamicAabbTree();
+      tree.collideTV(tree.m_root, btDbvtVolume::FromMM(lo - round, hi + round), near);
+      return true;
+    }
     for (int i = 0; i < compound->getNumChildShapes(); ++i) {
       if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     }

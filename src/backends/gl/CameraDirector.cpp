@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 
 namespace nh {
 

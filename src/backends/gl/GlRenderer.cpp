@@ -17,6 +17,7 @@
 #include "platform/components/SpriteRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/Device.h"
 
 namespace nh {

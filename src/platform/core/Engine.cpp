@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
-#include "backends/headless/HeadlessAudio.h"
-#include "backends/headless/HeadlessInput.h"
-#include "backends/headless/HeadlessPhysics.h"
-#include "backends/headless/HeadlessRenderer.h"
 #include "platform/backend/AudioOutput.h"
 #include "platform/backend/InputSource.h"
 #include "platform/backend/PhysicsWorld.h"
@@ -37,6 +35,7 @@
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/kits/WaypointFollower.h"
 #include "platform/services/Device.h"
 #include "platform/services/MemoryPreferenceStore.h"
@@ -74,22 +73,31 @@ void registerEngineClasses(Registry& r) {
   r.add<ChaseCamera>("ChaseCamera");
   r.add<CarMover>("CarMover");
 }
+
+// A backend of the config, which the engine cannot run without.
+template <class T>
+std::unique_ptr<T> required(std::unique_ptr<T> backend, const char* what) {
+  if (!backend) {
+    throw std::invalid_argument(std::string("the engine was given no ") + what +
+                                " (headlessConfig() gives the headless one)");
+  }
+  return backend;
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : headless_(config.headless),
       parsedScenes_(std::move(config.parsedScenes)),
-      physics_(config.physics ? std::move(config.physics) : std::make_unique<HeadlessPhysics>()),
-      audio_(config.audio ? std::move(config.audio) : std::make_unique<HeadlessAudio>()),
-      renderer_(config.renderer ? std::move(config.renderer)
-                                : std::make_unique<HeadlessRenderer>()),
-      inputSource_(config.input ? std::move(config.input) : std::make_unique<HeadlessInput>()),
+      physics_(required(std::move(config.physics), "physics world")),
+      audio_(required(std::move(config.audio), "audio output")),
+      renderer_(required(std::move(config.renderer), "renderer")),
+      inputSource_(required(std::move(config.input), "input source")),
       extraSystems_(std::move(config.systems)),
-      vehicles_(events_),
+      vehicles_(std::make_unique<VehicleKit>(events_)),
       device_(std::make_unique<Device>(
           events_, config.headless ? Device::Mode::Headless : Device::Mode::Windowed)),
       prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPreferenceStore>()),
-      ads_(config.ads ? std::move(config.ads) : std::make_unique<SimulatedAdNetwork>()),
+      ads_(config.ads ? std::move(config.ads) : std::make_shared<SimulatedAdNetwork>()),
       scenes_(*this),
       survivors_(std::make_unique<Scene>(*this, "survivors", -1)) {
   survivors_->running_ = true;
@@ -131,8 +139,7 @@ Engine::~Engine() {
   endScene(*survivors_);
   active_.reset();
   survivors_.reset();
-  for (auto& [id, rec] : sequences_) rec.handle.destroy();
-  sequences_.clear();
+  sequences_.destroyAll();
   registry_.resetStatics();
 }
 
@@ -201,17 +208,17 @@ RenderFrame Engine::picture() {
   return p;
 }
 
-void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
-  std::unique_ptr<Renderer> next =
-      renderer ? std::move(renderer) : std::make_unique<HeadlessRenderer>();
+std::unique_ptr<Renderer> Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+  std::unique_ptr<Renderer> next = required(std::move(renderer), "renderer");
   std::replace(systems_.begin(), systems_.end(), static_cast<EngineSystem*>(renderer_.get()),
                static_cast<EngineSystem*>(next.get()));
-  renderer_ = std::move(next);
+  std::swap(renderer_, next);
   // The new renderer hears of what is already live, as if it had been there from the start.
   forEachToldComponent([this](Component& c) {
     if (c.systemsAdded_) renderer_->componentAdded(c);
     if (c.systemsActive_) renderer_->componentActivated(c);
   });
+  return next;
 }
 
 template <class F>
@@ -238,57 +245,41 @@ void Engine::advance(double seconds) {
 void Engine::physicsStep() {
   forEachStepped([](Behaviour& b) { b.physicsStep(); });
   // Contacts open before this step get stay events; those the step opens get their enter now.
-  const auto contacts = contacts_;
+  const auto contacts = contacts_.open();
   physics_->step(time_.fixedDeltaTime);
   gatherOverlaps();
   // Stay events after the step (contacts may end during delivery).
   for (const auto& c : contacts) {
-    if (std::find(contacts_.begin(), contacts_.end(), c) != contacts_.end()) {
-      deliver(*c.volume, *c.other, 1);
-    }
+    if (contacts_.isOpen(c)) deliver(*c.volume, *c.other, 1);
   }
 }
 
 void Engine::gatherOverlaps() {
+  using Contact = ContactTable::Contact;
   std::vector<Contact> now;
   for (const ColliderPair& p : physics_->overlaps()) {
     if (p.volume && p.other && p.volume != p.other) now.push_back({p.volume, p.other});
   }
-  const auto before = std::exchange(worldOverlaps_, now);
+  const auto before = contacts_.replaceWorldOverlaps(now);
   for (const Contact& c : before) {
     if (std::find(now.begin(), now.end(), c) != now.end()) continue;
-    auto open = std::find(contacts_.begin(), contacts_.end(), c);
-    if (open == contacts_.end()) continue;  // ended already (deactivated, or the console's exit)
-    contacts_.erase(open);
+    // Ended already (deactivated, or the console's exit): no second exit.
+    if (!contacts_.exit(c)) continue;
     deliver(*c.volume, *c.other, 2);
   }
   for (const Contact& c : now) {
     if (std::find(before.begin(), before.end(), c) != before.end()) continue;
     // Already open (the console entered it): one enter per contact.
-    if (std::find(contacts_.begin(), contacts_.end(), c) != contacts_.end()) continue;
+    if (contacts_.isOpen(c)) continue;
     triggerEnter(*c.volume, *c.other);
   }
 }
 
-void Engine::pushTimer(const Timer& t) {
-  timers_.push_back(t);
-  std::push_heap(timers_.begin(), timers_.end(), std::greater<>{});
-}
-
 void Engine::fireTimers() {
-  const std::uint64_t limit = nextTimerOrder_;
-  std::vector<Timer> later;  // scheduled while firing: wait for the next frame
-  while (!timers_.empty() && timers_.front().due <= time_.time + kTimeEpsilon) {
-    std::pop_heap(timers_.begin(), timers_.end(), std::greater<>{});
-    Timer t = timers_.back();
-    timers_.pop_back();
-    if (t.order >= limit) {
-      later.push_back(t);
-      continue;
-    }
+  timers_.fireDue(time_.time + kTimeEpsilon, [this](const TimerQueue::Timer& t) {
     if (t.op) {
       auto it = states_.find(t.behaviourId);
-      if (it == states_.end() || it->second.epoch != t.epoch) continue;
+      if (it == states_.end() || it->second.epoch != t.epoch) return;  // cancelled
       auto pending = it->second.pending.find(t.op->name);
       if (pending != it->second.pending.end() && --pending->second <= 0) {
         it->second.pending.erase(pending);
@@ -296,20 +287,18 @@ void Engine::fireTimers() {
       Behaviour* b = it->second.behaviour;
       t.op->call(*b, OpArg{});
     } else {
-      resume(t.sequence);
+      sequences_.resume(t.sequence);
     }
     flush();
-  }
-  for (const auto& t : later) pushTimer(t);
+  });
 }
 
 void Engine::pruneTimers() {
-  std::erase_if(timers_, [this](const Timer& t) {
+  timers_.removeIf([this](const TimerQueue::Timer& t) {
     if (!t.op) return !sequences_.contains(t.sequence);
     auto it = states_.find(t.behaviourId);
     return it == states_.end() || it->second.epoch != t.epoch;
   });
-  std::make_heap(timers_.begin(), timers_.end(), std::greater<>{});
 }
 
 // --- scenes ----------------------------------------------------------------------------------
@@ -441,11 +430,7 @@ void Engine::endScene(Scene& scene) {
   }
   retireBehaviours(all);
   for (SceneObject* o : all) o->destroyed_ = true;
-  auto inScene = [&scene](const Contact& c) {
-    return c.volume->object()->scene() == &scene || c.other->object()->scene() == &scene;
-  };
-  std::erase_if(contacts_, inScene);
-  std::erase_if(worldOverlaps_, inScene);
+  contacts_.dropScene(scene);
   // Destroyed objects (the graveyard) gave up their outliving behaviours when destroyed.
   // Nothing queued may point into the scene once its memory goes: starts of its behaviours,
   // destroys its last steps asked for, its delayed calls and sequence waits.
@@ -464,20 +449,8 @@ void Engine::endScene(Scene& scene) {
 void Engine::moveToSurvivors(SceneObject& o) {
   Scene* from = o.scene_;
   if (!from || from == survivors_.get()) return;
-  std::unique_ptr<SceneObject> owned;
-  if (o.parent_) {
-    auto& siblings = o.parent_->children_;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-      if (it->get() == &o) {
-        owned = std::move(*it);
-        siblings.erase(it);
-        break;
-      }
-    }
-    o.parent_ = nullptr;
-  } else {
-    owned = from->takeRoot(&o);
-  }
+  std::unique_ptr<SceneObject> owned = o.detach();
+  o.parent_ = nullptr;  // it becomes a root of the survivors
   if (!owned) return;
   const bool wasRunning = from->running();
   survivors_->addRoot(std::move(owned));
@@ -495,22 +468,14 @@ void Engine::moveToSurvivors(SceneObject& o) {
 void Engine::registerBehaviour(Behaviour& b) {
   if (b.id_ != 0) return;
   b.id_ = nextBehaviourId_++;
-  states_.emplace(b.id_, BehaviourState{&b, 0, {}, {}});
+  states_.emplace(b.id_, BehaviourState{&b, 0, {}});
 }
 
 void Engine::unregisterBehaviour(Behaviour& b) {
   if (b.id_ == 0) return;
   stopAll(b);
-  auto it = states_.find(b.id_);
-  if (it != states_.end()) {
-    // Frames that were running when killed are destroyed by their resumer; drop the rest now.
-    for (auto id : it->second.sequences) {
-      auto rec = sequences_.find(id);
-      if (rec != sequences_.end() && !rec->second.running) {
-        rec->second.handle.destroy();
-        sequences_.erase(rec);
-      }
-    }
+  if (auto it = states_.find(b.id_); it != states_.end()) {
+    sequences_.forgetOwner(b.id_);
     states_.erase(it);
   }
   b.id_ = 0;
@@ -664,11 +629,7 @@ void Engine::systemsDestroy(Component& c) {
   c.systemsAdded_ = false;
   for (EngineSystem* s : systems_) s->componentDestroyed(c);
   tellLists(c, ComponentList::Membership::Live, false);
-  if (auto* col = dynamic_cast<Collider*>(&c)) {
-    auto has = [col](const Contact& k) { return k.volume == col || k.other == col; };
-    std::erase_if(contacts_, has);
-    std::erase_if(worldOverlaps_, has);
-  }
+  if (auto* col = dynamic_cast<Collider*>(&c)) contacts_.dropCollider(*col);
 }
 
 void Engine::retireBehaviours(const std::vector<SceneObject*>& objects) {
@@ -713,19 +674,7 @@ void Engine::destroyNow(SceneObject& o) {
   for (SceneObject* s : subtree) dropContactsOf(*s);
   // Detach, but keep the memory until the scene ends (see Scene::graveyard_).
   Scene* scene = o.scene_;
-  std::unique_ptr<SceneObject> owned;
-  if (o.parent_) {
-    auto& siblings = o.parent_->children_;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-      if (it->get() == &o) {
-        owned = std::move(*it);
-        siblings.erase(it);
-        break;
-      }
-    }
-  } else if (scene) {
-    owned = scene->takeRoot(&o);
-  }
+  std::unique_ptr<SceneObject> owned = o.detach();
   if (owned && scene) scene->graveyard_.push_back(std::move(owned));
   ++treeVersion_;  // out of the tree: a lookup by name or place may find another object now
   behaviourListDirty_ = true;
@@ -824,8 +773,7 @@ bool contactOpen(const Collider& c) {
 
 void Engine::triggerEnter(Collider& volume, Collider& other) {
   if (&volume == &other || !contactOpen(volume) || !contactOpen(other)) return;
-  const Contact c{&volume, &other};
-  if (std::find(contacts_.begin(), contacts_.end(), c) == contacts_.end()) contacts_.push_back(c);
+  contacts_.enter({&volume, &other});
   deliver(volume, other, 0);
 }
 
@@ -834,7 +782,7 @@ void Engine::triggerStay(Collider& volume, Collider& other) {
 }
 
 void Engine::triggerExit(Collider& volume, Collider& other) {
-  std::erase(contacts_, Contact{&volume, &other});
+  contacts_.exit({&volume, &other});
   deliver(volume, other, 2);
 }
 
@@ -857,9 +805,7 @@ void Engine::triggerExit(SceneObject& volume, SceneObject& other) {
 }
 
 void Engine::dropContactsOf(const SceneObject& o) {
-  std::erase_if(contacts_, [&](const Contact& c) {
-    return c.volume->object() == &o || c.other->object() == &o;
-  });
+  contacts_.dropObject(o);
 }
 
 void Engine::deliver(Collider& volume, Collider& other, int phase) {
@@ -893,8 +839,7 @@ void Engine::schedule(Behaviour& b, const OpInfo& op, double seconds) {
   auto it = states_.find(b.id_);
   if (it == states_.end()) return;  // a behaviour that is gone schedules nothing
   ++it->second.pending[op.name];
-  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, b.id_, it->second.epoch,
-                  &op, 0});
+  timers_.push(time_.time + std::max(0.0, seconds), b.id_, it->second.epoch, &op, 0);
 }
 
 void Engine::cancelAll(Behaviour& b) {
@@ -920,81 +865,25 @@ void Engine::start(Behaviour& b, Sequence seq) {
                   b.object()->path() + " is inactive");
     return;  // the Sequence destructor frees the frame
   }
-  Sequence::Handle h = seq.release();
-  const std::uint64_t id = nextSequenceId_++;
-  h.promise().engine = this;
-  h.promise().id = id;
-  sequences_.emplace(id, SequenceRecord{h, b.id_});
-  it->second.sequences.push_back(id);
-  resume(id);
-}
-
-void Engine::resume(std::uint64_t seqId) {
-  auto it = sequences_.find(seqId);
-  if (it == sequences_.end()) return;
-  if (it->second.killed) {
-    endSequence(seqId);
-    return;
-  }
-  it->second.running = true;
-  Sequence::Handle h = it->second.handle;
-  h.resume();
-  it = sequences_.find(seqId);
-  if (it == sequences_.end()) return;
-  it->second.running = false;
-  if (h.done() || it->second.killed) endSequence(seqId);
-}
-
-void Engine::endSequence(std::uint64_t seqId) {
-  auto it = sequences_.find(seqId);
-  if (it == sequences_.end()) return;
-  auto owner = states_.find(it->second.ownerId);
-  if (owner != states_.end()) std::erase(owner->second.sequences, seqId);
-  it->second.handle.destroy();
-  sequences_.erase(it);
+  sequences_.resume(sequences_.adopt(seq.release(), b.id_));
 }
 
 void Engine::stopAll(Behaviour& b) {
-  auto it = states_.find(b.id_);
-  if (it == states_.end()) return;
-  auto ids = it->second.sequences;
-  for (auto id : ids) {
-    auto rec = sequences_.find(id);
-    if (rec == sequences_.end()) continue;
-    if (rec->second.running) {
-      rec->second.killed = true;  // its resumer destroys it once it suspends
-    } else {
-      endSequence(id);
-    }
-  }
+  if (states_.contains(b.id_)) sequences_.stopAll(b.id_);
 }
 
 int Engine::sequenceCount(const Behaviour& b) const {
-  auto it = states_.find(b.id_);
-  if (it == states_.end()) return 0;
-  int n = 0;
-  for (auto id : it->second.sequences) {
-    auto rec = sequences_.find(id);
-    if (rec != sequences_.end() && !rec->second.killed) ++n;
-  }
-  return n;
+  return states_.contains(b.id_) ? sequences_.count(b.id_) : 0;
 }
 
 void Engine::waitSequence(std::uint64_t seqId, double seconds) {
-  auto it = sequences_.find(seqId);
-  if (it == sequences_.end() || it->second.killed) return;
-  pushTimer(Timer{time_.time + std::max(0.0, seconds), nextTimerOrder_++, it->second.ownerId, 0,
-                  nullptr, seqId});
+  const auto owner = sequences_.waitingOwner(seqId);
+  if (!owner) return;
+  timers_.push(time_.time + std::max(0.0, seconds), *owner, 0, nullptr, seqId);
 }
 
 void Engine::stopAllFromSequence(std::uint64_t seqId) {
-  auto it = sequences_.find(seqId);
-  if (it == sequences_.end()) return;
-  if (auto owner = states_.find(it->second.ownerId); owner != states_.end()) {
-    stopAll(*owner->second.behaviour);
-  }
-  it = sequences_.find(seqId);
-  if (it != sequences_.end()) it->second.killed = true;
+  sequences_.stopAllFrom(seqId);
 }
 
 void WaitAwaiter::await_suspend(Sequence::Handle h) {

@@ -17,6 +17,8 @@
 #include "platform/backend/Renderer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentList.h"
+#include "platform/core/ContactTable.h"
+#include "platform/core/EngineConfig.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Registry.h"
@@ -24,9 +26,9 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/SequenceRunner.h"
+#include "platform/core/TimerQueue.h"
 #include "platform/kits/Input.h"
-#include "platform/kits/SimulatedAdNetwork.h"
-#include "platform/kits/VehicleKit.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace nh {
@@ -35,32 +37,8 @@ class AdSdk;
 class Collider;
 class Device;
 class PlayerSettings;
-
-// What an engine is given. Every backend left empty is the headless one, so a default config
-// runs exactly as the console always has.
-struct EngineConfig {
-  bool headless = true;
-  std::string scenesDir;                   // folder of build.json and the scene files
-  std::unique_ptr<PreferenceStore> prefs;  // an in-memory store when empty
-  std::unique_ptr<PhysicsWorld> physics;   // HeadlessPhysics when empty
-  std::unique_ptr<AudioOutput> audio;      // HeadlessAudio when empty
-  std::unique_ptr<Renderer> renderer;      // HeadlessRenderer when empty
-  std::unique_ptr<InputSource> input;      // HeadlessInput when empty
-  // The simulated ad network, attached to the engine's log and real-time clock; a new one when
-  // empty. Whoever made it may keep a reference (the console does): it lives as long as the engine.
-  std::unique_ptr<SimulatedAdNetwork> ads;
-  // More systems (the UI) that get the lifecycle hooks, after physics, audio and renderer.
-  std::vector<std::unique_ptr<EngineSystem>> systems;
-  // Registers the game's classes (the engine registers its own components first).
-  std::function<void(Registry&)> registerClasses;
-  bool echoErrors = true;  // error lines also to standard error (the console prints its own)
-  // Scene files parsed once and shared with other engines (see SceneLoader); none when empty.
-  std::shared_ptr<SceneLoader::ParsedFiles> parsedScenes;
-  // The player's settings of this machine, owned by whoever made them (the window's session, or a
-  // headless run given a settings file) and outliving the engine; when null the engine keeps the
-  // defaults for the run, saved nowhere.
-  PlayerSettings* settings = nullptr;
-};
+class SimulatedAdNetwork;
+class VehicleKit;
 
 // The engine: the active scene and the surviving objects, the clocks, the frame loop, delayed
 // calls, timed sequences, trigger contacts and the platform services. One per run; nothing global.
@@ -75,7 +53,7 @@ class Engine {
   EventLog& events() { return events_; }
   GameTime& time() { return time_; }
   Input& input() { return input_; }
-  VehicleKit& vehicles() { return vehicles_; }
+  VehicleKit& vehicles() { return *vehicles_; }
   Device& device() { return *device_; }
   PreferenceStore& prefs() { return *prefs_; }
   PlayerSettings& settings() { return *settings_; }
@@ -85,10 +63,10 @@ class Engine {
   PhysicsWorld& physics() { return *physics_; }
   AudioOutput& audio() { return *audio_; }
   Renderer& renderer() { return *renderer_; }
-  // Hands the picture over to another renderer (a window opened after the engine was made); null
-  // goes back to the headless one. The new one gets the added and activated hooks of every live
-  // component first.
-  void setRenderer(std::unique_ptr<Renderer> renderer);
+  // Hands the picture over to another renderer (a window opened after the engine was made, and
+  // closed before it) and gives back the one it replaces. The new one gets the added and activated
+  // hooks of every live component first.
+  std::unique_ptr<Renderer> setRenderer(std::unique_ptr<Renderer> renderer);
   // What a picture of the current state shows (the frame render() gets at the end of a frame).
   RenderFrame picture();
   bool headless() const { return headless_; }
@@ -222,33 +200,10 @@ class Engine {
   }
 
  private:
-  struct Timer {
-    double due;
-    std::uint64_t order;  // ties fire in scheduling order
-    std::uint64_t behaviourId;
-    std::uint64_t epoch;     // the behaviour's cancel epoch when scheduled
-    const OpInfo* op;        // a delayed call, or
-    std::uint64_t sequence;  // a sequence wait (when op is null)
-    bool operator>(const Timer& o) const {
-      return due > o.due || (due == o.due && order > o.order);
-    }
-  };
-  struct SequenceRecord {
-    Sequence::Handle handle;
-    std::uint64_t ownerId = 0;  // the owner may be gone by the time the frame is destroyed
-    bool running = false;
-    bool killed = false;
-  };
   struct BehaviourState {
     Behaviour* behaviour;
     std::uint64_t epoch = 0;
     std::unordered_map<std::string, int> pending;  // delayed calls by name
-    std::vector<std::uint64_t> sequences;
-  };
-  struct Contact {
-    Collider* volume;
-    Collider* other;
-    bool operator==(const Contact&) const = default;
   };
 
   struct KeptList {
@@ -279,8 +234,6 @@ class Engine {
   void runPendingStarts();
   void physicsStep();
   void fireTimers();
-  void resume(std::uint64_t seqId);
-  void endSequence(std::uint64_t seqId);
   void destroyNow(SceneObject& o);
   // Destroy steps of the objects' woken behaviours, then their calls and sequences end; those
   // that outlive their objects are kept aside.
@@ -300,7 +253,6 @@ class Engine {
   void purgeBehaviourList() const;
   void pruneTimers();
   void playOnWakeSources(SceneObject& o);
-  void pushTimer(const Timer& t);
   // Runs `step` on every started, active and enabled behaviour, in scene order, over a snapshot
   // of the list (steps may add behaviours; those get their turn next frame).
   template <class F>
@@ -321,13 +273,13 @@ class Engine {
   Registry registry_;
   GameTime time_;
   Input input_;
-  VehicleKit vehicles_;
+  std::unique_ptr<VehicleKit> vehicles_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<PlayerSettings> ownSettings_;  // when the config gave none
   PlayerSettings* settings_ = nullptr;
   int settingsListener_ = 0;
-  std::unique_ptr<SimulatedAdNetwork> ads_;
+  std::shared_ptr<SimulatedAdNetwork> ads_;
   SceneManager scenes_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> survivors_;
@@ -337,16 +289,13 @@ class Engine {
   mutable bool behaviourListDirty_ = false;
   std::vector<Behaviour*> stepList_;  // snapshot walked by the step loops
   std::unordered_map<std::uint64_t, BehaviourState> states_;
-  std::unordered_map<std::uint64_t, SequenceRecord> sequences_;
-  std::vector<Timer> timers_;  // a min-heap on (due, order)
+  SequenceRunner sequences_{*this};
+  TimerQueue timers_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<SceneObject*> pendingDestroys_;
-  std::vector<Contact> contacts_;
-  std::vector<Contact> worldOverlaps_;  // the physics world's overlaps after the last step
+  ContactTable contacts_;
   std::optional<int> pendingLoad_;
   std::uint64_t nextBehaviourId_ = 1;
-  std::uint64_t nextSequenceId_ = 1;
-  std::uint64_t nextTimerOrder_ = 1;
   double frameRate_ = 60;
   float listenerVolume_ = 1;
   int flushDepth_ = 0;

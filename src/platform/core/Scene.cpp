@@ -29,17 +29,6 @@ SceneObject* Scene::addRoot(std::unique_ptr<SceneObject> root) {
   return raw;
 }
 
-std::unique_ptr<SceneObject> Scene::takeRoot(SceneObject* root) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
-    if (it->get() == root) {
-      auto owned = std::move(*it);
-      roots_.erase(it);
-      return owned;
-    }
-  }
-  return nullptr;
-}
-
 SceneObject* Scene::findRoot(std::string_view name) const {
   for (const auto& r : roots_) {
     if (r->name() == name) return r.get();

@@ -28,7 +28,6 @@ class Scene {
 
   SceneObject* createRoot(std::string name);
   SceneObject* addRoot(std::unique_ptr<SceneObject> root);
-  std::unique_ptr<SceneObject> takeRoot(SceneObject* root);
   const std::vector<std::unique_ptr<SceneObject>>& roots() const {
     ++walks_;
     return roots_;

@@ -49,6 +49,17 @@ std::vector<std::unique_ptr<SceneObject>>* SceneObject::siblings() const {
   return scene_ ? &scene_->roots_ : nullptr;
 }
 
+std::unique_ptr<SceneObject> SceneObject::detach() {
+  auto* list = siblings();
+  if (!list) return nullptr;
+  auto at =
+      std::find_if(list->begin(), list->end(), [this](const auto& o) { return o.get() == this; });
+  if (at == list->end()) return nullptr;
+  auto owned = std::move(*at);
+  list->erase(at);
+  return owned;
+}
+
 std::size_t SceneObject::siblingIndex() const {
   const auto* list = siblings();
   if (!list) return 0;
@@ -76,13 +87,9 @@ bool SceneObject::setParent(SceneObject* parent) {
   for (const SceneObject* up = parent; up; up = up->parent_) {
     if (up == this) return false;  // a parent inside its own subtree
   }
-  auto* from = siblings();
-  if (!from || (!parent && !scene_)) return false;
-  auto at =
-      std::find_if(from->begin(), from->end(), [this](const auto& o) { return o.get() == this; });
-  if (at == from->end()) return false;
-  auto owned = std::move(*at);
-  from->erase(at);
+  if (!parent && !scene_) return false;
+  auto owned = detach();
+  if (!owned) return false;
   parent_ = parent;
   ++transformVersion_;  // its world pose is now relative to a new parent
   ++poseVersion_;

@@ -145,6 +145,9 @@ class SceneObject {
   const WorldPose& world() const;
   // The list this object is an element of: its parent's children, or its scene's roots.
   std::vector<std::unique_ptr<SceneObject>>* siblings() const;
+  // Takes this object (with its subtree) out of its siblings and hands over its ownership; null
+  // when it is in no list. Its parent link stays: a destroyed object still names its old path.
+  std::unique_ptr<SceneObject> detach();
 
   Engine* engine_;
   Scene* scene_ = nullptr;

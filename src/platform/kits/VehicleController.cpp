@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/kits/TruckModel.h"
+#include "platform/kits/VehicleKit.h"
 
 namespace nh {
 

@@ -4,6 +4,7 @@
 #include "platform/components/Text.h"
 #include "platform/core/Engine.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 
 namespace nh {
 

@@ -14,6 +14,7 @@
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/kits/TouchControls.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Caption.h"
 #include "platform/ui/CutsceneView.h"

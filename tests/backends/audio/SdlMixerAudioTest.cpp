@@ -9,6 +9,7 @@
 #include "backends/audio/SdlMixerAudio.h"
 #include "backends/audio/SoundPlacement.h"
 #include "backends/bullet/BulletPhysics.h"
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/AudioListener.h"
 #include "platform/components/AudioSource.h"
@@ -81,7 +82,7 @@ TEST_F(SdlMixerAudioTest, EverySourcePlaysItsOwnClipUntilStopped) {
 
 // Wired into an engine: the game's own plays, stops, switches and listener volume reach the mixer.
 TEST_F(SdlMixerAudioTest, TheEngineDrivesItThroughItsSourcesAndHooks) {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
   SdlMixerAudio& audio = *owned;
   config.audio = std::move(owned);
@@ -235,7 +236,7 @@ TEST_F(SdlMixerAudioTest, TheTruckSoundsFollowItsSpeedIndicatorsAndStops) {
 // the ground crashes once as it lands and is quiet at rest; a sudden stop with no contact (as a
 // hard brake reads) plays nothing.
 TEST_F(SdlMixerAudioTest, WithContactsTheCrashIsAKnockNotASpeedDrop) {
-  EngineConfig config;
+  EngineConfig config = headlessConfig();
   config.physics = std::make_unique<BulletPhysics>();
   auto owned = std::make_unique<SdlMixerAudio>(NH_SOURCE_DIR "/assets/audio", messages_);
   SdlMixerAudio& audio = *owned;

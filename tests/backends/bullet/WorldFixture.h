@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/bullet/BulletPhysics.h"
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/ConfigurableJoint.h"
@@ -27,7 +28,7 @@ class World {
   static constexpr float kTrailerBehind = 11;
 
   World() {
-    EngineConfig config;
+    EngineConfig config = headlessConfig();
     config.physics = std::make_unique<BulletPhysics>();
     engine = std::make_unique<Engine>(std::move(config));
     engine->events().setEchoErrors(false);

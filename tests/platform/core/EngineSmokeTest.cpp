@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
+#include "backends/headless/HeadlessConfig.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
@@ -27,7 +29,9 @@ class Probe : public Behaviour {
 };
 
 TEST(EngineSmoke, WakeStartCallsAndSequences) {
-  Engine engine({.registerClasses = [](Registry& r) { r.add<Probe>("Probe"); }});
+  EngineConfig config = headlessConfig();
+  config.registerClasses = [](Registry& r) { r.add<Probe>("Probe"); };
+  Engine engine(std::move(config));
   engine.events().setEchoErrors(false);
   std::vector<std::string> log;
   auto scene = engine.makeScene("Test");

@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 
 #include "backends/headless/HeadlessRenderer.h"
 #include "platform/EngineFixture.h"
@@ -228,9 +229,31 @@ TEST_F(EngineSystems, FramesTakeTheirTimeStepAndPhysicsKeepsItsOwn) {
   }
 }
 
+// The engine makes no backend of its own: a config without one is refused, naming what it lacks.
+TEST(EngineBackends, AConfigWithoutABackendIsRefusedByName) {
+  const std::vector<std::pair<void (*)(EngineConfig&), std::string>> cases = {
+      {[](EngineConfig& c) { c.physics.reset(); }, "physics world"},
+      {[](EngineConfig& c) { c.audio.reset(); }, "audio output"},
+      {[](EngineConfig& c) { c.renderer.reset(); }, "renderer"},
+      {[](EngineConfig& c) { c.input.reset(); }, "input source"},
+  };
+  for (const auto& [drop, name] : cases) {
+    EngineConfig config = headlessConfig();
+    drop(config);
+    try {
+      Engine engine(std::move(config));
+      ADD_FAILURE() << "an engine without its " << name << " was made";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("no " + name), std::string::npos) << e.what();
+    }
+  }
+  Engine complete(headlessConfig());
+  EXPECT_EQ(complete.time().frameCount, 0);
+}
+
 // A renderer handed over to a running engine (a window opened late) hears of the live components
-// first, gets the end-of-frame pictures from then on, and handing back null restores a headless
-// one.
+// first, gets the end-of-frame pictures from then on, and the one it replaced is given back, to
+// take the pictures again when it is handed back; the engine takes no renderer that is null.
 TEST_F(EngineSystems, ARendererSetLaterHearsOfTheLiveComponentsAndGetsThePictures) {
   run(kScene);
   class RecordingRenderer : public HeadlessRenderer {
@@ -243,7 +266,9 @@ TEST_F(EngineSystems, ARendererSetLaterHearsOfTheLiveComponentsAndGetsThePicture
   std::vector<std::string> seen;
   auto owned = std::make_unique<RecordingRenderer>(seen);
   RecordingRenderer* late = owned.get();
-  engine->setRenderer(std::move(owned));
+  Renderer* first = &engine->renderer();
+  std::unique_ptr<Renderer> replaced = engine->setRenderer(std::move(owned));
+  EXPECT_EQ(replaced.get(), first);
   EXPECT_EQ(seen, (Steps{"added /Holder/Truck Rigidbody", "on /Holder/Truck Rigidbody",
                          "added /Holder/Truck BoxCollider", "on /Holder/Truck BoxCollider",
                          "added /Off Probe", "added /Horn AudioSource"}));
@@ -256,12 +281,14 @@ TEST_F(EngineSystems, ARendererSetLaterHearsOfTheLiveComponentsAndGetsThePicture
   seen.clear();
   run(R"({"objects": [{"name": "Lamp", "components": [{"type": "Probe"}]}]})", "Next");
   EXPECT_EQ(seen, (Steps{"added /Lamp Probe", "on /Lamp Probe"}));
-  engine->setRenderer(nullptr);
-  auto* headless = dynamic_cast<HeadlessRenderer*>(&engine->renderer());
+  EXPECT_THROW(engine->setRenderer(nullptr), std::invalid_argument);
+  EXPECT_EQ(&engine->renderer(), late);
+  auto* headless = dynamic_cast<HeadlessRenderer*>(replaced.get());
   ASSERT_NE(headless, nullptr);
-  EXPECT_NE(headless, late);
+  const long long before = headless->framesRendered();
+  EXPECT_EQ(engine->setRenderer(std::move(replaced)).get(), late);
   engine->runFrame();
-  EXPECT_EQ(headless->framesRendered(), 1);
+  EXPECT_EQ(headless->framesRendered(), before + 1);
 }
 
 }  // namespace
