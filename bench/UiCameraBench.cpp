@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/GameSetup.h"
-#include "backends/gl/CameraDirector.h"
 #include "platform/components/Route.h"
 #include "platform/core/Engine.h"
+#include "platform/render/CameraDirector.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {

@@ -182,6 +182,7 @@ void WindowApp::back() {
 void WindowApp::draw(double dt) {
   RenderView view;
   view.frame = engine_.picture();
+  view.world = &frames_.describe(engine_, dt);
   view.width = window_->width();
   view.height = window_->height();
   view.dt = dt;

@@ -8,6 +8,7 @@
 
 #include "backends/sdl/SdlWindow.h"
 #include "platform/core/Math.h"
+#include "platform/render/FrameDescriber.h"
 
 namespace nh {
 
@@ -56,8 +57,11 @@ class WindowApp {
   std::string screenshot(const std::string& path);
   // Drives a fixed route through the city and prints the frame-time line.
   int benchmark(std::ostream& out, int frames, bool offroad = false);
-  // One frame drawn (not swapped) of the engine's current state.
+  // One frame drawn (not swapped) of the engine's current state: described here, then drawn by
+  // the renderer from that description alone.
   void draw(double dt);
+  // What the pictures are drawn from: its camera director eases the chase view between them.
+  FrameDescriber& frames() { return frames_; }
 
   // The player's settings, sound and controls: every SDL event goes to it, and it hears of every
   // frame. Without one (tests, --render) the mouse alone feeds the pointer and "Mouse X".
@@ -93,6 +97,7 @@ class WindowApp {
   std::unique_ptr<Renderer> replaced_;    // the engine's renderer before the app's own window
   SdlWindow* window_;
   GlRenderer* gl_;  // the engine's renderer while the window is open
+  FrameDescriber frames_;
   std::unique_ptr<UiSystem> ui_;
   PlayerSession* session_ = nullptr;
   float mouseDx_ = 0;  // pixels moved this frame

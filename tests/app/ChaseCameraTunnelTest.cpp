@@ -11,7 +11,6 @@
 
 #include "GameFixture.h"
 #include "WorldProbes.h"
-#include "backends/gl/CameraDirector.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
 #include "missions/GameManager.h"
@@ -19,6 +18,7 @@
 #include "platform/components/Collider.h"
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/render/CameraDirector.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

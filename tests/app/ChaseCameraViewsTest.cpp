@@ -13,7 +13,6 @@
 
 #include "GameFixture.h"
 #include "WorldProbes.h"
-#include "backends/gl/CameraDirector.h"
 #include "backends/gl/Mat4.h"
 #include "frontend/Garage.h"
 #include "frontend/LevelSelection.h"
@@ -27,6 +26,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/render/CameraDirector.h"
 #include "state/PrefKeys.h"
 
 namespace nh {

@@ -49,6 +49,9 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes() {
        {"platform/backend", "platform/components", "platform/core", "platform/kits"}},
       {"platform/services", {"platform/core", "platform/kits", "platform/services"}},
       {"platform/ui", engineAnd({"platform/ui"})},
+      // What a picture shows, read from the engine for a window; no backend sees it (a renderer
+      // gets the description, platform/backend's FrameDescription).
+      {"platform/render", engineAnd({"platform/render"})},
       // Each backend its own folder and the engine; the renderer and the mixer also the UI's draw
       // list and captions.
       {"backends/audio", engineAnd({"backends/audio", "platform/ui"})},
@@ -63,9 +66,9 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes() {
       {"frontend", platformAnd({"state", "audio", "ads", "frontend"})},
       {"missions", platformAnd({"state", "audio", "ads", "frontend", "missions"})},
       {"parking", platformAnd({"state", "audio", "ads", "frontend", "parking"})},
-      {"app", platformAnd({"backends/audio", "backends/bullet", "backends/gl", "backends/headless",
-                           "backends/sdl", "state", "audio", "ads", "behaviours", "frontend",
-                           "missions", "parking", "app"})},
+      {"app", platformAnd({"platform/render", "backends/audio", "backends/bullet", "backends/gl",
+                           "backends/headless", "backends/sdl", "state", "audio", "ads",
+                           "behaviours", "frontend", "missions", "parking", "app"})},
   };
   return kAllowed;
 }

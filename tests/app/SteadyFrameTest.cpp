@@ -3,8 +3,8 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "backends/gl/CameraDirector.h"
 #include "platform/components/Route.h"
+#include "platform/render/CameraDirector.h"
 #include "platform/ui/UiSystem.h"
 
 namespace nh {

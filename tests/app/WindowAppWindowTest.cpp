@@ -262,7 +262,7 @@ TEST_F(WindowAppTest, FramesMatchTheirGoldenImages) {
   const bool bless = std::getenv("NH_BLESS_GOLDENS") != nullptr;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gl().cameras().reset();
+    app->frames().cameras().reset();
     run(c.lines);
     const Image img = frame();
     const std::string golden = std::string(NH_TEST_DATA_DIR) + "/golden/" + c.name + ".png";
@@ -322,6 +322,7 @@ TEST_F(WindowAppTest, NoLightInTheWorldBurnsToFlatWhite) {
     // The world alone: the UI's white text is not what is measured.
     RenderView view;
     view.frame = engine->picture();
+    view.world = &app->frames().describe(*engine, 1.0 / 60);
     view.width = app->window().width();
     view.height = app->window().height();
     view.dt = 1.0 / 60;

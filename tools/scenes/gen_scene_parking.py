@@ -157,7 +157,7 @@ def bay_parts(bay, yaw):
     finish = obj("Finish", [trigger([BAY_WIDTH - 0.9, 3, FINISH_DEPTH])], tag="Finish",
                  position=[round(v, 2) for v in head], rotation=[0, yaw, 0], children=[
                      obj("ParkedSign", [{"type": "SpriteRenderer", "color": BAY_GREEN,
-                                         "label": "PARKED"},
+                                         "label": "PARKED", "billboard": True},
                                         {"type": "LookAtCamera", "lookOnlyOnAwake": False}],
                          active=False, position=[0, 4, 0]),
                  ])

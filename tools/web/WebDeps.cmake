@@ -33,9 +33,11 @@ set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_LOCATION "${P}/lib/libSDL2.
 add_library(SDL2_mixer::SDL2_mixer STATIC IMPORTED)
 set_target_properties(SDL2_mixer::SDL2_mixer PROPERTIES IMPORTED_LOCATION "${P}/lib/libSDL2_mixer.a"
                       INTERFACE_LINK_LIBRARIES SDL2::SDL2)
-# The window's libraries: SDL2 alone, GL being the browser's.
+# The window's libraries: SDL2, GL being the browser's, with mapped buffers made of our memory
+# (gl_map_buffer.cpp).
+add_library(nh_web_gl STATIC "${CMAKE_SOURCE_DIR}/tools/web/gl_map_buffer.cpp")
 add_library(PkgConfig::NH_WINDOW_DEPS INTERFACE IMPORTED)
-target_link_libraries(PkgConfig::NH_WINDOW_DEPS INTERFACE SDL2::SDL2)
+target_link_libraries(PkgConfig::NH_WINDOW_DEPS INTERFACE SDL2::SDL2 nh_web_gl)
 
 add_library(stb STATIC "${CMAKE_SOURCE_DIR}/tools/web/stb.cpp")
 target_include_directories(stb PUBLIC "${P}/include")

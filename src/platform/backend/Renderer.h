@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/EngineSystem.h"
+#include "platform/backend/FrameDescription.h"
 
 namespace nh {
 
@@ -27,6 +28,9 @@ struct RenderFrame {
 // Where and how a window wants its picture.
 struct RenderView {
   RenderFrame frame;
+  // What the world shows, described on the engine's side (FrameDescriber); none before a scene
+  // draws: then only the sky's colour and the 2D layer.
+  const FrameDescription* world = nullptr;
   int width = 0, height = 0;       // of the drawable surface, pixels
   double dt = 0;                   // seconds of real time since the last picture drawn
   const UiDrawList* ui = nullptr;  // the 2D layer over the world, or none

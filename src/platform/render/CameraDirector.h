@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/backend/FrameDescription.h"
 #include "platform/core/Math.h"
 
 namespace nh {
@@ -10,15 +11,6 @@ namespace nh {
 class Camera;
 class Engine;
 class SceneObject;
-
-// The pose the frame is drawn from.
-struct CameraPose {
-  Vec3 position;
-  Quat rotation;
-  float fovY = 60;                 // degrees
-  float farClip = 1000;            // metres
-  const Camera* camera = nullptr;  // nullptr when no camera is enabled
-};
 
 // Chooses the camera that renders and where it looks from.
 //

@@ -1,4 +1,4 @@
-#include "backends/gl/CameraDirector.h"
+#include "platform/render/CameraDirector.h"
 
 #include <cmath>
 #include <vector>

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "backends/gl/CameraDirector.h"
 #include "platform/EngineFixture.h"
 #include "platform/components/Camera.h"
 #include "platform/kits/ChaseCamera.h"
 #include "platform/kits/VehicleController.h"
+#include "platform/kits/VehicleKit.h"
+#include "platform/render/CameraDirector.h"
 
 namespace nh {
 namespace {

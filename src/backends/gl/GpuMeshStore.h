@@ -1,0 +1,43 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backends/gl/WorldDraw.h"
+
+namespace nh {
+
+class SceneObject;
+
+// The meshes on the GPU: the library's by name, built on first use and shared; a terrain's or
+// the city's own for its object; and the sprite plate, the standing sign and the blob shadow.
+class GpuMeshStore {
+ public:
+  GpuMeshStore() = default;
+  ~GpuMeshStore();
+  GpuMeshStore(const GpuMeshStore&) = delete;
+  GpuMeshStore& operator=(const GpuMeshStore&) = delete;
+
+  // Builds the fixed meshes; every mesh's instance attributes (4..8) read `instanceBuffer`.
+  void init(GLuint instanceBuffer);
+  // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared); null when
+  // the library has no such mesh.
+  GpuMesh* find(const std::string& name, const SceneObject* owner = nullptr);
+  GpuMesh* sprite() const { return sprite_.get(); }
+  GpuMesh* sign() const { return sign_.get(); }
+  GpuMesh* blob() const { return blob_.get(); }
+
+ private:
+  std::unique_ptr<GpuMesh> upload(MeshData data);
+  static void release(GpuMesh& m);
+
+  GLuint instanceBuffer_ = 0;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+  std::unique_ptr<GpuMesh> sprite_, sign_, blob_;
+};
+
+}  // namespace nh
