@@ -4,7 +4,8 @@
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy web web-serve web-test bench-web
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy art art-previews web \
+  web-serve web-test bench-web
 
 deps:
 	@./tools/install-deps.sh
@@ -42,6 +43,17 @@ guide: deps
 	cmake --build --preset release -j $(JOBS) --target nh_playing_guide
 	./build/release/nh_playing_guide > docs/playing.md
 
+# Every model and texture from the scripts of tools/art/ (docs/art.md): Blender in background
+# mode, Python with numpy and PIL. The results are committed; a rerun writes the same bytes.
+art:
+	@./tools/install-deps.sh art
+	./tools/art/build.sh
+
+# Pictures of the models, rendered by Blender on the CPU into build/art-previews/, for looking at.
+art-previews:
+	@./tools/install-deps.sh art
+	./tools/art/render.sh
+
 bench: build
 	cmake --build --preset release -j $(JOBS) --target nh_bench
 	./build/release/nh_bench
@@ -58,6 +70,8 @@ fuzz:
 	./build/fuzz/fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus fuzz/corpus
 	./build/fuzz/fuzz_console -max_total_time=60 build/fuzz/corpus-console fuzz/corpus-console
 	./build/fuzz/fuzz_game_scene -max_total_time=60 -dict=fuzz/scene.dict build/fuzz/corpus-game fuzz/corpus-game
+	mkdir -p build/fuzz/corpus-model
+	./build/fuzz/fuzz_model_loader -max_total_time=60 build/fuzz/corpus-model fuzz/corpus-model
 
 # clang-tidy with the checks of .clang-tidy over the compile commands of the release build. The
 # commands carry g++ warning flags clang does not know (-Wno-restrict), hence the extra argument.

@@ -24,9 +24,10 @@ namespace fs = std::filesystem;
 // another (the engine makes the kits' components and owns their Input, the services read key
 // bindings), but none of them sees the UI, which is a library of its own on top of them, nor any
 // backend: the engine is given its backends by the game's root (app/GameRoot.h). The game sits on
-// both (its screens lay out their buttons with the UI's components).
-const std::set<std::string> kEngine = {"platform/backend", "platform/components", "platform/core",
-                                       "platform/kits", "platform/services"};
+// both (its screens lay out their buttons with the UI's components). The models read from glTF
+// files (platform/assets) lean on the core's math alone, for the renderer and the game to use.
+const std::set<std::string> kEngine = {"platform/assets", "platform/backend", "platform/components",
+                                       "platform/core",   "platform/kits",    "platform/services"};
 
 std::set<std::string> engineAnd(std::set<std::string> more) {
   more.insert(kEngine.begin(), kEngine.end());
@@ -42,6 +43,7 @@ std::set<std::string> platformAnd(std::set<std::string> more) {
 const std::map<std::string, std::set<std::string>>& allowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = {
       {"platform/core", kEngine},
+      {"platform/assets", {"platform/assets", "platform/core"}},
       {"platform/backend", {"platform/backend", "platform/components", "platform/core"}},
       {"platform/components",
        {"platform/backend", "platform/components", "platform/core", "platform/services"}},

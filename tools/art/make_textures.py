@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Draws the vehicles' PNG textures into assets/textures/ with numpy and PIL.
 
-Every texture is drawn from fixed seeds, so a rerun writes the same bytes. Colours are in sRGB;
-most textures are greyscale masks that the model's material multiplies by its own colour
-(glTF's base colour factor), so one texture serves every paint.
+Every texture is drawn from fixed seeds, so a rerun writes the same bytes. Most textures are
+greyscale masks that the model's material multiplies by its own colour (glTF's base colour
+factor), so one texture serves every paint.
 """
 import os
 import sys
@@ -28,96 +28,89 @@ def noise(rng, size, octaves):
     return out / weight
 
 
-def save(name, rgb, out_dir):
-    arr = np.clip(rgb, 0, 1)
-    img = Image.fromarray((arr * 255 + 0.5).astype(np.uint8), "RGB")
-    img.save(os.path.join(out_dir, name), optimize=True)
+def grey(v):
+    return np.repeat(v[:, :, None], 3, axis=2)
+
+
+def grid():
+    """Pixel column and row indexes, each SIZE x SIZE."""
+    x = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
+    return x, x.T.copy()
 
 
 def grime(rng):
     """Painted panels: white with road dirt rising from the bottom edge and faint streaks."""
-    y = np.linspace(0, 1, SIZE)[:, None] * np.ones((1, SIZE))
+    _, y = grid()
+    y = y / SIZE
     n = noise(rng, SIZE, 5)
-    streaks = noise(np.random.default_rng(7), SIZE, 6)[:, :1] * np.ones((1, SIZE))
+    streaks = noise(rng, SIZE, 6)[:1, :] * np.ones((SIZE, 1))
     dirt = np.clip((y - 0.55) * 2.2, 0, 1) * (0.5 + 0.5 * n)
-    v = 1 - 0.35 * dirt - 0.06 * (n - 0.5) - 0.04 * streaks.T
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(1 - 0.35 * dirt - 0.06 * (n - 0.5) - 0.04 * streaks)
 
 
 def grille(rng):
-    """A chrome grille: horizontal slats over a dark mesh."""
-    y = np.arange(SIZE)[:, None] * np.ones((1, SIZE))
-    x = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
+    """A chrome grille: horizontal slats over a dark diamond mesh."""
+    x, y = grid()
     slat = (y % 32) < 20
     shade = 0.55 + 0.45 * np.cos(((y % 32) / 20 - 0.5) * np.pi)  # rounded slats catch the light
     mesh = (((x + y) % 16) < 2) | (((x - y) % 16) < 2)
     v = np.where(slat, shade, np.where(mesh, 0.25, 0.03))
-    v = v * (0.92 + 0.08 * noise(rng, SIZE, 3))
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(v * (0.92 + 0.08 * noise(rng, SIZE, 3)))
 
 
 def tyre(rng):
-    """Tread across u (round the tyre), shoulders at the edges of v; multiplied by the rubber."""
-    u = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
-    v = np.arange(SIZE)[:, None] * np.ones((1, SIZE))
+    """Tread round the tyre (u), ribs and shoulders across it (v); multiplied by the rubber."""
+    u, v = grid()
     centre = np.abs(v - SIZE / 2) / (SIZE / 2)
     groove = (np.abs(((u + 0.6 * np.abs(v - SIZE / 2)) % 24) - 12) < 3) & (centre > 0.15)
     rib = np.abs(centre - 0.15) < 0.04
     shoulder = centre > 0.85
     t = np.where(groove | rib, 0.35, 1.0) * np.where(shoulder, 0.8, 1.0)
-    t = t * (0.9 + 0.1 * noise(rng, SIZE, 4))
-    return np.repeat(t[:, :, None], 3, axis=2)
+    return grey(t * (0.9 + 0.1 * noise(rng, SIZE, 4)))
 
 
 def panel(rng):
-    """A trailer's side: vertical ribs every eighth of the tile, seams, and rising road dirt."""
-    x = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
-    y = np.linspace(0, 1, SIZE)[:, None] * np.ones((1, SIZE))
+    """A trailer's side: shallow ribs, a seam every half tile, and rising road dirt."""
+    x, y = grid()
+    y = y / SIZE
     rib = np.cos((x % 32) / 32 * 2 * np.pi) * 0.08
     seam = np.where((x % 128) < 2, -0.35, 0)
     n = noise(rng, SIZE, 5)
     dirt = np.clip((y - 0.6) * 2.5, 0, 1) * (0.4 + 0.6 * n) * 0.35
-    v = 0.9 + rib + seam - dirt - 0.05 * (n - 0.5)
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(0.9 + rib + seam - dirt - 0.05 * (n - 0.5))
 
 
 def steel(rng):
     """Brushed steel: fine streaks along u, a soft sheen across v."""
-    streak = rng.random((1, SIZE)) * np.ones((SIZE, 1))
-    streak = np.asarray(Image.fromarray((streak * 255).astype(np.uint8)).resize(
-        (SIZE, SIZE), Image.BILINEAR), dtype=np.float64) / 255
+    streak = rng.random((SIZE, 1)) * np.ones((1, SIZE))
     n = noise(rng, SIZE, 4)
-    v = 0.8 + 0.08 * (streak - 0.5) + 0.1 * (n - 0.5)
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(0.8 + 0.08 * (streak - 0.5) + 0.1 * (n - 0.5))
 
 
 def lens(rng):
     """A lamp's lens: a grid of small prisms that break up its glow."""
-    x = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
-    y = np.arange(SIZE)[:, None] * np.ones((1, SIZE))
+    x, y = grid()
     cell = np.sqrt(((x % 32) - 16) ** 2 + ((y % 32) - 16) ** 2) / 16
     v = 0.75 + 0.25 * np.cos(np.clip(cell, 0, 1) * np.pi / 2)
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(v * (0.97 + 0.03 * noise(rng, SIZE, 2)))
 
 
 def tread_plate(rng):
-    """Chequer plate for steps and the walkway: raised diagonal teardrops."""
-    x = np.ones((SIZE, 1)) * np.arange(SIZE)[None, :]
-    y = np.arange(SIZE)[:, None] * np.ones((1, SIZE))
+    """Chequer plate for steps and the walkway: raised bars turning every cell."""
+    x, y = grid()
     a = (np.abs(((x + y) % 32) - 16) < 3) & ((x // 32 + y // 32) % 2 == 0)
     b = (np.abs(((x - y) % 32) - 16) < 3) & ((x // 32 + y // 32) % 2 == 1)
-    v = np.where(a | b, 0.95, 0.65) * (0.9 + 0.1 * noise(rng, SIZE, 3))
-    return np.repeat(v[:, :, None], 3, axis=2)
+    return grey(np.where(a | b, 0.95, 0.65) * (0.9 + 0.1 * noise(rng, SIZE, 3)))
 
 
 TEXTURES = {
-    "grime.png": grime,
     "grille.png": grille,
-    "tyre.png": tyre,
+    "grime.png": grime,
+    "lens.png": lens,
     "panel.png": panel,
     "steel.png": steel,
-    "lens.png": lens,
     "tread_plate.png": tread_plate,
+    "tyre.png": tyre,
 }
 
 
@@ -125,7 +118,9 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "assets/textures"
     os.makedirs(out_dir, exist_ok=True)
     for seed, (name, draw) in enumerate(sorted(TEXTURES.items())):
-        save(name, draw(np.random.default_rng(1000 + seed)), out_dir)
+        rgb = np.clip(draw(np.random.default_rng(1000 + seed)), 0, 1)
+        img = Image.fromarray((rgb * 255 + 0.5).astype(np.uint8), "RGB")
+        img.save(os.path.join(out_dir, name), optimize=True)  # PIL writes no time stamp
         print("wrote", os.path.join(out_dir, name))
 
 

@@ -39,6 +39,10 @@ add_library(nh_web_gl STATIC "${CMAKE_SOURCE_DIR}/tools/web/gl_map_buffer.cpp")
 add_library(PkgConfig::NH_WINDOW_DEPS INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::NH_WINDOW_DEPS INTERFACE SDL2::SDL2 nh_web_gl)
 
+# tinygltf's one header, from the host's package, in a folder of its own (not all of /usr/include).
+configure_file("/usr/include/tiny_gltf.h" "${CMAKE_BINARY_DIR}/tinygltf/tiny_gltf.h" COPYONLY)
+set(NH_TINYGLTF_INCLUDE "${CMAKE_BINARY_DIR}/tinygltf")
+
 add_library(stb STATIC "${CMAKE_SOURCE_DIR}/tools/web/stb.cpp")
 target_include_directories(stb PUBLIC "${P}/include")
 set(NH_STB_LIBRARY stb)
