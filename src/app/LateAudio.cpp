@@ -86,7 +86,7 @@ void LateAudio::setListenerVolume(float volume) {
   if (out_) out_->setListenerVolume(volume);
 }
 
-void LateAudio::update() {
+void LateAudio::update(const VehicleSound& truck) {
   if (!out_ && pending_.valid() &&
       pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     try {
@@ -106,7 +106,7 @@ void LateAudio::update() {
     seen_.clear();
     waiting_.clear();
   }
-  if (out_) out_->update();
+  if (out_) out_->update(truck);
 }
 
 }  // namespace nh

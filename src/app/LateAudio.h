@@ -42,7 +42,7 @@ class LateAudio : public AudioOutput {
   bool playing(const AudioSource& source) const override;
   void setListenerVolume(float volume) override;
   // Takes the real output once it is ready, then updates it.
-  void update() override;
+  void update(const VehicleSound& truck) override;
 
  private:
   // An audio component seen so far, in the order it came.

@@ -5,7 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/services/Device.h"
 
 namespace nh {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // engine knows nothing of the game; a backend sees the engine, never the game nor another backend.
 //
 // Inside the engine the core, its components, kits, services and backend interfaces use one
-// another (the engine makes the kits' components and owns their Input, the services read key
+// another (the engine makes the kits' components and owns the frame's Input, the services read key
 // bindings), but none of them sees the UI, which is a library of its own on top of them, nor any
 // backend: the engine is given its backends by the game's root (app/GameRoot.h). The game sits on
 // both (its screens lay out their buttons with the UI's components). The models read from glTF
@@ -39,6 +39,20 @@ std::set<std::string> platformAnd(std::set<std::string> more) {
   more.insert("platform/ui");
   return engineAnd(std::move(more));
 }
+
+// The engine and its UI without one of their folders, and `own`.
+std::set<std::string> platformAnd(std::set<std::string> own, const std::string& without) {
+  std::set<std::string> all = platformAnd(std::move(own));
+  all.erase(without);
+  return all;
+}
+
+// One include still owed to the rules above: the window's input owns the key and touch mapping
+// (platform/kits/InputMapper.h), which its touch controls are read through; it goes once the
+// mapping runs on the engine's side of the seam.
+const std::set<std::pair<std::string, std::string>> kOwed = {
+    {"backends/sdl/SdlInputSource.h", "platform/kits/InputMapper.h"},
+};
 
 // The engine but its kits, and `own`.
 std::set<std::string> engineButKits(const std::string& own) {
@@ -62,14 +76,15 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes() {
       // gets the description, platform/backend's FrameDescription).
       {"platform/render", engineAnd({"platform/render"})},
       // Each backend its own folder and the engine; the renderer and the mixer also the UI's draw
-      // list and captions.
-      {"backends/audio", engineAnd({"backends/audio", "platform/ui"})},
+      // list and captions. No backend sees a kit: the mixer hears the truck as a VehicleSound,
+      // the window's input fills the engine's Input.
+      {"backends/audio", platformAnd({"backends/audio"}, "platform/kits")},
       // The physics worlds see no kit: vehicles come to them as definitions and ids, and a body
       // moved by its kit carries that on the body itself.
       {"backends/bullet", engineButKits("backends/bullet")},
       {"backends/gl", engineAnd({"backends/gl", "platform/ui"})},
       {"backends/headless", engineButKits("backends/headless")},
-      {"backends/sdl", engineAnd({"backends/sdl"})},
+      {"backends/sdl", engineButKits("backends/sdl")},
       {"state", platformAnd({"state"})},
       {"audio", platformAnd({"state", "audio"})},
       {"ads", platformAnd({"state", "ads"})},
@@ -118,7 +133,8 @@ TEST(LayoutTest, SourceFoldersIncludeOnlyFromBelow) {
     while (std::getline(in, line)) {
       if (!std::regex_search(line, m, include)) continue;
       const std::string to = layoutFolder(fs::path(m[1].str()));
-      if (!allowed->second.contains(to)) {
+      if (!allowed->second.contains(to) &&
+          !kOwed.contains({fs::relative(entry.path(), src).generic_string(), m[1].str()})) {
         faults.push_back(fs::relative(entry.path(), src).string() + " includes " + to + "/");
       }
     }
@@ -138,16 +154,21 @@ TEST(LayoutTest, TellsTheEngineAndBackendFoldersApart) {
       // The engine is given its backends; the game's setup and root make them.
       {"platform/core/Engine.cpp", "backends/headless/HeadlessPhysics.h", false},
       {"platform/core/Engine.cpp", "platform/ui/UiSystem.h", false},  // the UI sits above it
-      {"platform/kits/Input.cpp", "backends/headless/HeadlessInput.h", false},
+      {"platform/kits/InputMapper.cpp", "backends/headless/HeadlessInput.h", false},
       {"app/GameSetup.cpp", "backends/headless/HeadlessConfig.h", true},
-      {"platform/components/Route.cpp", "platform/kits/Input.h", false},
+      {"platform/components/Route.cpp", "platform/kits/InputMapper.h", false},
       {"backends/gl/GlRenderer.cpp", "platform/ui/UiDrawList.h", true},
       {"backends/bullet/BulletPhysics.cpp", "backends/headless/HeadlessPhysics.h", false},
       {"backends/sdl/SdlWindow.cpp", "backends/gl/GlRenderer.h", false},  // backends stay apart
       {"backends/bullet/BulletPhysics.cpp", "state/Keys.h", false},       // never the game
       {"backends/bullet/BulletVehicles.cpp", "platform/kits/VehicleController.h", false},
       {"backends/headless/HeadlessPhysics.cpp", "platform/kits/CarMover.h", false},
-      {"backends/sdl/SdlInputSource.cpp", "platform/kits/Input.h", true},
+      {"backends/sdl/SdlInputSource.cpp", "platform/backend/Input.h", true},
+      // Backends hear of vehicles and keys through the seam's own data, never from the kits.
+      {"backends/audio/SdlMixerAudio.cpp", "platform/kits/VehicleKit.h", false},
+      {"backends/audio/SdlMixerAudio.cpp", "platform/backend/VehicleSound.h", true},
+      {"backends/audio/SdlMixerAudio.cpp", "platform/ui/Caption.h", true},
+      {"backends/sdl/SdlInputSource.cpp", "platform/kits/KeyBindings.h", false},
       {"frontend/SettingsScreen.cpp", "platform/ui/RectLayout.h", true},       // the game is above
       {"state/Keys.cpp", "frontend/MainMenu.h", false},                        // only downward
       {"missions/GameManager.cpp", "backends/bullet/BulletPhysics.h", false},  // no backend

@@ -25,7 +25,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Route.h"
 #include "platform/core/Scene.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/kits/InputMapper.h"
 #include "platform/kits/TouchControls.h"
 #include "state/Drag.h"

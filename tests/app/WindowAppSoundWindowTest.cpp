@@ -26,7 +26,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Scene.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 

@@ -13,8 +13,6 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/kits/VehicleController.h"
-#include "platform/kits/VehicleKit.h"
 #include "platform/ui/Caption.h"
 
 namespace nh {
@@ -245,7 +243,7 @@ void SdlMixerAudio::updateDuck(double now) {
   duck_ = duck_ > target ? std::max(target, duck_ - step) : std::min(target, duck_ + step);
 }
 
-void SdlMixerAudio::update() {
+void SdlMixerAudio::update(const VehicleSound& truck) {
   if (!open_ || !engine_) return;
   updateDuck(engine_->time().unscaledTime);
   for (int ch = kReserved; ch < channels_; ++ch) {
@@ -257,7 +255,7 @@ void SdlMixerAudio::update() {
     }
     place(ch, *s);
   }
-  if (!paused_) updateTruck(engine_->time().unscaledTime);
+  if (!paused_) updateTruck(truck, engine_->time().unscaledTime);
 }
 
 void SdlMixerAudio::playEffect(int channel, const char* name, float gain) {
@@ -267,20 +265,18 @@ void SdlMixerAudio::playEffect(int channel, const char* name, float gain) {
   if (ch >= 0) Mix_Volume(ch, toMixVolume(gain * overall() * PeakLimiter::kHeadroom));
 }
 
-void SdlMixerAudio::updateTruck(double now) {
-  VehicleController* truck = engine_->vehicles().current();
-  if (truck && !truck->isActiveAndEnabled()) truck = nullptr;
-  if (truck != lastTruck_) {  // a new truck starts with no history
-    lastTruck_ = truck;
+void SdlMixerAudio::updateTruck(const VehicleSound& truck, double now) {
+  if (truck.id != lastTruck_) {  // a new truck starts with no history
+    lastTruck_ = truck.id;
     lastSpeedTime_ = -1;
     topSpeedSinceStop_ = 0;
     nextTick_ = -1;
   }
-  const float speed = truck ? truck->speedKmh() : 0;
+  const float speed = truck.speedKmh;
 
   // Engine.
-  if (truck && truck->engineRunning() && engineChunk_) {
-    tone_ = EngineTone::at(speed, std::max(0.0f, engine_->input().axis("Vertical")));
+  if (truck.present() && truck.engineRunning && engineChunk_) {
+    tone_ = EngineTone::at(speed, truck.throttle);
     enginePitch_.store(tone_.pitch);
     engineGain_.store(tone_.volume * kEngineLevel * overall() * PeakLimiter::kHeadroom);
     if (!Mix_Playing(kEngineChannel)) {
@@ -294,7 +290,7 @@ void SdlMixerAudio::updateTruck(double now) {
   }
 
   // Indicator relay: a click each time the lamps go on or off.
-  if (truck && truck->indicator() != Indicator::Off) {
+  if (truck.present() && truck.indicating) {
     if (nextTick_ < 0) nextTick_ = now;
     if (now >= nextTick_) {
       playEffect(kTickChannel, "indicator_tick", 0.8f);
@@ -306,12 +302,10 @@ void SdlMixerAudio::updateTruck(double now) {
   }
 
   // Crash from the physics' contacts (else from the speed's history), and air brakes.
-  if (truck) {
-    const PhysicsWorld& physics = engine_->physics();
-    const Rigidbody* body = truck->object()->get<Rigidbody>();
+  if (truck.present()) {
     bool crash = false;
-    if (physics.reportsImpacts()) {
-      crash = body && physics.impactSpeed(*body) >= kCrashImpact && now >= lastCrash_ + kCrashGap;
+    if (engine_->physics().reportsImpacts()) {
+      crash = truck.impactSpeed >= kCrashImpact && now >= lastCrash_ + kCrashGap;
     } else if (lastSpeedTime_ >= 0 && now > lastSpeedTime_) {
       const float drop = lastSpeed_ - speed;
       crash = drop >= kCrashDrop && drop / static_cast<float>(now - lastSpeedTime_) >= kCrashRate;

@@ -23,7 +23,6 @@ class AudioSource;
 class Component;
 class Engine;
 class Scene;
-class VehicleController;
 
 // Sound through SDL2_mixer. Every playing AudioSource has a mixer channel with its clip, loop flag
 // and volume; a source marked spatial is quieter with distance from the active AudioListener and
@@ -73,7 +72,7 @@ class SdlMixerAudio : public AudioOutput {
   bool paused() const { return paused_; }
   // Once a frame: volumes and pans from the listener and the sources' positions, and the truck's
   // engine, indicator, brake and crash sounds.
-  void update() override;
+  void update(const VehicleSound& truck) override;
 
   // --- what is sounding (tests, diagnostics) --------------------------------------------------
   // The clip name a source's channel is playing, or "" when it plays nothing.
@@ -104,7 +103,7 @@ class SdlMixerAudio : public AudioOutput {
   void place(int channel, const AudioSource& source);
   // Moves the loops' level toward where it belongs: lowered while a spoken line plays.
   void updateDuck(double now);
-  void updateTruck(double now);
+  void updateTruck(const VehicleSound& truck, double now);
   // Plays a truck sound once on `channel` (-1: any free one) at `gain` of the overall volume.
   void playEffect(int channel, const char* name, float gain);
   static void engineEffect(int channel, void* stream, int length, void* self);
@@ -136,7 +135,7 @@ class SdlMixerAudio : public AudioOutput {
   double enginePhase_ = 0;  // frames into the chunk (mixer thread only)
   EngineTone tone_;
   // Indicator relay and speed history of the current truck.
-  const VehicleController* lastTruck_ = nullptr;
+  const void* lastTruck_ = nullptr;  // VehicleSound::id
   double nextTick_ = -1;
   double lastSpeedTime_ = -1;
   float lastSpeed_ = 0;

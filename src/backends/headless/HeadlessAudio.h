@@ -17,7 +17,7 @@ class HeadlessAudio : public AudioOutput {
   void stop(AudioSource& source) override;
   bool playing(const AudioSource& source) const override;
   void setListenerVolume(float volume) override { listenerVolume_ = volume; }
-  void update() override {}
+  void update(const VehicleSound&) override {}
 
   float listenerVolume() const { return listenerVolume_; }
   std::size_t playingCount() const { return playing_.size(); }

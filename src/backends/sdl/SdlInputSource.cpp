@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 
 namespace nh {
 

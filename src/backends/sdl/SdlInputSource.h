@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend/InputSource.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/kits/InputMapper.h"
 
 namespace nh {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/EngineSystem.h"
+#include "platform/backend/VehicleSound.h"
 
 namespace nh {
 
@@ -20,8 +21,8 @@ class AudioOutput : public EngineSystem {
   // The global listener volume, 0..1.
   virtual void setListenerVolume(float volume) = 0;
   // Once a frame: read the world poses of the active AudioListener's object and of the playing
-  // sources' objects.
-  virtual void update() = 0;
+  // sources' objects; `truck` is what the current truck's own sounds follow.
+  virtual void update(const VehicleSound& truck) = 0;
 };
 
 }  // namespace nh

@@ -191,10 +191,24 @@ void Engine::runFrame(double dt) {
   flush();
   forEachStepped([](Behaviour& b) { b.lateFrame(); });
   flush();
-  audio_->update();
+  audio_->update(vehicleSound());
   renderer_->render(picture());
   input_.beginFrame();
   ++time_.frameCount;
+}
+
+VehicleSound Engine::vehicleSound() {
+  VehicleSound s;
+  VehicleController* truck = vehicles_->current();
+  if (!truck || !truck->isActiveAndEnabled()) return s;
+  s.id = truck;
+  s.engineRunning = truck->engineRunning();
+  s.speedKmh = truck->speedKmh();
+  s.throttle = std::max(0.0f, input_.axis("Vertical"));
+  s.indicating = truck->indicator() != Indicator::Off;
+  const Rigidbody* body = truck->object()->get<Rigidbody>();
+  if (body && physics_->reportsImpacts()) s.impactSpeed = physics_->impactSpeed(*body);
+  return s;
 }
 
 RenderFrame Engine::picture() {

@@ -12,6 +12,7 @@
 
 #include "platform/backend/AudioOutput.h"
 #include "platform/backend/EngineSystem.h"
+#include "platform/backend/Input.h"
 #include "platform/backend/InputSource.h"
 #include "platform/backend/PhysicsWorld.h"
 #include "platform/backend/Renderer.h"
@@ -28,7 +29,6 @@
 #include "platform/core/Sequence.h"
 #include "platform/core/SequenceRunner.h"
 #include "platform/core/TimerQueue.h"
-#include "platform/kits/Input.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace nh {
@@ -54,6 +54,9 @@ class Engine {
   GameTime& time() { return time_; }
   Input& input() { return input_; }
   VehicleKit& vehicles() { return *vehicles_; }
+  // The current truck as the sound output hears it this frame (what it is handed after the late
+  // steps).
+  VehicleSound vehicleSound();
   Device& device() { return *device_; }
   PreferenceStore& prefs() { return *prefs_; }
   PlayerSettings& settings() { return *settings_; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 
 namespace nh {
 

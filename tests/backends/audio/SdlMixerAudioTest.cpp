@@ -54,6 +54,8 @@ class SdlMixerAudioTest : public enginetest::EngineFixture {
     return audio;
   }
   AudioSource& source(std::string_view path) { return *at(path).get<AudioSource>(); }
+  // A frame's update, with what the engine hands over of its current truck.
+  void update(SdlMixerAudio& audio) { audio.update(engine->vehicleSound()); }
   long lines() const {
     const std::string s = messages_.str();
     return std::count(s.begin(), s.end(), '\n');
@@ -134,7 +136,7 @@ TEST_F(SdlMixerAudioTest, VolumesMultiplyAndWorldSoundsFadeWithDistance) {
     EXPECT_EQ(audio->channelVolume(source(row.path)), std::lround(row.expected * 128));
     // The volume follows later changes at the next update.
     audio->setListenerVolume(0);
-    audio->update();
+    update(*audio);
     EXPECT_EQ(audio->channelVolume(source(row.path)), 0);
   }
 }
@@ -151,7 +153,7 @@ TEST_F(SdlMixerAudioTest, MusicGivesWayToASpokenLine) {
   const auto after = [&](double seconds) {  // frames of 1/60 s, the mixer updated after each
     for (int i = 0; i < std::lround(seconds * 60); ++i) {
       frames(1);
-      audio->update();
+      update(*audio);
     }
   };
   after(0.1);
@@ -191,7 +193,7 @@ TEST_F(SdlMixerAudioTest, WithoutADeviceTheGameGoesOnSilentAfterOneMessage) {
   EXPECT_THAT(messages_.str(), HasSubstr("without sound"));
   // The game still sees its sources play and stop.
   audio->play(source("/Voice"));
-  audio->update();
+  update(*audio);
   EXPECT_TRUE(audio->playing(source("/Voice")));
   audio->stop(source("/Voice"));
   EXPECT_FALSE(audio->playing(source("/Voice")));
@@ -202,12 +204,12 @@ TEST_F(SdlMixerAudioTest, TheTruckSoundsFollowItsSpeedIndicatorsAndStops) {
   ASSERT_TRUE(audio->hasDevice()) << messages_.str();
   auto& truck = *at("/Truck").get<VehicleController>();
   truck.setSpeedOverride(0);
-  audio->update();
+  update(*audio);
   EXPECT_TRUE(audio->enginePlaying());
   const float idle = audio->engineTone().pitch;
   truck.setSpeedOverride(40);
   frames(1);
-  audio->update();
+  update(*audio);
   EXPECT_GT(audio->engineTone().pitch, idle);
   EXPECT_EQ(audio->crashesPlayed(), 0);
 
@@ -215,7 +217,7 @@ TEST_F(SdlMixerAudioTest, TheTruckSoundsFollowItsSpeedIndicatorsAndStops) {
   truck.setIndicator(Indicator::Left);
   for (int i = 0; i < 60; ++i) {  // one second of frames
     frames(1);
-    audio->update();
+    update(*audio);
   }
   EXPECT_EQ(audio->ticksPlayed(), 3);  // at 0, 0.4 and 0.8 s
   truck.setIndicator(Indicator::Off);
@@ -223,12 +225,12 @@ TEST_F(SdlMixerAudioTest, TheTruckSoundsFollowItsSpeedIndicatorsAndStops) {
   // From 40 to 0 km/h in one frame is a crash, and the truck at rest lets its air brakes out.
   truck.setSpeedOverride(0);
   frames(1);
-  audio->update();
+  update(*audio);
   EXPECT_EQ(audio->crashesPlayed(), 1);
   EXPECT_EQ(audio->brakesPlayed(), 1);
 
   truck.stopEngine();
-  audio->update();
+  update(*audio);
   EXPECT_FALSE(audio->enginePlaying());
 }
 

@@ -2,7 +2,7 @@
 
 #include "backends/sdl/SdlInputSource.h"
 #include "backends/sdl/VirtualPad.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 
 namespace nh {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/kits/InputMapper.h"
 
 namespace nh {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 #include "platform/kits/InputMapper.h"
 #include "platform/kits/TouchControls.h"
 

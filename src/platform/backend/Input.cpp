@@ -1,4 +1,4 @@
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "backends/headless/HeadlessInput.h"
 #include "platform/EngineFixture.h"
-#include "platform/kits/Input.h"
+#include "platform/backend/Input.h"
 
 namespace nh::enginetest {
 namespace {
