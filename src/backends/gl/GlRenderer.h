@@ -78,6 +78,9 @@ class GlRenderer : public Renderer {
   // The font the world's signs are lettered in; "" when it loaded, else what is wrong (the signs
   // then show their boards without letters).
   std::string loadSignFont(const std::string& path) { return signs_.loadFont(path); }
+  // Vehicles are drawn from the models under `dir`/models from now on; a model that cannot be
+  // read is a draw error naming its file (takeDrawError), and the vehicle is not drawn.
+  void setAssetsDir(const std::string& dir) { meshes_.setAssetsDir(dir); }
 
   const CameraPose& lastPose() const { return pose_; }
   // An error that GL reported since the last call (0 if none).

@@ -1,12 +1,39 @@
 #include "backends/gl/GpuMeshStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "backends/gl/MeshLibrary.h"
+#include "backends/gl/ModelMeshes.h"
 #include "backends/gl/PackedVertex.h"
+#include "platform/assets/ModelLoader.h"
 
 namespace nh {
+
+namespace {
+
+// The meshes drawn from a model of the same name.
+constexpr std::array<std::string_view, 13> kModelled{
+    "truck_0", "truck_1",  "truck_2",   "truck_3", "truck_4",    "trailer_box", "trailer_tanker",
+    "car",     "car_taxi", "car_hatch", "car_van", "car_pickup", "bus"};
+
+}  // namespace
+
+std::optional<MeshData> GpuMeshStore::loadModel(const std::string& name) {
+  Model model;
+  if (auto e = ModelLoader::load(ModelLoader::pathFor(assetsDir_, name), model); !e.empty()) {
+    loadError_ = e;
+    return std::nullopt;
+  }
+  MeshData mesh = ModelMeshes::build(model);
+  if (mesh.parts.empty()) {
+    loadError_ = model.file + ": the model has no triangles";
+    return std::nullopt;
+  }
+  return mesh;
+}
 
 GpuMeshStore::~GpuMeshStore() {
   for (auto& [name, m] : meshes_) {
@@ -88,7 +115,11 @@ GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner) {
   const std::string key = owner ? MeshLibrary::keyFor(name, *owner) : name;
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.get();
-  auto built = key != name ? MeshLibrary::buildFor(name, *owner) : MeshLibrary::build(name);
+  const bool modelled = !assetsDir_.empty() && key == name &&
+                        std::find(kModelled.begin(), kModelled.end(), name) != kModelled.end();
+  auto built = modelled      ? loadModel(name)
+               : key != name ? MeshLibrary::buildFor(name, *owner)
+                             : MeshLibrary::build(name);
   if (!built) {
     meshes_[key] = nullptr;
     return nullptr;

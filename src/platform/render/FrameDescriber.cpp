@@ -1,5 +1,7 @@
 #include "platform/render/FrameDescriber.h"
 
+#include <cmath>
+
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SpriteRenderer.h"
@@ -12,6 +14,9 @@
 namespace nh {
 
 namespace {
+
+constexpr double kIndicatorBlink = 0.5;  // seconds lit, then as long dark
+constexpr float kJump = 20;              // metres in one picture that no drive covers
 
 bool underCanvas(const SceneObject& o) {
   const SceneObject* r = &o;
@@ -32,9 +37,30 @@ const FrameDescription& FrameDescriber::describe(Engine& engine, double dt) {
   const SceneObject* truck = driven ? driven->object() : nullptr;
   f.driving = truck && truck->activeInHierarchy();
   f.focus = f.driving ? truck->position() : f.camera.position;
+  clock_ += dt;
   if (f.driving) {
-    f.vehicles.push_back(
-        {truck->position(), truck->rotation(), BrakeLamps::glow(driven, *truck), true});
+    VehicleLamps& v = f.vehicles.emplace_back();
+    v.position = truck->position();
+    v.rotation = truck->rotation();
+    v.brake = BrakeLamps::glow(driven, *truck);
+    v.headlights = true;
+    const bool blink = std::fmod(clock_, 2 * kIndicatorBlink) < kIndicatorBlink;
+    const Indicator ind = driven->indicator();
+    v.indicatorLeft = blink && (ind == Indicator::Left || ind == Indicator::Both);
+    v.indicatorRight = blink && (ind == Indicator::Right || ind == Indicator::Both);
+    v.reversing = driven->drive().engineForce < 0;
+    v.steering = driven->drive().steering;
+    // The wheels roll by the way the truck has come along its own heading; a new truck, or one
+    // put somewhere else (a restart), starts them afresh.
+    const Vec3 moved = v.position - lastPosition_;
+    if (truck != rolling_ || moved.lengthSquared() > kJump * kJump) {
+      rolling_ = truck;
+      rolled_ = 0;
+    } else {
+      rolled_ += dot(moved, v.rotation.rotate({0, 0, 1}));
+    }
+    lastPosition_ = v.position;
+    v.rolled = rolled_;
   }
 
   auto place = [](DrawItem& item, const SceneObject& o) {
