@@ -100,5 +100,39 @@ TEST_F(FrameDescriberTest, TheDrivenTrucksLampsComeFromItsDrive) {
   EXPECT_EQ(parked.focus, parked.camera.position);
 }
 
+TEST_F(FrameDescriberTest, TheDrivenTrucksWheelsAndSignalsComeFromItsWay) {
+  run(kScene);
+  SceneObject& truck = at("/Truck");
+  VehicleController& vc = *truck.get<VehicleController>();
+  truck.setRotation(Quat::fromAxisAngle({0, 1, 0}, 90));  // heading +X
+  vc.setIndicator(Indicator::Left);
+  engine->input().setAxis("Horizontal", 1);
+  vc.physicsStep();
+  const VehicleLamps first = describer.describe(*engine, 0.1).vehicles.at(0);
+  EXPECT_FLOAT_EQ(first.rolled, 0);
+  EXPECT_GT(first.steering, 0) << "steered to the right";
+  EXPECT_FLOAT_EQ(first.steering, vc.drive().steering);
+  EXPECT_TRUE(first.indicatorLeft);
+  EXPECT_FALSE(first.indicatorRight);
+  EXPECT_FALSE(first.reversing);
+
+  // 3 m ahead and 1 m aside: the wheels rolled 3 m; half a second on, the indicator is dark.
+  truck.setPosition(truck.position() + Vec3{3, 0, 1});
+  const VehicleLamps second = describer.describe(*engine, 0.5).vehicles.at(0);
+  EXPECT_NEAR(second.rolled, 3, 1e-4f);
+  EXPECT_FALSE(second.indicatorLeft);
+  truck.setPosition(truck.position() - Vec3{1, 0, 0});
+  EXPECT_NEAR(describer.describe(*engine, 0.5).vehicles.at(0).rolled, 2, 1e-4f) << "backwards";
+  // Put somewhere else (a restart), the wheels start afresh.
+  truck.setPosition(truck.position() + Vec3{0, 0, 500});
+  EXPECT_FLOAT_EQ(describer.describe(*engine, 0.1).vehicles.at(0).rolled, 0);
+
+  // At rest with the brake pedal held the truck reverses: the reversing lamps light.
+  vc.setTelemetry({0, 4});
+  engine->input().setAxis("Vertical", -1);
+  vc.physicsStep();
+  EXPECT_TRUE(describer.describe(*engine, 0.1).vehicles.at(0).reversing);
+}
+
 }  // namespace
 }  // namespace nh::enginetest
