@@ -1,10 +1,11 @@
 # Thin wrapper over CMake presets. `make run` plays in a window (without a display: the headless
-# demo), `make test` runs every test (the window tests under their own Xvfb) and compiles the fuzz
-# targets.
+# demo), `make test` runs every test (the window tests under their own Xvfb, the web build's in
+# headless Chromium) and compiles the fuzz targets.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy art art-previews
+.PHONY: deps run test runtime-checks build bench fuzz format clean guide tidy art art-previews web \
+  web-serve web-test bench-web
 
 deps:
 	@./tools/install-deps.sh
@@ -27,6 +28,7 @@ test:
 	cmake --build --preset fuzz -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) runtime-checks
+	@$(MAKE) web-test
 
 # The optimised binary under valgrind's memcheck, repeated runs of the examples under changing
 # heap fill patterns, and 200 level starts of each driving mode (tests/runtime/).
@@ -78,6 +80,29 @@ tidy:
 	cmake --preset release >/dev/null
 	run-clang-tidy -quiet -j $(JOBS) -p build/release -extra-arg=-Wno-unknown-warning-option \
 	  '$(CURDIR)/(src|tests|tools|bench)/'
+
+# The game in a web page (build/web): WebAssembly and WebGL 2 through Debian's emscripten, with
+# SDL2, SDL2_mixer, Bullet and SQLite built for it from Debian's source packages once
+# (build/web-deps). `make web-serve` serves the page on this machine.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8080
+web:
+	@./tools/install-deps.sh web
+	@$(WEB_ENV) JOBS=$(JOBS) ./tools/web/deps.sh
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	@echo "Night Haul in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page played in the system's headless Chromium through puppeteer-core (tests/web).
+web-test: web
+	cd tests/web && node --test
+
+# The web build's download size, load time to the main menu and frame times (docs/benchmarks.md).
+bench-web: web
+	node bench/web.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -67,7 +67,12 @@ void GameRoot::addSession(EngineConfig& config, PlayerSession& session) {
 
 std::unique_ptr<GlRenderer> GameRoot::windowRenderer(std::string& error) {
   auto gl = std::make_unique<GlRenderer>();
-  if (!gl->init(GlProgram::Dialect::Core33, error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  const auto dialect = GlProgram::Dialect::Es300;  // WebGL 2
+#else
+  const auto dialect = GlProgram::Dialect::Core33;
+#endif
+  if (!gl->init(dialect, error)) return nullptr;
   return gl;
 }
 

@@ -318,81 +318,101 @@ bool WindowApp::pumpEvents() {
 
 int WindowApp::play(Console* console, std::istream* script, std::ostream& out,
                     Clock::time_point launch) {
+  start(console, script, out, launch);
+  while (step()) {
+  }
+  return finish();
+}
+
+void WindowApp::start(Console* console, std::istream* script, std::ostream& out,
+                      Clock::time_point launch) {
   if (!engine_.activeScene()) engine_.loadSceneNow(0);
-  bool firstFrame = true;
-  auto last = Clock::now();
+  loop_ = Loop{};
+  loop_.console = console;
+  loop_.script = script;
+  loop_.out = &out;
+  loop_.launch = launch;
+  loop_.last = Clock::now();
   // The first frame is one engine frame long, whatever the launch cost.
-  auto lastStep = last - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                             1.0 / std::max(1.0, engine_.frameRate())));
-  std::string line;
-  while (true) {
-    if (!pumpEvents()) break;
-    engine_.input().setAxis("Mouse X",
-                            engine_.input().pointerHeld() ? mouseDx_ * kMouseXPerPixel : 0);
-    mouseDx_ = 0;
-    if (console && script) {
-      if (!std::getline(*script, line)) break;
-      console->execute(line, out);
-      if (console->quitRequested() || engine_.device().quitRequested()) break;
-    }
-    // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
-    // real time.
-    if (!ui_->framesPaused()) {
-      // A person's game runs in real time: each frame is as long as the real time since the
-      // last (a slow machine shows fewer frames, not slow motion), at most kMaxFrameStep. A
-      // script's frames are the engine's own, as the console runs them.
-      const auto frameStart = Clock::now();
-      const double step =
-          script ? 1.0 / engine_.frameRate()
-                 : std::clamp(std::chrono::duration<double>(frameStart - lastStep).count(), 0.0,
-                              kMaxFrameStep);
-      lastStep = frameStart;
-      engine_.runFrame(step);
-      if (session_) session_->frameDone(step);
+  loop_.lastStep =
+      loop_.last - std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(1.0 / std::max(1.0, engine_.frameRate())));
+}
+
+bool WindowApp::step() {
+  Console* console = loop_.console;
+  std::istream* script = loop_.script;
+  if (!pumpEvents()) return false;
+  engine_.input().setAxis("Mouse X",
+                          engine_.input().pointerHeld() ? mouseDx_ * kMouseXPerPixel : 0);
+  mouseDx_ = 0;
+  if (console && script) {
+    if (!std::getline(*script, loop_.line)) return false;
+    console->execute(loop_.line, *loop_.out);
+    if (console->quitRequested() || engine_.device().quitRequested()) return false;
+  }
+  // While an interstitial shows, the game's frames wait, as on a phone; its close button counts
+  // real time.
+  if (!ui_->framesPaused()) {
+    // A person's game runs in real time: each frame is as long as the real time since the
+    // last (a slow machine shows fewer frames, not slow motion), at most kMaxFrameStep. A
+    // script's frames are the engine's own, as the console runs them.
+    const auto frameStart = Clock::now();
+    const double step =
+        script ? 1.0 / engine_.frameRate()
+               : std::clamp(std::chrono::duration<double>(frameStart - loop_.lastStep).count(), 0.0,
+                            kMaxFrameStep);
+    loop_.lastStep = frameStart;
+    engine_.runFrame(step);
+    if (session_) session_->frameDone(step);
+  } else {
+    loop_.lastStep = Clock::now();  // the wait behind an interstitial is no game time
+  }
+  // The game asked to quit (the main menu's Yes): the window closes after this frame. Every
+  // change of progress is already in the store, written when it was made.
+  if (engine_.device().quitRequested()) return false;
+  const auto now = Clock::now();
+  const double dt =
+      std::chrono::duration<double>(now - loop_.last).count();  // seconds of real time
+  loop_.last = now;
+  ui_->update(dt);
+  if (session_) session_->holdSound(ui_->framesPaused());
+  keepSettings(now);
+  draw(dt);
+  if (screenshotRequested_) {
+    screenshotRequested_ = false;
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotFolder(), ec);
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto path =
+        (screenshotFolder() / ("nighthaul-" + std::to_string(stamp) + ".png")).string();
+    if (auto problem = screenshot(path); !problem.empty()) {
+      std::cerr << "nighthaul: screenshot: " << problem << '\n';
     } else {
-      lastStep = Clock::now();  // the wait behind an interstitial is no game time
-    }
-    // The game asked to quit (the main menu's Yes): the window closes after this frame. Every
-    // change of progress is already in the store, written when it was made.
-    if (engine_.device().quitRequested()) break;
-    const auto now = Clock::now();
-    const double dt = std::chrono::duration<double>(now - last).count();  // seconds of real time
-    last = now;
-    ui_->update(dt);
-    if (session_) session_->holdSound(ui_->framesPaused());
-    keepSettings(now);
-    draw(dt);
-    if (screenshotRequested_) {
-      screenshotRequested_ = false;
-      std::error_code ec;
-      std::filesystem::create_directories(screenshotFolder(), ec);
-      const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-      const auto path =
-          (screenshotFolder() / ("nighthaul-" + std::to_string(stamp) + ".png")).string();
-      if (auto problem = screenshot(path); !problem.empty()) {
-        std::cerr << "nighthaul: screenshot: " << problem << '\n';
-      } else {
-        std::cerr << "nighthaul: screenshot saved to " << path << '\n';
-      }
-    }
-    window_->swap();
-    if (firstFrame) {
-      firstFrame = false;
-      const auto drawn = Clock::now();
-      if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
-        const double ms = std::chrono::duration<double, std::milli>(drawn - launch).count();
-        std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms
-                  << " ms after launch\n";
-      }
-      if (LaunchBenchmark::probing()) {
-        LaunchBenchmark::report(out, drawn);
-        break;
-      }
+      std::cerr << "nighthaul: screenshot saved to " << path << '\n';
     }
   }
+  window_->swap();
+  if (loop_.firstFrame) {
+    loop_.firstFrame = false;
+    const auto drawn = Clock::now();
+    if (const char* t = std::getenv("NIGHTHAUL_TIMING"); t && *t == '1') {
+      const double ms = std::chrono::duration<double, std::milli>(drawn - loop_.launch).count();
+      std::cerr << "nighthaul: first frame drawn " << std::fixed << std::setprecision(1) << ms
+                << " ms after launch\n";
+    }
+    if (LaunchBenchmark::probing()) {
+      LaunchBenchmark::report(*loop_.out, drawn);
+      return false;
+    }
+  }
+  return true;
+}
+
+int WindowApp::finish() {
   if (session_ && sizeUnsaved_) session_->saveSettings();
   sizeUnsaved_ = false;
-  return console && console->errorCount() > 0 ? 1 : 0;
+  return loop_.console && loop_.console->errorCount() > 0 ? 1 : 0;
 }
 
 int WindowApp::benchmark(std::ostream& out, int frames, bool offroad) {

@@ -44,6 +44,15 @@ class WindowApp {
   // `quit`, the game's own quit or the script's end closes the window). Returns the exit status:
   // 1 when the script printed an error line, else 0.
   int play(Console* console, std::istream* script, std::ostream& out, Clock::time_point launch);
+  // The same loop a turn at a time, for a host that calls back once per frame (the browser):
+  // start() once, then step() each frame until it returns false, then finish() for the status.
+  // play() is exactly these three.
+  void start(Console* console, std::istream* script, std::ostream& out, Clock::time_point launch);
+  // One turn: the events, one engine frame (unless an interstitial holds the frames), the UI and
+  // the picture swapped. False when the run is over: the window closed, the script ended or
+  // asked to quit, or the launch probe has its first frame.
+  bool step();
+  int finish();
   // Draws the engine's current state and writes it as a PNG; "" or what went wrong.
   std::string screenshot(const std::string& path);
   // Drives a fixed route through the city and prints the frame-time line.
@@ -96,6 +105,16 @@ class WindowApp {
   float resolutionScale_ = 1;  // the player's, over the quality level's
   bool sizeUnsaved_ = false;
   Clock::time_point sizeChangedAt_, settingsCheckedAt_;
+  // The loop's own state between step() calls.
+  struct Loop {
+    Console* console = nullptr;
+    std::istream* script = nullptr;
+    std::ostream* out = nullptr;
+    Clock::time_point launch, last, lastStep;
+    bool firstFrame = true;
+    std::string line;
+  };
+  Loop loop_;
   int settingsListener_ = 0;  // on the engine's player settings, while a session is set
 };
 

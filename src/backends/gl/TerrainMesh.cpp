@@ -1,6 +1,7 @@
 #include "backends/gl/TerrainMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>

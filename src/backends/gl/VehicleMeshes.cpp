@@ -353,9 +353,11 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
                                                                 {"car_van", CarKind::Van},
                                                                 {"car_pickup", CarKind::Pickup}}};
     for (const auto& [name, kind] : kinds) {
-      r[name] = [kind] { return car(kind, kCarPaints[0]); };
+      // The binding is named again for the captures: C++20 allows capturing it directly, but not
+      // every compiler the game is built with does yet.
+      r[name] = [kind = kind] { return car(kind, kCarPaints[0]); };
       for (std::size_t p = 0; p < kCarPaints.size(); ++p) {
-        r[std::string(name) + "_" + std::to_string(p)] = [kind, p] {
+        r[std::string(name) + "_" + std::to_string(p)] = [kind = kind, p] {
           return car(kind, kCarPaints[p]);
         };
       }

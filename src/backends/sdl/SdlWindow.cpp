@@ -10,6 +10,15 @@
 namespace nh {
 
 bool SdlWindow::initVideo(bool hidden, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display.
+  (void)hidden;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+#else
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool display = (x11 && *x11) || (wayland && *wayland) || std::getenv("SDL_VIDEODRIVER");
@@ -35,13 +44,21 @@ bool SdlWindow::initVideo(bool hidden, std::string& error) {
     return false;
   }
   return true;
+#endif
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string& error) {
   if (!initVideo(options.hidden, error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The 3D view has its own depth buffer offscreen; the window needs none.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);

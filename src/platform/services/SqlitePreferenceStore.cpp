@@ -160,6 +160,10 @@ int SqlitePreferenceStore::close() {
   return unsavedCount();
 }
 
+std::string SqlitePreferenceStore::busyMessage(const std::string& shown) {
+  return "another Night Haul is already using " + shown + "; close it and try again";
+}
+
 SqlitePreferenceStore::Start SqlitePreferenceStore::openAndLock(bool& created,
                                                                 std::string& failure) {
   const std::string shown = path_.string();
@@ -225,7 +229,7 @@ SqlitePreferenceStore::Start SqlitePreferenceStore::openAndLock(bool& created,
     const int error = errno;
     if (error == EINTR) continue;
     if (error == EWOULDBLOCK) {
-      messages_ << "another Night Haul is already using " << shown << "; close it and try again\n";
+      messages_ << busyMessage(shown) << '\n';
       return Start::busy;
     }
     // No locks here (some network file systems): nothing keeps a second game away, so this one

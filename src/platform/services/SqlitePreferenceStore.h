@@ -41,6 +41,8 @@ class SqlitePreferenceStore : public PreferenceStore {
   // `messages` must outlive the store.
   static std::unique_ptr<SqlitePreferenceStore> open(const std::filesystem::path& path,
                                                      std::ostream& messages);
+  // The line open() writes when another running game holds the store at `shown`.
+  static std::string busyMessage(const std::string& shown);
 
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
