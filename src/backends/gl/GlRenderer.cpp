@@ -165,13 +165,20 @@ void GlRenderer::gather(const FrameDescription& frame, const Frustum& frustum, V
       items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, box, r, owner});
     }
   };
+  // Low quality's drive draws the vehicles from the library's light meshes (a few hundred
+  // triangles and one draw each); menus and the garage show the models at every level.
+  const bool plain = frame.qualityLevel == 0 && frame.driving;
   for (const DrawItem& d : frame.items) {
     const Mat4 model = Mat4::trs(d.position, d.rotation, d.scale);
     owner = d.key;
     if (d.kind == DrawItem::Kind::Mesh) {
-      const auto [at, fresh] = resolved_.try_emplace(d.key, nullptr);
-      if (fresh) at->second = meshes_.find(*d.mesh, d.source);
-      GpuMesh* m = at->second;
+      Resolved& r = resolved_[d.key];
+      const auto k = static_cast<std::size_t>(plain ? 1 : 0);
+      if (!r.looked[k]) {
+        r.mesh[k] = meshes_.find(*d.mesh, d.source, plain);
+        r.looked[k] = true;
+      }
+      GpuMesh* m = r.mesh[k];
       if (!m) continue;
       const VehicleLamps* state =
           d.vehicle >= 0 ? &frame.vehicles[static_cast<std::size_t>(d.vehicle)] : nullptr;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -93,7 +94,12 @@ class GlRenderer : public Renderer {
                          int lightBudget);
 
   // Each live draw item's mesh (null: none by that name), by the item's key.
-  std::unordered_map<const void*, GpuMesh*> resolved_;
+  // Each drawn item's mesh, and its plain one (a vehicle's at Low quality while driving).
+  struct Resolved {
+    std::array<GpuMesh*, 2> mesh{};
+    std::array<bool, 2> looked{};
+  };
+  std::unordered_map<const void*, Resolved> resolved_;
 
   std::uint64_t pictures_ = 0;  // drawn since init
 

@@ -36,8 +36,10 @@ std::optional<MeshData> GpuMeshStore::loadModel(const std::string& name) {
 }
 
 GpuMeshStore::~GpuMeshStore() {
-  for (auto& [name, m] : meshes_) {
-    if (m) release(*m);
+  for (auto* store : {&meshes_, &plain_}) {
+    for (auto& [name, m] : *store) {
+      if (m) release(*m);
+    }
   }
   for (auto* m : {sprite_.get(), sign_.get(), blob_.get()}) {
     if (m) release(*m);
@@ -110,13 +112,19 @@ std::unique_ptr<GpuMesh> GpuMeshStore::upload(MeshData data) {
   return m;
 }
 
-GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner) {
+GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner, bool plain) {
   // A heightfield's or the city blocks' mesh is built from its object's data: one entry each.
   const std::string key = owner ? MeshLibrary::keyFor(name, *owner) : name;
-  auto it = meshes_.find(key);
-  if (it != meshes_.end()) return it->second.get();
   const bool modelled = !assetsDir_.empty() && key == name &&
                         std::find(kModelled.begin(), kModelled.end(), name) != kModelled.end();
+  if (modelled && plain) {
+    auto p = plain_.find(name);
+    if (p != plain_.end()) return p->second.get();
+    auto built = MeshLibrary::build(name);
+    return (plain_[name] = built ? upload(std::move(*built)) : nullptr).get();
+  }
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second.get();
   auto built = modelled      ? loadModel(name)
                : key != name ? MeshLibrary::buildFor(name, *owner)
                              : MeshLibrary::build(name);

@@ -29,7 +29,8 @@ class GpuMeshStore {
   void init(GLuint instanceBuffer);
   // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared); null when
   // the library has no such mesh.
-  GpuMesh* find(const std::string& name, const SceneObject* owner = nullptr);
+  // `plain`: a vehicle's light mesh of the library's instead of its model (Low quality's drive).
+  GpuMesh* find(const std::string& name, const SceneObject* owner = nullptr, bool plain = false);
   // Vehicles are drawn from their models under `dir`/models (ModelLoader::pathFor) once it is
   // set; before, from the library's own meshes.
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
@@ -48,6 +49,7 @@ class GpuMeshStore {
   GLuint instanceBuffer_ = 0;
   std::string assetsDir_, loadError_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> plain_;  // of modelled names
   std::unique_ptr<GpuMesh> sprite_, sign_, blob_;
 };
 
