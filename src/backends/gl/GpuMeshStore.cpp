@@ -8,26 +8,20 @@
 #include "backends/gl/MeshLibrary.h"
 #include "backends/gl/ModelMeshes.h"
 #include "backends/gl/PackedVertex.h"
+#include "backends/gl/VehicleMeshes.h"
 #include "platform/assets/ModelLoader.h"
 
 namespace nh {
 
-namespace {
-
-// The meshes drawn from a model of the same name.
-constexpr std::array<std::string_view, 13> kModelled{
-    "truck_0", "truck_1",  "truck_2",   "truck_3", "truck_4",    "trailer_box", "trailer_tanker",
-    "car",     "car_taxi", "car_hatch", "car_van", "car_pickup", "bus"};
-
-}  // namespace
-
 std::optional<MeshData> GpuMeshStore::loadModel(const std::string& name) {
+  const auto modelled = VehicleMeshes::modelFor(name);
   Model model;
-  if (auto e = ModelLoader::load(ModelLoader::pathFor(assetsDir_, name), model); !e.empty()) {
+  if (auto e = ModelLoader::load(ModelLoader::pathFor(assetsDir_, modelled->model), model);
+      !e.empty()) {
     loadError_ = e;
     return std::nullopt;
   }
-  MeshData mesh = ModelMeshes::build(model);
+  MeshData mesh = ModelMeshes::build(model, modelled->paint ? &*modelled->paint : nullptr);
   if (mesh.parts.empty()) {
     loadError_ = model.file + ": the model has no triangles";
     return std::nullopt;
@@ -115,8 +109,8 @@ std::unique_ptr<GpuMesh> GpuMeshStore::upload(MeshData data) {
 GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner, bool plain) {
   // A heightfield's or the city blocks' mesh is built from its object's data: one entry each.
   const std::string key = owner ? MeshLibrary::keyFor(name, *owner) : name;
-  const bool modelled = !assetsDir_.empty() && key == name &&
-                        std::find(kModelled.begin(), kModelled.end(), name) != kModelled.end();
+  const bool modelled =
+      !assetsDir_.empty() && key == name && VehicleMeshes::modelFor(name).has_value();
   if (modelled && plain) {
     auto p = plain_.find(name);
     if (p != plain_.end()) return p->second.get();

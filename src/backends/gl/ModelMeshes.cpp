@@ -124,7 +124,7 @@ bool lampOn(Lamp lamp, const VehicleLamps* s) {
 
 }  // namespace
 
-MeshData ModelMeshes::build(const Model& model) {
+MeshData ModelMeshes::build(const Model& model, const Vec3* paint) {
   std::vector<Shaded> textures;
   textures.reserve(model.textures.size());
   for (const auto& t : model.textures) textures.emplace_back(t);
@@ -150,7 +150,9 @@ MeshData ModelMeshes::build(const Model& model) {
                                   mat->baseColorTexture < static_cast<int>(textures.size())
                               ? &textures[static_cast<std::size_t>(mat->baseColorTexture)]
                               : nullptr;
-      const Vec3 base = mat ? mat->baseColor : Vec3{0.5f, 0.5f, 0.5f};
+      const Vec3 base = paint && mat && mat->name == "paint" ? *paint
+                        : mat                                ? mat->baseColor
+                                                             : Vec3{0.5f, 0.5f, 0.5f};
       Vec3 glow = mat ? mat->emissive : Vec3{};
       // A lamp with no colour of its own when lit glows in its lens's colour.
       if (lamp != Lamp::None && glow == Vec3{}) glow = base * 2.0f;

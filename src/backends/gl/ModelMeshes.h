@@ -16,7 +16,8 @@ struct VehicleLamps;
 // read into the vertex colours (the material's colour times its texture at the vertex).
 class ModelMeshes {
  public:
-  static MeshData build(const Model& model);
+  // `paint`, when given, stands for the colour of the model's `paint` material (a traffic car's).
+  static MeshData build(const Model& model, const Vec3* paint = nullptr);
 
   // Whether `part` shows for a vehicle in `state` (null: one at rest with its lights on, as a
   // parked trailer or a traffic car), and the part's own turn inside the mesh (a wheel's roll and

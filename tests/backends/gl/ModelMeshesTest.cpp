@@ -12,8 +12,10 @@
 
 #include "backends/gl/GpuMeshStore.h"
 #include "backends/gl/ModelMeshes.h"
+#include "backends/gl/VehicleMeshes.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/backend/FrameDescription.h"
+#include "platform/components/MeshCatalog.h"
 
 namespace nh {
 namespace {
@@ -162,6 +164,30 @@ TEST_F(ModelMeshesTest, LampsShowLitOrDarkFromTheVehiclesState) {
     EXPECT_EQ(ModelMeshes::shows(*lamp(c.lamp, true), c.state), c.lit) << c.what;
     EXPECT_EQ(ModelMeshes::shows(*lamp(c.lamp, false), c.state), !c.lit) << c.what;
   }
+}
+
+// Every vehicle a scene can name is drawn from a model that loads; a traffic paint repaints only
+// the body's paint.
+TEST(ModelMeshStore, EveryCatalogVehicleHasAModelThatLoads) {
+  int vehicles = 0;
+  for (std::string_view name : MeshCatalog::names()) {
+    if (!VehicleMeshes::build(name) || name.starts_with("walker") || name == "pedestrian") continue;
+    ++vehicles;
+    const auto modelled = VehicleMeshes::modelFor(name);
+    ASSERT_TRUE(modelled.has_value()) << name;
+    Model model;
+    EXPECT_EQ(
+        ModelLoader::load(ModelLoader::pathFor(NH_SOURCE_DIR "/assets", modelled->model), model),
+        "")
+        << name;
+  }
+  EXPECT_GE(vehicles, 30);
+  const auto blue = VehicleMeshes::modelFor("car_van_2");
+  ASSERT_TRUE(blue && blue->paint);
+  EXPECT_EQ(blue->model, "car_van");
+  EXPECT_EQ(VehicleMeshes::modelFor("car_sedan_0")->model, "car");
+  EXPECT_FALSE(VehicleMeshes::modelFor("car_van_9"));
+  EXPECT_FALSE(VehicleMeshes::modelFor("traffic_cone"));
 }
 
 TEST(ModelMeshStore, AModelThatCannotBeReadIsALoadErrorNamingItsFile) {
