@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/backend/FrameDescription.h"
 #include "platform/render/CameraDirector.h"
 
@@ -11,7 +14,8 @@ class SceneObject;
 // Builds the description of a picture from the engine's state: the camera CameraDirector chooses
 // and places, the live mesh and sprite renderers as draw items (sprites under the UI's "Canvas"
 // are the 2D layer's, not the world's), and the lamps and wheels of the truck the player drives,
-// from its drive (BrakeLamps), its indicators and how far it has come. A window keeps one and hands
+// from its drive (BrakeLamps), its indicators and how far it has come; the trailers coupled
+// behind it show its brake, indicator and reversing lamps too. A window keeps one and hands
 // each picture's description to its renderer.
 class FrameDescriber {
  public:
@@ -25,10 +29,16 @@ class FrameDescriber {
  private:
   CameraDirector cameras_;
   FrameDescription frame_;
-  // The driven truck's wheels: how far they have rolled (metres) since it was last seen where.
-  const SceneObject* rolling_ = nullptr;
-  Vec3 lastPosition_;
-  float rolled_ = 0;
+  // How far the driven truck's and its trailers' wheels have rolled (metres), and where each was
+  // last seen.
+  struct Rolling {
+    const SceneObject* object = nullptr;
+    Vec3 last;
+    float rolled = 0;
+  };
+  std::vector<Rolling> rolling_, seen_;
+  float roll(const SceneObject& o);
+  std::vector<std::pair<const SceneObject*, int>> trailers_;  // this picture's, by lamps index
   double clock_ = 0;  // seconds of real time described, for the indicators' blink
 };
 
