@@ -40,6 +40,13 @@ std::set<std::string> platformAnd(std::set<std::string> more) {
   return engineAnd(std::move(more));
 }
 
+// The engine but its kits, and `own`.
+std::set<std::string> engineButKits(const std::string& own) {
+  std::set<std::string> all = engineAnd({own});
+  all.erase("platform/kits");
+  return all;
+}
+
 const std::map<std::string, std::set<std::string>>& allowedIncludes() {
   static const std::map<std::string, std::set<std::string>> kAllowed = {
       {"platform/core", kEngine},
@@ -57,9 +64,11 @@ const std::map<std::string, std::set<std::string>>& allowedIncludes() {
       // Each backend its own folder and the engine; the renderer and the mixer also the UI's draw
       // list and captions.
       {"backends/audio", engineAnd({"backends/audio", "platform/ui"})},
-      {"backends/bullet", engineAnd({"backends/bullet"})},
+      // The physics worlds see no kit: vehicles come to them as definitions and ids, and a body
+      // moved by its kit carries that on the body itself.
+      {"backends/bullet", engineButKits("backends/bullet")},
       {"backends/gl", engineAnd({"backends/gl", "platform/ui"})},
-      {"backends/headless", engineAnd({"backends/headless"})},
+      {"backends/headless", engineButKits("backends/headless")},
       {"backends/sdl", engineAnd({"backends/sdl"})},
       {"state", platformAnd({"state"})},
       {"audio", platformAnd({"state", "audio"})},
@@ -136,8 +145,11 @@ TEST(LayoutTest, TellsTheEngineAndBackendFoldersApart) {
       {"backends/bullet/BulletPhysics.cpp", "backends/headless/HeadlessPhysics.h", false},
       {"backends/sdl/SdlWindow.cpp", "backends/gl/GlRenderer.h", false},  // backends stay apart
       {"backends/bullet/BulletPhysics.cpp", "state/Keys.h", false},       // never the game
-      {"frontend/SettingsScreen.cpp", "platform/ui/RectLayout.h", true},  // the game is above
-      {"state/Keys.cpp", "frontend/MainMenu.h", false},                   // only downward
+      {"backends/bullet/BulletVehicles.cpp", "platform/kits/VehicleController.h", false},
+      {"backends/headless/HeadlessPhysics.cpp", "platform/kits/CarMover.h", false},
+      {"backends/sdl/SdlInputSource.cpp", "platform/kits/Input.h", true},
+      {"frontend/SettingsScreen.cpp", "platform/ui/RectLayout.h", true},       // the game is above
+      {"state/Keys.cpp", "frontend/MainMenu.h", false},                        // only downward
       {"missions/GameManager.cpp", "backends/bullet/BulletPhysics.h", false},  // no backend
       {"app/WindowApp.cpp", "backends/sdl/SdlWindow.h", true},
   };

@@ -29,6 +29,11 @@ class StaticBatch;
 // transforms and trigger overlaps from the broadphase. Stepped only by the engine's physics step;
 // no wall-clock time anywhere. Error lines (bad collider data, a body that left the world) go to
 // the log of the engine that owns the objects.
+//
+// One job a file: the world and its hooks, bodies and static colliders built and removed
+// (BulletPhysics.cpp), collider shapes (ShapeBuild), vehicles (BulletVehicles.cpp), joints
+// (BulletJoints.cpp), the sync before and after a step (BulletSync.cpp) and the queries
+// (BulletQueries.cpp); the records they share are in BulletRecords.h.
 class BulletPhysics : public PhysicsWorld {
  public:
   // Internal substeps of one 0.02 s engine step (seconds each: 0.02 / kSubsteps).
@@ -66,6 +71,11 @@ class BulletPhysics : public PhysicsWorld {
   void teleport(SceneObject& o, Vec3 position, Quat rotation) override;
   // A convex sweep of a sphere against the static group of the world as of the last step.
   std::optional<CastHit> castStatic(Vec3 from, Vec3 to, float radius) const override;
+  // The wheels are built with the body, at the next step; a body rebuilt (a new mass, a part
+  // added) gets them again from the same definition. Telemetry comes after each step.
+  VehicleId createVehicle(Rigidbody& body, const VehicleDefinition& definition,
+                          const Component* driver) override;
+  bool destroyVehicle(VehicleId id) override;
 
   // The body `o` belongs to (its own, or its nearest ancestor's): velocity in m/s.
   Vec3 velocityOf(const SceneObject& o) const;
@@ -101,12 +111,13 @@ class BulletPhysics : public PhysicsWorld {
   void removeJoint(ConfigurableJoint& j);
   void detachJointsOf(const Body& b);
   void buildVehicle(Body& b);
+  void removeVehicle(Body& b);
   Body* bodyOf(const SceneObject& o) const;
   Rigidbody* nearestBody(const SceneObject& o) const;
   void noticeGameWrites();
   void syncBefore();
   void applyDrive(double substep);
-  void writeBack(double substep);
+  void writeBack(double seconds, double substep);
   void measureOverlaps();
   void freeze(Body& b, const std::string& why);
   void followTruck(Body& truck, const btTransform& before);

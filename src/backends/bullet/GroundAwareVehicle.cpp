@@ -60,4 +60,17 @@ void GroundAwareVehicle::updateVehicle(btScalar step) {
   }
 }
 
+btVector3 groundVelocity(const btRaycastVehicle& v) {
+  btVector3 sum(0, 0, 0);
+  int n = 0;
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    const btWheelInfo::RaycastInfo& ray = v.getWheelInfo(i).m_raycastInfo;
+    if (!ray.m_isInContact || !ray.m_groundObject) continue;
+    const auto* under = static_cast<const btRigidBody*>(ray.m_groundObject);
+    sum += under->getVelocityInLocalPoint(ray.m_contactPointWS - under->getCenterOfMassPosition());
+    ++n;
+  }
+  return n > 0 ? sum / btScalar(n) : sum;
+}
+
 }  // namespace nh

@@ -25,4 +25,8 @@ class GroundAwareVehicle : public btRaycastVehicle {
   WheelRaycaster& rays_;
 };
 
+// m/s: the mean velocity, at their contacts, of the bodies under a vehicle's grounded wheels (0
+// on static ground or in the air).
+btVector3 groundVelocity(const btRaycastVehicle& v);
+
 }  // namespace nh

@@ -62,7 +62,7 @@ void HeadlessPhysics::componentDeactivated(Component& component) {
 void HeadlessPhysics::step(double seconds) {
   const auto dt = static_cast<float>(seconds);
   for (Rigidbody* b : bodies_) {
-    if (b->isKinematic) continue;
+    if (movedByItsTransform(*b)) continue;
     b->velocity = Rigidbody::dampedVelocity(b->velocity, b->drag, seconds);
     if (b->velocity == Vec3{}) continue;
     SceneObject& o = *b->object();

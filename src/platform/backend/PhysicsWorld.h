@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "platform/backend/EngineSystem.h"
+#include "platform/backend/VehicleDefinition.h"
+#include "platform/backend/VehicleTable.h"
 #include "platform/core/Math.h"
 
 namespace nh {
 
 class Collider;
+class Component;
 class Rigidbody;
 class SceneObject;
 
@@ -35,23 +38,25 @@ struct CastHit {
 //
 // Bodies: an object with a Rigidbody is a body; a collider belongs to the Rigidbody of its nearest
 // ancestor (the object itself first), see owningBody(); a collider under no body is static. A
-// kinematic body moves only where the game puts it. Only active, enabled colliders and bodies of
-// active objects take part (the lifecycle hooks of EngineSystem say when that changes).
+// kinematic body moves only where the game puts it, and so does a body moved by its kit
+// (Rigidbody::movedByKit), whatever its flag says; see movedByItsTransform(). Only active, enabled
+// colliders and bodies of active objects take part (the lifecycle hooks of EngineSystem say when
+// that changes).
 //
 // What the game writes is seen at the next step, without a call to the backend:
 //   - transforms: every game-side write bumps the object's transformVersion(); a body whose
 //     object's (or an ancestor's) version changed since the backend last wrote it back was moved
 //     by the game (a teleport, a spawn placement) and is put there, keeping its velocity;
-//   - Rigidbody::velocity, drag, mass, isKinematic and ConfigurableJoint::connectedBody are read
+//   - Rigidbody::velocity, drag, mass, isKinematic, movedByKit and ConfigurableJoint::connectedBody
+//   are read
 //     at the start of every step;
 //   - after the step the backend writes each dynamic body's pose back with
 //     SceneObject::setPoseFromPhysics (which does not bump the version) and its linear velocity
 //     into Rigidbody::velocity.
 //
 // Drag: after the forces of a step a body's linear velocity is multiplied by
-// 1 / (1 + drag x seconds), the law of Rigidbody::dampedVelocity; every backend keeps to it (the
-// shared physics cases hold them to it), whether it calls that function or applies the factor in
-// its own write-back.
+// 1 / (1 + drag x seconds), see Rigidbody::dampedVelocity; every backend calls that function
+// with its step (the shared physics cases hold them to it).
 class PhysicsWorld : public EngineSystem {
  public:
   // One physics step of `seconds` of game time (the engine's fixed step, 0.02 s).
@@ -89,9 +94,28 @@ class PhysicsWorld : public EngineSystem {
     return std::nullopt;
   }
 
+  // Vehicles, by id. A vehicle runs on `body` as `definition` says, driven by `driver` (a truck's
+  // kit; null for none), whose activation and deactivation the world treats like a part of the
+  // body's. The drive set is used at every step until set again; the telemetry is that of the
+  // last step, nothing from a world that runs no wheels (the default world: it keeps the drive
+  // and measures nothing). A dead id is refused: false, or nothing.
+  virtual VehicleId createVehicle(Rigidbody& body, const VehicleDefinition& definition,
+                                  const Component* driver);
+  virtual bool destroyVehicle(VehicleId id);
+  virtual bool setDrive(VehicleId id, const VehicleDrive& drive);
+  virtual std::optional<VehicleTelemetry> vehicleTelemetry(VehicleId id) const;
+  // The drive last set, for a live id.
+  std::optional<VehicleDrive> vehicleDrive(VehicleId id) const;
+
+  // The rule of every backend: a body stays where the game or its kit puts it.
+  static bool movedByItsTransform(const Rigidbody& body);
+
   // The Rigidbody that owns `collider`: that of its object, else of the nearest ancestor; null
   // for a static collider.
   static Rigidbody* owningBody(const Collider& collider);
+
+ protected:
+  VehicleTable vehicles_;
 };
 
 }  // namespace nh

@@ -28,6 +28,10 @@ class Rigidbody : public Component {
   Vec3 velocity;
   Vec3 angularVelocity;  // radians per second, world axes
   Vec3 centerOfMass;     // local offset from the object's origin, metres
+  // Set by the kit that moves the object (a traffic car's mover, a walker's follower): the body
+  // is kinematic in every physics world, whatever isKinematic says (for a traffic car that flag
+  // is the game's "frozen" switch, which its mover obeys). Not a scene field.
+  bool movedByKit = false;
 
   // Bounds of the values a scene may give (a truck drives at up to about 30 m/s, its centre of
   // mass lies a metre or two from its origin).

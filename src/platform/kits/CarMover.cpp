@@ -27,6 +27,13 @@ void CarMover::move(float accelerate, float footBrake, float handBrake, float st
 
 void CarMover::wake() {
   body_ = object()->get<Rigidbody>();
+  // The mover places the car itself: its body is kinematic in every physics world.
+  if (body_) body_->movedByKit = true;
+}
+
+void CarMover::onDestroy() {
+  if (body_) body_->movedByKit = false;
+  body_ = nullptr;
 }
 
 bool CarMover::frozen() const {

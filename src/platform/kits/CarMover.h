@@ -35,6 +35,7 @@ class CarMover : public Behaviour {
   bool frozen() const;
 
   void wake() override;
+  void onDestroy() override;
   void physicsStep() override;
 
   static void describe(ClassBuilder<CarMover>& c) {

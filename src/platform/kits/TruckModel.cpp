@@ -31,7 +31,6 @@ constexpr std::array<TruckModel, 5> kTrucks{{
      {0, 0.5f, 0.4f}, {0, 1.0f, -1.6f}},
 }};
 // clang-format on
-constexpr float kGravity = 9.81f;  // m/s^2
 }  // namespace
 
 std::span<const TruckModel> TruckModel::all() {
@@ -45,9 +44,21 @@ const TruckModel& TruckModel::at(int index) {
 
 float TruckModel::hubHeight(float radius, int wheels, float rideHeight, float rest,
                             float stiffness) {
-  // At rest every wheel's spring carries mass x g / wheels: compression g / (wheels x stiffness).
-  const float sag = kGravity / (static_cast<float>(std::max(1, wheels)) * stiffness);
-  return -rideHeight + radius + rest - sag;
+  return VehicleDefinition::hubHeight(radius, wheels, rideHeight, rest, stiffness);
+}
+
+VehicleDefinition TruckModel::vehicle() const {
+  VehicleDefinition d;
+  d.wheelRadius = wheelRadius;
+  d.grip = grip;
+  d.brakeDecel = brakeDecel;
+  const float y = hubHeight(wheelRadius, 4);
+  const float x = track / 2;
+  const float front = frontAxleZ, back = frontAxleZ - wheelbase;
+  d.hubs = {{-x, y, front}, {x, y, front}, {-x, y, back}, {x, y, back}};
+  d.steeredWheels = 2;
+  d.powered = true;
+  return d;
 }
 
 float TruckModel::steeringAt(float speedKmh) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/backend/VehicleDefinition.h"
 #include "platform/core/Math.h"
 
 namespace nh {
@@ -34,15 +35,15 @@ struct TruckModel {
 
   // The truck's origin sits this far above flat ground at rest (metres), so a spawn point 0.5 m
   // over a road puts the wheels on it.
-  static constexpr float kRideHeight = 0.5f;
+  static constexpr float kRideHeight = VehicleDefinition::kRideHeight;
   // Suspension shared by every truck: unloaded length (metres) and stiffness per unit of mass.
-  static constexpr float kSuspensionRest = 0.35f;
-  static constexpr float kStiffness = 30;
-  static constexpr float kCompressionDamping = 2.5f;
-  static constexpr float kRelaxationDamping = 3.5f;
-  static constexpr float kRollInfluence = 0.2f;
+  static constexpr float kSuspensionRest = VehicleDefinition::kSuspensionRest;
+  static constexpr float kStiffness = VehicleDefinition::kStiffness;
+  static constexpr float kCompressionDamping = VehicleDefinition::kCompressionDamping;
+  static constexpr float kRelaxationDamping = VehicleDefinition::kRelaxationDamping;
+  static constexpr float kRollInfluence = VehicleDefinition::kRollInfluence;
   static constexpr float kReverseTopSpeedKmh = 15;
-  static constexpr float kRollingResistance = 0.3f;  // m/s^2 of rolling loss
+  static constexpr float kRollingResistance = VehicleDefinition::kRollingResistance;
 
   // The table; an index outside it gives truck 0.
   static std::span<const TruckModel> all();
@@ -51,6 +52,9 @@ struct TruckModel {
   // exactly at kRideHeight with its weight on `wheels` wheels.
   static float hubHeight(float radius, int wheels, float rideHeight = kRideHeight,
                          float rest = kSuspensionRest, float stiffness = kStiffness);
+  // The physics world's definition of this truck: four wheels, the front pair steering, the rear
+  // pair driven.
+  VehicleDefinition vehicle() const;
   // Narrowed steering lock at `speedKmh` (degrees).
   float steeringAt(float speedKmh) const;
   // Engine force at `speed` m/s forward, full throttle (newtons): power-limited, capped by

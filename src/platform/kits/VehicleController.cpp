@@ -58,7 +58,7 @@ VehicleDrive VehicleController::driveFor(float vertical, float horizontal, float
   vertical = clampAxis(vertical, -1, 1);
   horizontal = clampAxis(horizontal, -1, 1);
   handbrake = clampAxis(handbrake, 0, 1);
-  const float v = telemetry_.forwardSpeed;
+  const float v = telemetry().forwardSpeed;
   VehicleDrive d;
   d.rolling = TruckModel::kRollingResistance;
   d.handbrake = handbrake;
@@ -81,7 +81,23 @@ VehicleDrive VehicleController::driveFor(float vertical, float horizontal, float
   return d;
 }
 
+VehicleTelemetry VehicleController::telemetry() const {
+  if (vehicle_ && !telemetrySet_ && attached()) {
+    if (auto t = engine().physics().vehicleTelemetry(vehicle_)) return *t;
+  }
+  return telemetry_;
+}
+
+void VehicleController::defineVehicle() {
+  if (!body_ || definedModel_ == model) return;
+  PhysicsWorld& physics = engine().physics();
+  if (vehicle_) physics.destroyVehicle(vehicle_);
+  vehicle_ = physics.createVehicle(*body_, truckModel().vehicle(), this);
+  definedModel_ = model;
+}
+
 void VehicleController::physicsStep() {
+  defineVehicle();
   if (engine().vehicles().current() == this) {
     const Input& in = engine().input();
     drive_ = driveFor(in.axis("Vertical"), in.axis("Horizontal"), in.axis("Handbrake"));
@@ -91,6 +107,8 @@ void VehicleController::physicsStep() {
   } else {
     drive_ = driveFor(0, 0, 0);
   }
+  engine().physics().setDrive(vehicle_, drive_);
+  telemetrySet_ = false;
 }
 
 void VehicleController::stopEngine() {
@@ -100,6 +118,7 @@ void VehicleController::stopEngine() {
 
 void VehicleController::wake() {
   body_ = object()->get<Rigidbody>();
+  defineVehicle();
 }
 void VehicleController::onEnable() {
   engine().vehicles().setCurrent(this);
@@ -109,6 +128,8 @@ void VehicleController::onDisable() {
 }
 void VehicleController::onDestroy() {
   engine().vehicles().forget(this);
+  if (vehicle_) engine().physics().destroyVehicle(vehicle_);
+  vehicle_ = {};
 }
 
 }  // namespace nh

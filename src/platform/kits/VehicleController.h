@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/backend/VehicleDefinition.h"
 #include "platform/components/RouteProgress.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Registry.h"
@@ -14,27 +15,13 @@ struct TruckModel;
 enum class Indicator { Off, Left, Right, Both };
 const char* indicatorName(Indicator i);
 
-// What the driver asks of the wheels for one physics step; the physics world turns it into wheel
-// forces on the truck (and mirrors the brakes onto a coupled trailer).
-struct VehicleDrive {
-  float engineForce = 0;  // newtons, shared by the driven wheels; negative drives backwards
-  float brake = 0;        // 0..1 of the model's full service brake
-  float handbrake = 0;    // 0..1, rear wheels locked
-  float steering = 0;     // degrees, positive to the right
-  float rolling = 0;      // m/s^2 of rolling loss, as a light brake
-};
-
-// What the physics world measured of the truck after its last step.
-struct VehicleTelemetry {
-  float forwardSpeed = 0;  // m/s along the truck's forward axis (negative backwards)
-  int groundedWheels = 0;
-};
-
 // The vehicle kit's player car controller on each truck: speed, turn indicators, engine and the
 // driving itself. Every physics step it reads the axes "Vertical" (throttle above 0; brake, then
 // reverse once stopped, below 0), "Horizontal" (-1 full left .. 1 full right) and "Handbrake"
 // (0 or 1), clamped to their ranges. The kit's current controller is the one most recently
-// enabled on an active truck; only it reads the axes.
+// enabled on an active truck; only it reads the axes. The truck's wheels are a vehicle of the
+// physics world, made from its model when the kit wakes on a body; the kit hands it the drive
+// every physics step and reads its telemetry back.
 class VehicleController : public Behaviour {
  public:
   int model = 0;  // index in the truck table (TruckModel)
@@ -51,8 +38,15 @@ class VehicleController : public Behaviour {
   const VehicleDrive& drive() const { return drive_; }
   // Computes the request from axis values (already clamped by the caller or not: clamped here).
   VehicleDrive driveFor(float vertical, float horizontal, float handbrake) const;
-  const VehicleTelemetry& telemetry() const { return telemetry_; }
-  void setTelemetry(const VehicleTelemetry& t) { telemetry_ = t; }
+  // As the physics world measured it after its last step; a world that measures none (the
+  // headless one) gives what was last set here.
+  VehicleTelemetry telemetry() const;
+  // Stands in for the measurement until the kit's next physics step has used it.
+  void setTelemetry(const VehicleTelemetry& t) {
+    telemetry_ = t;
+    telemetrySet_ = true;
+  }
+  VehicleId vehicle() const { return vehicle_; }
 
   // How far this truck has come along its level's route; followed every physics step while it is
   // the kit's current controller.
@@ -72,9 +66,16 @@ class VehicleController : public Behaviour {
   static void checkFields(const VehicleController& v, const FaultReport& fault);
 
  private:
+  // The physics world's vehicle for the model it was made from (a model changed before the
+  // first step remakes it).
+  void defineVehicle();
+
   Rigidbody* body_ = nullptr;
+  VehicleId vehicle_;
+  int definedModel_ = -1;
   VehicleDrive drive_;
   VehicleTelemetry telemetry_;
+  bool telemetrySet_ = false;
   RouteProgress routeProgress_;
   std::optional<float> speedOverride_;
   Indicator indicator_ = Indicator::Off;

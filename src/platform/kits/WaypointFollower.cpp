@@ -1,8 +1,19 @@
 #include "platform/kits/WaypointFollower.h"
 
+#include "platform/components/Rigidbody.h"
 #include "platform/core/Engine.h"
 
 namespace nh {
+
+void WaypointFollower::wake() {
+  body_ = object()->get<Rigidbody>();
+  if (body_) body_->movedByKit = true;
+}
+
+void WaypointFollower::onDestroy() {
+  if (body_) body_->movedByKit = false;
+  body_ = nullptr;
+}
 
 void WaypointFollower::frame() {
   if (waypoints.empty()) return;

@@ -7,6 +7,8 @@
 
 namespace nh {
 
+class Rigidbody;
+
 // Moves its object along a path of waypoints while enabled (walkers, cutscene props).
 class WaypointFollower : public Behaviour {
  public:
@@ -14,6 +16,9 @@ class WaypointFollower : public Behaviour {
   float speed = 1.5f;  // metres per second of game time
   bool loop = true;
 
+  // Its object's body, if any, is moved by this kit: kinematic in every physics world.
+  void wake() override;
+  void onDestroy() override;
   void frame() override;
   int currentWaypoint() const { return next_; }
 
@@ -32,6 +37,7 @@ class WaypointFollower : public Behaviour {
 
  private:
   int next_ = 0;
+  Rigidbody* body_ = nullptr;
 };
 
 }  // namespace nh

@@ -217,6 +217,63 @@ inline std::vector<PhysicsWorldCase> physicsWorldCases() {
          EXPECT_EQ(f.steps(), Steps{});
          EXPECT_EQ(f.engine->contactCount(), 0u);
        }},
+      {"a body moved by its kit stays where the kit puts it, whatever its own flag says",
+       R"({"objects": [
+          {"name": "Walker", "position": [0, 100, 0], "components": [
+            {"type": "Rigidbody", "velocity": [10, 0, 0]}, {"type": "BoxCollider"},
+            {"type": "WaypointFollower"}]},
+          {"name": "Crate", "position": [0, 100, 20], "components": [
+            {"type": "Rigidbody", "velocity": [10, 0, 0]}, {"type": "BoxCollider"}]}]})",
+       [](EngineFixture& f) {
+         EXPECT_TRUE(body(f, "/Walker").movedByKit);  // set by the follower, not by the scene
+         EXPECT_FALSE(body(f, "/Walker").isKinematic);
+         for (int i = 0; i < 10; ++i) stepOnce(f);
+         EXPECT_NEAR(f.at("/Walker").position().x, 0, 1e-4);
+         EXPECT_NEAR(f.at("/Walker").position().y, 100, 1e-4);
+         f.at("/Walker").setPosition({3, 100, 0});
+         stepOnce(f);
+         EXPECT_NEAR(f.at("/Walker").position().x, 3, 1e-4);
+         // The flag set on a moving body holds from the next step.
+         EXPECT_GT(f.at("/Crate").position().x, 1);
+         body(f, "/Crate").movedByKit = true;
+         stepOnce(f);
+         const Vec3 held = f.at("/Crate").position();
+         for (int i = 0; i < 5; ++i) stepOnce(f);
+         EXPECT_NEAR(distance(f.at("/Crate").position(), held), 0, 1e-4);
+       }},
+      {"a vehicle's id is checked: refused once destroyed, never taken for a later vehicle",
+       kSlider,
+       [](EngineFixture& f) {
+         PhysicsWorld& w = f.engine->physics();
+         Rigidbody& rb = body(f, "/Truck");
+         VehicleDefinition def;
+         def.hubs = {{-1, 0, 2}, {1, 0, 2}, {-1, 0, -2}, {1, 0, -2}};
+         def.steeredWheels = 2;
+         def.powered = true;
+         EXPECT_FALSE(w.setDrive(VehicleId{}, {}));  // the default id names no vehicle
+         const VehicleId first = w.createVehicle(rb, def, nullptr);
+         ASSERT_TRUE(first);
+         VehicleDrive drive;
+         drive.brake = 0.5f;
+         drive.steering = 10;
+         EXPECT_TRUE(w.setDrive(first, drive));
+         stepOnce(f);
+         ASSERT_TRUE(w.vehicleDrive(first).has_value());
+         EXPECT_EQ(w.vehicleDrive(first)->steering, 10);
+         EXPECT_TRUE(w.destroyVehicle(first));
+         EXPECT_FALSE(w.destroyVehicle(first));
+         EXPECT_FALSE(w.setDrive(first, drive));
+         EXPECT_FALSE(w.vehicleDrive(first).has_value());
+         EXPECT_FALSE(w.vehicleTelemetry(first).has_value());
+         // A later vehicle may take the slot, never the id.
+         const VehicleId second = w.createVehicle(rb, def, nullptr);
+         ASSERT_TRUE(second);
+         EXPECT_FALSE(second == first);
+         EXPECT_FALSE(w.setDrive(first, drive));
+         EXPECT_TRUE(w.setDrive(second, drive));
+         stepOnce(f);
+         EXPECT_TRUE(w.destroyVehicle(second));
+       }},
       {"a destroyed body's contacts end with it", kVolume,
        [](EngineFixture& f) {
          f.at("/T").setPosition({0, 0, 0});
