@@ -84,6 +84,7 @@ WindowApp::WindowApp(Engine& engine, SdlWindow& window, GlRenderer& gl,
   }
   // The signs in the world are lettered in the same font (their boards show without it).
   gl_->loadSignFont(UiFont::defaultPath(assetsDir));
+  gl_->setAssetsDir(assetsDir);
   ui_->resize(window_->width(), window_->height());
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "backends/gl/ModelMeshes.h"
 #include "backends/gl/OpaquePass.h"
 #include "backends/gl/TranslucentPass.h"
 #include "backends/gl/WorldBatcher.h"
@@ -126,6 +127,7 @@ void GlRenderer::prepareWorldFrame(const FrameDescription& frame, const Mat4& vi
 }
 
 std::string GlRenderer::takeDrawError() {
+  if (auto load = meshes_.takeLoadError(); !load.empty()) return load;
   const GLenum e = takeError();
   return e == GL_NO_ERROR ? std::string() : "GL error " + std::to_string(e);
 }
@@ -143,9 +145,14 @@ void GlRenderer::gather(const FrameDescription& frame, const Frustum& frustum, V
   items_.clear();
   frameLights_.clear();
   const void* owner = nullptr;
-  auto add = [&](GpuMesh* m, const Mat4& model, Vec3 scale, const std::array<float, 4>& tint) {
+  auto add = [&](GpuMesh* m, const Mat4& placed, Vec3 scale, const std::array<float, 4>& tint,
+                 const VehicleLamps* state = nullptr) {
     const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     for (const auto& part : m->data.parts) {
+      // A model's lamps show dark or lit by the vehicle's state; its wheels turn on their own.
+      if (!ModelMeshes::shows(part, state)) continue;
+      const Mat4 model =
+          part.wheel >= 0 ? placed * ModelMeshes::partTransform(part, state) : placed;
       const Vec3 mid = (part.boundsMin + part.boundsMax) / 2;
       const Vec3 half = (part.boundsMax - part.boundsMin) / 2;
       const Vec3 c = model.transformPoint(mid);
@@ -158,17 +165,25 @@ void GlRenderer::gather(const FrameDescription& frame, const Frustum& frustum, V
       items_.push_back({m, &part, {model, {tint[0], tint[1], tint[2], tint[3]}}, box, r, owner});
     }
   };
+  // Low quality's drive draws the vehicles from the library's light meshes (a few hundred
+  // triangles and one draw each); menus and the garage show the models at every level.
+  const bool plain = frame.qualityLevel == 0 && frame.driving;
   for (const DrawItem& d : frame.items) {
     const Mat4 model = Mat4::trs(d.position, d.rotation, d.scale);
     owner = d.key;
     if (d.kind == DrawItem::Kind::Mesh) {
-      const auto [at, fresh] = resolved_.try_emplace(d.key, nullptr);
-      if (fresh) at->second = meshes_.find(*d.mesh, d.source);
-      GpuMesh* m = at->second;
+      Resolved& r = resolved_[d.key];
+      const auto k = static_cast<std::size_t>(plain ? 1 : 0);
+      if (!r.looked[k]) {
+        r.mesh[k] = meshes_.find(*d.mesh, d.source, plain);
+        r.looked[k] = true;
+      }
+      GpuMesh* m = r.mesh[k];
       if (!m) continue;
-      const float brake =
-          d.vehicle >= 0 ? frame.vehicles[static_cast<std::size_t>(d.vehicle)].brake : 0.0f;
-      add(m, model, d.scale, {1, 1, 1, brake});
+      const VehicleLamps* state =
+          d.vehicle >= 0 ? &frame.vehicles[static_cast<std::size_t>(d.vehicle)] : nullptr;
+      const float brake = state ? state->brake : 0.0f;
+      add(m, model, d.scale, {1, 1, 1, brake}, state);
       for (const auto& l : m->data.lights) {
         frameLights_.push_back({model.transformPoint(l.position), l.color, l.range, m});
       }

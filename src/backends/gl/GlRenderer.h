@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,9 @@ class GlRenderer : public Renderer {
   // The font the world's signs are lettered in; "" when it loaded, else what is wrong (the signs
   // then show their boards without letters).
   std::string loadSignFont(const std::string& path) { return signs_.loadFont(path); }
+  // Vehicles are drawn from the models under `dir`/models from now on; a model that cannot be
+  // read is a draw error naming its file (takeDrawError), and the vehicle is not drawn.
+  void setAssetsDir(const std::string& dir) { meshes_.setAssetsDir(dir); }
 
   const CameraPose& lastPose() const { return pose_; }
   // An error that GL reported since the last call (0 if none).
@@ -90,7 +94,12 @@ class GlRenderer : public Renderer {
                          int lightBudget);
 
   // Each live draw item's mesh (null: none by that name), by the item's key.
-  std::unordered_map<const void*, GpuMesh*> resolved_;
+  // Each drawn item's mesh, and its plain one (a vehicle's at Low quality while driving).
+  struct Resolved {
+    std::array<GpuMesh*, 2> mesh{};
+    std::array<bool, 2> looked{};
+  };
+  std::unordered_map<const void*, Resolved> resolved_;
 
   std::uint64_t pictures_ = 0;  // drawn since init
 

@@ -1,16 +1,39 @@
 #include "backends/gl/GpuMeshStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "backends/gl/MeshLibrary.h"
+#include "backends/gl/ModelMeshes.h"
 #include "backends/gl/PackedVertex.h"
+#include "backends/gl/VehicleMeshes.h"
+#include "platform/assets/ModelLoader.h"
 
 namespace nh {
 
+std::optional<MeshData> GpuMeshStore::loadModel(const std::string& name) {
+  const auto modelled = VehicleMeshes::modelFor(name);
+  Model model;
+  if (auto e = ModelLoader::load(ModelLoader::pathFor(assetsDir_, modelled->model), model);
+      !e.empty()) {
+    loadError_ = e;
+    return std::nullopt;
+  }
+  MeshData mesh = ModelMeshes::build(model, modelled->paint ? &*modelled->paint : nullptr);
+  if (mesh.parts.empty()) {
+    loadError_ = model.file + ": the model has no triangles";
+    return std::nullopt;
+  }
+  return mesh;
+}
+
 GpuMeshStore::~GpuMeshStore() {
-  for (auto& [name, m] : meshes_) {
-    if (m) release(*m);
+  for (auto* store : {&meshes_, &plain_}) {
+    for (auto& [name, m] : *store) {
+      if (m) release(*m);
+    }
   }
   for (auto* m : {sprite_.get(), sign_.get(), blob_.get()}) {
     if (m) release(*m);
@@ -83,12 +106,22 @@ std::unique_ptr<GpuMesh> GpuMeshStore::upload(MeshData data) {
   return m;
 }
 
-GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner) {
+GpuMesh* GpuMeshStore::find(const std::string& name, const SceneObject* owner, bool plain) {
   // A heightfield's or the city blocks' mesh is built from its object's data: one entry each.
   const std::string key = owner ? MeshLibrary::keyFor(name, *owner) : name;
+  const bool modelled =
+      !assetsDir_.empty() && key == name && VehicleMeshes::modelFor(name).has_value();
+  if (modelled && plain) {
+    auto p = plain_.find(name);
+    if (p != plain_.end()) return p->second.get();
+    auto built = MeshLibrary::build(name);
+    return (plain_[name] = built ? upload(std::move(*built)) : nullptr).get();
+  }
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.get();
-  auto built = key != name ? MeshLibrary::buildFor(name, *owner) : MeshLibrary::build(name);
+  auto built = modelled      ? loadModel(name)
+               : key != name ? MeshLibrary::buildFor(name, *owner)
+                             : MeshLibrary::build(name);
   if (!built) {
     meshes_[key] = nullptr;
     return nullptr;

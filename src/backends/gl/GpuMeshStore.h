@@ -5,8 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "backends/gl/MeshData.h"
 #include "backends/gl/WorldDraw.h"
 
 namespace nh {
@@ -26,7 +29,13 @@ class GpuMeshStore {
   void init(GLuint instanceBuffer);
   // The mesh `name` drawn on `owner` (a terrain is its owner's own; others are shared); null when
   // the library has no such mesh.
-  GpuMesh* find(const std::string& name, const SceneObject* owner = nullptr);
+  // `plain`: a vehicle's light mesh of the library's instead of its model (Low quality's drive).
+  GpuMesh* find(const std::string& name, const SceneObject* owner = nullptr, bool plain = false);
+  // Vehicles are drawn from their models under `dir`/models (ModelLoader::pathFor) once it is
+  // set; before, from the library's own meshes.
+  void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
+  // What went wrong loading a model since the last call ("" if nothing), naming its file.
+  std::string takeLoadError() { return std::exchange(loadError_, {}); }
   GpuMesh* sprite() const { return sprite_.get(); }
   GpuMesh* sign() const { return sign_.get(); }
   GpuMesh* blob() const { return blob_.get(); }
@@ -35,8 +44,12 @@ class GpuMeshStore {
   std::unique_ptr<GpuMesh> upload(MeshData data);
   static void release(GpuMesh& m);
 
+  std::optional<MeshData> loadModel(const std::string& name);
+
   GLuint instanceBuffer_ = 0;
+  std::string assetsDir_, loadError_;
   std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+  std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> plain_;  // of modelled names
   std::unique_ptr<GpuMesh> sprite_, sign_, blob_;
 };
 

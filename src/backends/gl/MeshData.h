@@ -25,6 +25,15 @@ struct MeshPart {
   // The street lamps' light is in its vertices' emissive colour (a flat road under fixed lamps),
   // so the renderer lights it with no lamp of its own.
   bool lampsBaked = false;
+  // A model's moving part: 0..3 the wheel FL, FR, RL, RR (turned about `pivot`, its centre in the
+  // mesh's space), else -1.
+  int wheel = -1;
+  Vec3 pivot;
+  float wheelRadius = 0;  // metres
+  // A model's lamp group, drawn either dark or lit (`lit`) by the vehicle's state.
+  enum class Lamp { None, Head, Tail, Brake, IndicatorLeft, IndicatorRight, Reverse };
+  Lamp lamp = Lamp::None;
+  bool lit = false;
 };
 
 // A point light that belongs to a mesh (a street lamp's head), in the mesh's own space.

@@ -1,5 +1,6 @@
 #include "backends/gl/VehicleMeshes.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -401,6 +402,33 @@ std::optional<MeshData> VehicleMeshes::build(std::string_view name) {
   auto it = b.find(name);
   if (it == b.end()) return std::nullopt;
   return it->second();
+}
+
+}  // namespace nh
+
+namespace nh {
+
+std::optional<VehicleMeshes::Modelled> VehicleMeshes::modelFor(std::string_view name) {
+  static constexpr std::array<std::string_view, 13> kOwn{
+      "truck_0", "truck_1",  "truck_2", "truck_3",   "truck_4", "trailer_box", "trailer_tanker",
+      "car",     "car_taxi", "bus",     "car_hatch", "car_van", "car_pickup"};
+  if (std::find(kOwn.begin(), kOwn.end(), name) != kOwn.end())
+    return Modelled{std::string(name), {}};
+  // The saloon's model is `car`; each kind's four paints are its one model repainted.
+  const auto kind = [](std::string_view k) {
+    return k == "car_sedan" ? std::string("car") : std::string(k);
+  };
+  if (name == "car_sedan") return Modelled{"car", {}};
+  if (name == "truck") return Modelled{"truck_0", {}};  // the first truck's other name
+  for (std::string_view k : {"car_sedan", "car_hatch", "car_van", "car_pickup"}) {
+    if (name.size() == k.size() + 2 && name.substr(0, k.size()) == k && name[k.size()] == '_') {
+      const int p = name.back() - '0';
+      if (p >= 0 && p < static_cast<int>(kCarPaints.size())) {
+        return Modelled{kind(k), kCarPaints[static_cast<std::size_t>(p)]};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace nh

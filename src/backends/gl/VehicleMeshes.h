@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "backends/gl/MeshData.h"
@@ -14,6 +15,14 @@ class VehicleMeshes {
  public:
   // Nothing for a name that is not a vehicle or a walker.
   static std::optional<MeshData> build(std::string_view name);
+
+  // A vehicle drawn from a model (assets/models/<model>.glb): its model's name, and for the
+  // traffic's paints (`car_van_2`) the colour its `paint` material takes instead of its own.
+  struct Modelled {
+    std::string model;
+    std::optional<Vec3> paint;
+  };
+  static std::optional<Modelled> modelFor(std::string_view name);
 };
 
 }  // namespace nh

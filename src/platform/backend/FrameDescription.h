@@ -24,7 +24,11 @@ struct VehicleLamps {
   Vec3 position;  // of the vehicle's origin, world
   Quat rotation;
   float brake = 0;          // 0..1, how brightly its red lamps glow as brake lights
-  bool headlights = false;  // its two beams light the road ahead
+  bool headlights = false;  // its two beams light the road ahead; tail and marker lamps too
+  bool indicatorLeft = false, indicatorRight = false;  // that side's blink is lit now
+  bool reversing = false;
+  float rolled = 0;    // metres its wheels have rolled since it appeared (negative backwards)
+  float steering = 0;  // degrees its front wheels are turned, positive to the right
 };
 
 // One thing the frame can show, before culling: a catalog mesh, or a sprite (a flat plate on the

@@ -1,5 +1,9 @@
 #include "platform/render/FrameDescriber.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/components/ConfigurableJoint.h"
 #include "platform/components/MeshRenderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SpriteRenderer.h"
@@ -13,6 +17,9 @@ namespace nh {
 
 namespace {
 
+constexpr double kIndicatorBlink = 0.5;  // seconds lit, then as long dark
+constexpr float kJump = 20;              // metres in one picture that no drive covers
+
 bool underCanvas(const SceneObject& o) {
   const SceneObject* r = &o;
   while (r->parent()) r = r->parent();
@@ -20,6 +27,20 @@ bool underCanvas(const SceneObject& o) {
 }
 
 }  // namespace
+
+float FrameDescriber::roll(const SceneObject& o) {
+  // The wheels roll by the way it has come along its own heading; one new, or put somewhere else
+  // (a restart), starts them afresh.
+  Rolling r{&o, o.position(), 0};
+  for (const Rolling& was : rolling_) {
+    const Vec3 moved = r.last - was.last;
+    if (was.object == &o && moved.lengthSquared() <= kJump * kJump) {
+      r.rolled = was.rolled + dot(moved, o.rotation().rotate({0, 0, 1}));
+    }
+  }
+  seen_.push_back(r);
+  return r.rolled;
+}
 
 const FrameDescription& FrameDescriber::describe(Engine& engine, double dt) {
   FrameDescription& f = frame_;
@@ -32,10 +53,43 @@ const FrameDescription& FrameDescriber::describe(Engine& engine, double dt) {
   const SceneObject* truck = driven ? driven->object() : nullptr;
   f.driving = truck && truck->activeInHierarchy();
   f.focus = f.driving ? truck->position() : f.camera.position;
+  clock_ += dt;
+  trailers_.clear();
   if (f.driving) {
-    f.vehicles.push_back(
-        {truck->position(), truck->rotation(), BrakeLamps::glow(driven, *truck), true});
+    VehicleLamps& v = f.vehicles.emplace_back();
+    v.position = truck->position();
+    v.rotation = truck->rotation();
+    v.brake = BrakeLamps::glow(driven, *truck);
+    v.headlights = true;
+    const bool blink = std::fmod(clock_, 2 * kIndicatorBlink) < kIndicatorBlink;
+    const Indicator ind = driven->indicator();
+    v.indicatorLeft = blink && (ind == Indicator::Left || ind == Indicator::Both);
+    v.indicatorRight = blink && (ind == Indicator::Right || ind == Indicator::Both);
+    v.reversing = driven->drive().engineForce < 0;
+    v.steering = driven->drive().steering;
+    v.rolled = roll(*truck);
+    // The trailers coupled behind it (a trailer behind a trailer too) light as it does.
+    std::vector<const Rigidbody*> bodies;
+    if (const auto* body = truck->get<Rigidbody>()) bodies.push_back(body);
+    for (std::size_t reached = 0; reached < bodies.size(); ++reached) {
+      for (const ConfigurableJoint* j : engine.active<ConfigurableJoint>()) {
+        const SceneObject& trailer = *j->object();
+        const auto* own = trailer.get<Rigidbody>();
+        if (j->connectedBody != bodies[reached] || !own || trailer.destroyed()) continue;
+        if (std::ranges::find(bodies, own) != bodies.end()) continue;  // a loop of joints
+        bodies.push_back(own);
+        VehicleLamps t = f.vehicles.front();
+        t.position = trailer.position();
+        t.rotation = trailer.rotation();
+        t.steering = 0;
+        t.rolled = roll(trailer);
+        trailers_.push_back({&trailer, static_cast<int>(f.vehicles.size())});
+        f.vehicles.push_back(t);
+      }
+    }
   }
+  rolling_.swap(seen_);
+  seen_.clear();
 
   auto place = [](DrawItem& item, const SceneObject& o) {
     item.position = o.position();
@@ -52,6 +106,9 @@ const FrameDescription& FrameDescriber::describe(Engine& engine, double dt) {
     item.source = &o;
     place(item, o);
     if (f.driving && &o == truck) item.vehicle = 0;
+    for (const auto& [trailer, index] : trailers_) {
+      if (&o == trailer) item.vehicle = index;
+    }
     item.textureOffset = mr->material().textureOffset("_MainTex");
     if (o.get<VehicleController>()) {
       item.shadow = {4.0f, 1, 9.0f};

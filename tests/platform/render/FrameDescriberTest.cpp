@@ -25,6 +25,9 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Parked", "components": [{"type": "SpriteRenderer", "label": "PARKED",
     "billboard": true, "color": [0, 1, 0, 1]}]},
   {"name": "Bay", "components": [{"type": "SpriteRenderer"}]},
+  {"name": "Trailer", "position": [0, 0, 0], "components": [{"type": "Rigidbody"},
+    {"type": "ConfigurableJoint", "connectedBody": "/Truck"},
+    {"type": "MeshRenderer", "mesh": "trailer_box"}]},
   {"name": "Canvas", "children": [{"name": "Button", "components": [{"type": "SpriteRenderer"}]}]}
 ]})";
 
@@ -49,8 +52,8 @@ TEST_F(FrameDescriberTest, DescribesTheLiveDrawablesAndNotTheUi) {
   const FrameDescription& f = describe();
   EXPECT_EQ(f.camera.position, (Vec3{0, 5, -20}));
   EXPECT_EQ(f.qualityLevel, 1);
-  // Three meshes (the disabled tree is not live), two world sprites; the button is the UI's.
-  ASSERT_EQ(f.items.size(), 5u);
+  // Four meshes (the disabled tree is not live), two world sprites; the button is the UI's.
+  ASSERT_EQ(f.items.size(), 6u);
   EXPECT_EQ(item(f, "tree"), nullptr);
 
   const DrawItem* crate = item(f, "barrier");
@@ -86,10 +89,14 @@ TEST_F(FrameDescriberTest, TheDrivenTrucksLampsComeFromItsDrive) {
   const FrameDescription& f = describer.describe(*engine, 1.0 / 60);
   ASSERT_TRUE(f.driving);
   EXPECT_EQ(f.focus, at("/Truck").position());
-  ASSERT_EQ(f.vehicles.size(), 1u);
+  // The truck, and the trailer coupled behind it with the same brake lamps.
+  ASSERT_EQ(f.vehicles.size(), 2u);
   EXPECT_TRUE(f.vehicles[0].headlights);
   EXPECT_FLOAT_EQ(f.vehicles[0].brake, 0.5f);
   EXPECT_EQ(item(f, "truck_2")->vehicle, 0);
+  EXPECT_EQ(item(f, "trailer_box")->vehicle, 1);
+  EXPECT_FLOAT_EQ(f.vehicles[1].brake, 0.5f);
+  EXPECT_EQ(f.vehicles[1].position, at("/Trailer").position());
   EXPECT_EQ(item(f, "barrier")->vehicle, -1);
 
   // With the truck put away nothing is driven: no lamps, and the camera is the point of interest.
@@ -98,6 +105,44 @@ TEST_F(FrameDescriberTest, TheDrivenTrucksLampsComeFromItsDrive) {
   EXPECT_FALSE(parked.driving);
   EXPECT_TRUE(parked.vehicles.empty());
   EXPECT_EQ(parked.focus, parked.camera.position);
+}
+
+TEST_F(FrameDescriberTest, TheDrivenTrucksWheelsAndSignalsComeFromItsWay) {
+  run(kScene);
+  SceneObject& truck = at("/Truck");
+  VehicleController& vc = *truck.get<VehicleController>();
+  truck.setRotation(Quat::fromAxisAngle({0, 1, 0}, 90));  // heading +X
+  vc.setIndicator(Indicator::Left);
+  engine->input().setAxis("Horizontal", 1);
+  vc.physicsStep();
+  const VehicleLamps first = describer.describe(*engine, 0.1).vehicles.at(0);
+  EXPECT_FLOAT_EQ(first.rolled, 0);
+  EXPECT_GT(first.steering, 0) << "steered to the right";
+  EXPECT_FLOAT_EQ(first.steering, vc.drive().steering);
+  EXPECT_TRUE(first.indicatorLeft);
+  EXPECT_FALSE(first.indicatorRight);
+  EXPECT_FALSE(first.reversing);
+  const VehicleLamps trailer = describer.last().vehicles.at(1);
+  EXPECT_TRUE(trailer.indicatorLeft) << "the trailer blinks with the truck";
+  EXPECT_FLOAT_EQ(trailer.steering, 0) << "a trailer's wheels do not steer";
+
+  // 3 m ahead and 1 m aside: the wheels rolled 3 m; half a second on, the indicator is dark.
+  truck.setPosition(truck.position() + Vec3{3, 0, 1});
+  const VehicleLamps second = describer.describe(*engine, 0.5).vehicles.at(0);
+  EXPECT_NEAR(second.rolled, 3, 1e-4f);
+  EXPECT_FLOAT_EQ(describer.last().vehicles.at(1).rolled, 0) << "the trailer stood still";
+  EXPECT_FALSE(second.indicatorLeft);
+  truck.setPosition(truck.position() - Vec3{1, 0, 0});
+  EXPECT_NEAR(describer.describe(*engine, 0.5).vehicles.at(0).rolled, 2, 1e-4f) << "backwards";
+  // Put somewhere else (a restart), the wheels start afresh.
+  truck.setPosition(truck.position() + Vec3{0, 0, 500});
+  EXPECT_FLOAT_EQ(describer.describe(*engine, 0.1).vehicles.at(0).rolled, 0);
+
+  // At rest with the brake pedal held the truck reverses: the reversing lamps light.
+  vc.setTelemetry({0, 4});
+  engine->input().setAxis("Vertical", -1);
+  vc.physicsStep();
+  EXPECT_TRUE(describer.describe(*engine, 0.1).vehicles.at(0).reversing);
 }
 
 }  // namespace
