@@ -3,9 +3,9 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/backend/Input.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
-#include "platform/backend/Input.h"
 #include "platform/services/Device.h"
 
 namespace nh {

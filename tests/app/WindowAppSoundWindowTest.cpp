@@ -23,10 +23,10 @@
 #include "app/DrivingControls.h"
 #include "audio/SoundManager.h"
 #include "missions/GameManager.h"
+#include "platform/backend/Input.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/core/Scene.h"
-#include "platform/backend/Input.h"
 #include "platform/kits/SimulatedAdNetwork.h"
 #include "platform/ui/UiSystem.h"
 

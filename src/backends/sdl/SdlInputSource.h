@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/InputSource.h"
 #include "platform/backend/Input.h"
+#include "platform/backend/InputSource.h"
 #include "platform/kits/InputMapper.h"
 
 namespace nh {
